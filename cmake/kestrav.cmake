@@ -1,0 +1,96 @@
+# Build helpers shared by every directory: libraries, GoogleTest executables, fuzz targets.
+include(GoogleTest)
+
+set(KESTRAV_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter -Wno-missing-field-initializers)
+if(KESTRAV_WINDOWS)
+  set(KESTRAV_DEFINES UNICODE _UNICODE _WIN32_WINNT=0x0A00 WINVER=0x0A00 NTDDI_VERSION=0x0A000000
+                      NOMINMAX)
+else()
+  # Platform-free code runs here under the sanitizers; libFuzzer's coverage needs every object
+  # instrumented, so the fuzz targets can link against the same libraries.
+  set(KESTRAV_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all
+                       -fno-omit-frame-pointer)
+  add_compile_options(${KESTRAV_SANITIZE} -fsanitize=fuzzer-no-link -g)
+  add_link_options(${KESTRAV_SANITIZE})
+endif()
+
+# kestrav_library(<name> [SOURCES ...] [DEPS ...] [PUBLIC_DEPS ...])
+function(kestrav_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  target_compile_options(${name} PRIVATE ${KESTRAV_WARNINGS})
+  target_compile_definitions(${name} PUBLIC ${KESTRAV_DEFINES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} PUBLIC ${A_PUBLIC_DEPS})
+endfunction()
+
+# kestrav_executable(<name> [SOURCES ...] [DEPS ...]): one of the shipped Windows programs.
+function(kestrav_executable name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  target_compile_options(${name} PRIVATE ${KESTRAV_WARNINGS})
+  target_compile_definitions(${name} PRIVATE ${KESTRAV_DEFINES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  if(KESTRAV_WINDOWS)
+    target_link_options(${name} PRIVATE -municode)  # The programs start at wmain.
+  endif()
+endfunction()
+
+# kestrav_test(<name> SOURCES ... [DEPS ...] [ENVIRONMENT k=v ...]): a GoogleTest executable whose
+# cases ctest lists one by one. Tests find their checked-in data through KESTRAV_SOURCE_DIR (a
+# path the program can open: under Wine the host root is drive Z:).
+function(kestrav_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  target_compile_options(${name} PRIVATE ${KESTRAV_WARNINGS})
+  if(KESTRAV_WINDOWS)
+    set(source_dir "Z:${PROJECT_SOURCE_DIR}")
+    set(binary_dir "Z:${PROJECT_BINARY_DIR}")
+  else()
+    set(source_dir "${PROJECT_SOURCE_DIR}")
+    set(binary_dir "${PROJECT_BINARY_DIR}")
+  endif()
+  target_compile_definitions(${name} PRIVATE ${KESTRAV_DEFINES}
+                             KESTRAV_SOURCE_DIR="${source_dir}" KESTRAV_BINARY_DIR="${binary_dir}")
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
+                       DISCOVERY_TIMEOUT 120 PROPERTIES ENVIRONMENT "${A_ENVIRONMENT}")
+endfunction()
+
+# kestrav_fuzzer(<name> SOURCES ... [DEPS ...] [CORPUS dir]): a libFuzzer target, host only.
+# ./dev runs every one of them for a bounded time, seeded from CORPUS when given.
+function(kestrav_fuzzer name)
+  if(KESTRAV_WINDOWS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
+  target_compile_options(${name} PRIVATE ${KESTRAV_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY KESTRAV_FUZZERS "$<TARGET_FILE:${name}>|${A_CORPUS}")
+endfunction()
+
+function(kestrav_write_fuzzer_list)
+  get_property(fuzzers GLOBAL PROPERTY KESTRAV_FUZZERS)
+  list(JOIN fuzzers "\n" text)
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/fuzzers.txt CONTENT "${text}\n")
+endfunction()
+
+# kestrav_proto(<target> <file.proto>): generates lite-runtime C++ with the host protoc, which
+# is the same protobuf release as the runtime the target links.
+function(kestrav_proto target proto)
+  get_filename_component(base ${proto} NAME_WE)
+  get_filename_component(abs ${proto} ABSOLUTE)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+  get_filename_component(rel_dir ${rel} DIRECTORY)
+  set(out ${PROJECT_BINARY_DIR}/${rel_dir}/${base}.pb.cc ${PROJECT_BINARY_DIR}/${rel_dir}/${base}.pb.h)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${PROTOC_EXE} --cpp_out=${PROJECT_BINARY_DIR} -I ${PROJECT_SOURCE_DIR} ${abs}
+    DEPENDS ${abs} VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  target_link_libraries(${target} PUBLIC protobuf::libprotobuf-lite)
+endfunction()

@@ -1,0 +1,216 @@
+#include "kit/logging.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <atomic>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "absl/strings/str_cat.h"
+#include "absl/strings/str_format.h"
+#include "kit/string_conversions.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/time.h>
+#include <time.h>
+#endif
+
+namespace kit {
+namespace {
+
+struct VlogPattern {
+  std::string pattern;
+  int level;
+};
+
+struct LogState {
+  std::mutex mutex;
+  LoggingSettings settings;
+  FILE* file = nullptr;
+  LogMessageHandler handler;
+  std::vector<VlogPattern> vlog_patterns;
+};
+
+LogState& State() {
+  static LogState* state = new LogState;  // Lives past static destructors: late lines still log.
+  return *state;
+}
+
+std::atomic<LogSeverity> g_min_log_level{LOG_INFO};
+
+const char* const kSeverityNames[] = {"INFO", "WARNING", "ERROR", "FATAL"};
+
+std::string_view BaseName(std::string_view file) {
+  size_t slash = file.find_last_of("/\\");
+  return slash == std::string_view::npos ? file : file.substr(slash + 1);
+}
+
+std::string_view ModuleName(std::string_view file) {
+  std::string_view base = BaseName(file);
+  size_t dot = base.find('.');
+  return dot == std::string_view::npos ? base : base.substr(0, dot);
+}
+
+bool MatchPattern(std::string_view text, std::string_view pattern) {
+  if (pattern.empty()) return text.empty();
+  if (pattern[0] == '*') {
+    for (size_t skip = 0; skip <= text.size(); ++skip) {
+      if (MatchPattern(text.substr(skip), pattern.substr(1))) return true;
+    }
+    return false;
+  }
+  if (text.empty()) return false;
+  if (pattern[0] != '?' && pattern[0] != text[0]) return false;
+  return MatchPattern(text.substr(1), pattern.substr(1));
+}
+
+void WriteToSinks(LogSeverity severity, const std::string& line) {
+  LogState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  if (state.handler && state.handler(severity, line)) return;
+  uint32_t destinations = state.settings.destinations;
+  if (destinations & LOG_TO_SYSTEM_DEBUG_LOG) {
+#if defined(_WIN32)
+    ::OutputDebugStringA(line.c_str());
+#endif
+  }
+  if (destinations & LOG_TO_STDERR) {
+    fwrite(line.data(), 1, line.size(), stderr);
+    fflush(stderr);
+  }
+  if ((destinations & LOG_TO_FILE) && state.file) {
+    fwrite(line.data(), 1, line.size(), state.file);
+    fflush(state.file);
+  }
+}
+
+}  // namespace
+
+bool InitLogging(const LoggingSettings& settings) {
+  LogState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.settings = settings;
+  if (state.file) {
+    fclose(state.file);
+    state.file = nullptr;
+  }
+  if (!(settings.destinations & LOG_TO_FILE)) return true;
+#if defined(_WIN32)
+  state.file = _wfopen(UTF8ToWide(settings.log_file).c_str(), L"ab");
+#else
+  state.file = fopen(settings.log_file.c_str(), "ab");
+#endif
+  return state.file != nullptr;
+}
+
+void SetMinLogLevel(LogSeverity level) { g_min_log_level = std::min(level, LOG_FATAL); }
+LogSeverity GetMinLogLevel() { return g_min_log_level; }
+
+bool ShouldLog(LogSeverity severity) { return severity >= g_min_log_level; }
+
+void SetVlogModuleLevel(std::string_view module_pattern, int level) {
+  LogState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.vlog_patterns.push_back({std::string(module_pattern), level});
+}
+
+void ClearVlogModuleLevels() {
+  LogState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.vlog_patterns.clear();
+}
+
+int GetVlogLevel(const char* file) {
+  LogState& state = State();
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    std::string_view module = ModuleName(file);
+    // The most recent setting for a module wins.
+    for (auto it = state.vlog_patterns.rbegin(); it != state.vlog_patterns.rend(); ++it) {
+      if (MatchPattern(module, it->pattern)) return it->level;
+    }
+  }
+  return std::max(0, -static_cast<int>(g_min_log_level));
+}
+
+unsigned long GetLastSystemErrorCode() {
+#if defined(_WIN32)
+  return ::GetLastError();
+#else
+  return static_cast<unsigned long>(errno);
+#endif
+}
+
+std::string SystemErrorCodeToString(unsigned long error) {
+  std::string text;
+#if defined(_WIN32)
+  wchar_t buffer[1024];
+  DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, static_cast<DWORD>(error), 0, buffer,
+                                  static_cast<DWORD>(std::size(buffer)), nullptr);
+  text = WideToUTF8(std::wstring_view(buffer, length));
+#else
+  text = strerror(static_cast<int>(error));
+#endif
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.pop_back();
+  return text + absl::StrFormat(" (0x%lX)", error);
+}
+
+std::string FormatLogPrefix(int month, int day, int hour, int minute, int second, int millis,
+                            LogSeverity severity, std::string_view file, int line) {
+  std::string severity_name = severity < 0 ? absl::StrCat("VERBOSE", -severity)
+                                           : std::string(kSeverityNames[severity]);
+  return absl::StrFormat("[%02d%02d/%02d%02d%02d.%03d:%s:%s:%d] ", month, day, hour, minute,
+                         second, millis, severity_name, BaseName(file), line);
+}
+
+void SetLogMessageHandler(LogMessageHandler handler) {
+  LogState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.handler = std::move(handler);
+}
+
+LogStream& LogStream::operator<<(std::wstring_view text) {
+  stream_ << WideToUTF8(text);
+  return *this;
+}
+
+LogMessage::LogMessage(const char* file, int line, LogSeverity severity)
+    : file_(file), line_(line), severity_(std::min(severity, LOG_FATAL)) {}
+
+LogMessage::LogMessage(const char* file, int line, LogSeverity severity, unsigned long error)
+    : LogMessage(file, line, severity) {
+  has_error_ = true;
+  error_ = error;
+}
+
+LogMessage::~LogMessage() {
+  if (has_error_) stream_ << ": " << SystemErrorCodeToString(error_);
+  int month, day, hour, minute, second, millis;
+#if defined(_WIN32)
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  month = now.wMonth, day = now.wDay, hour = now.wHour, minute = now.wMinute;
+  second = now.wSecond, millis = now.wMilliseconds;
+#else
+  timeval tv;
+  gettimeofday(&tv, nullptr);
+  tm local;
+  localtime_r(&tv.tv_sec, &local);
+  month = local.tm_mon + 1, day = local.tm_mday, hour = local.tm_hour, minute = local.tm_min;
+  second = local.tm_sec, millis = static_cast<int>(tv.tv_usec / 1000);
+#endif
+  std::string text = FormatLogPrefix(month, day, hour, minute, second, millis, severity_, file_,
+                                     line_) +
+                     stream_.ostream().str() + "\n";
+  WriteToSinks(severity_, text);
+  if (severity_ == LOG_FATAL) std::abort();
+}
+
+}  // namespace kit
