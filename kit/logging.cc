@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <atomic>
 #include <mutex>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_format.h"
 #include "kit/string_conversions.h"
+#include "kit/system_error.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -147,19 +147,7 @@ unsigned long GetLastSystemErrorCode() {
 }
 
 std::string SystemErrorCodeToString(unsigned long error) {
-  std::string text;
-#if defined(_WIN32)
-  wchar_t buffer[1024];
-  DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, static_cast<DWORD>(error), 0, buffer,
-                                  static_cast<DWORD>(std::size(buffer)), nullptr);
-  text = WideToUTF8(std::wstring_view(buffer, length));
-#else
-  text = strerror(static_cast<int>(error));
-#endif
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-    text.pop_back();
-  return text + absl::StrFormat(" (0x%lX)", error);
+  return SystemErrorText(error) + absl::StrFormat(" (0x%lX)", error);
 }
 
 std::string FormatLogPrefix(int month, int day, int hour, int minute, int second, int millis,

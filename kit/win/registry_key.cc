@@ -1,0 +1,363 @@
+#include "kit/win/registry_key.h"
+
+#include <cstring>
+#include <utility>
+
+#include "kit/win/registry_native.h"
+
+namespace kit {
+namespace {
+
+// Registry calls take NUL-terminated names.
+std::wstring Terminated(std::wstring_view text) { return std::wstring(text); }
+
+// Text from registry bytes: up to the first NUL, or all of it when the
+// writer left the terminator out.
+std::wstring TextFromBytes(const std::vector<uint8_t>& bytes) {
+  std::wstring text(bytes.size() / sizeof(wchar_t), L'\0');
+  if (!text.empty()) std::memcpy(text.data(), bytes.data(), text.size() * 2);
+  const size_t nul = text.find(L'\0');
+  if (nul != std::wstring::npos) text.resize(nul);
+  return text;
+}
+
+// The pseudo handles of the hives (HKEY_CLASSES_ROOT and its siblings),
+// which a delete must never be aimed at.
+bool IsPredefinedKey(HKEY key) {
+  const auto value = reinterpret_cast<ULONG_PTR>(key);
+  return value >= reinterpret_cast<ULONG_PTR>(HKEY_CLASSES_ROOT) &&
+         value <= reinterpret_cast<ULONG_PTR>(HKEY_CURRENT_USER_LOCAL_SETTINGS);
+}
+
+LONG ExpandEnvironment(const std::wstring& text, std::wstring* out) {
+  DWORD size = static_cast<DWORD>(text.size()) + 1;
+  for (;;) {
+    std::wstring buffer(size, L'\0');
+    const DWORD needed =
+        ::ExpandEnvironmentStringsW(text.c_str(), buffer.data(), size);
+    if (needed == 0) return static_cast<LONG>(::GetLastError());
+    if (needed <= size) {
+      buffer.resize(needed - 1);
+      *out = std::move(buffer);
+      return ERROR_SUCCESS;
+    }
+    size = needed;
+  }
+}
+
+}  // namespace
+
+RegistryKey::RegistryKey(HKEY root, std::wstring_view subkey, REGSAM access) {
+  Open(root, subkey, access);
+}
+
+RegistryKey::RegistryKey(RegistryKey&& other) noexcept
+    : key_(std::exchange(other.key_, nullptr)),
+      wow64_access_(other.wow64_access_) {}
+
+RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
+  if (this != &other) {
+    Close();
+    key_ = std::exchange(other.key_, nullptr);
+    wow64_access_ = other.wow64_access_;
+  }
+  return *this;
+}
+
+RegistryKey::~RegistryKey() { Close(); }
+
+LONG RegistryKey::Create(HKEY root, std::wstring_view subkey, REGSAM access) {
+  DWORD disposition = 0;
+  return CreateWithDisposition(root, subkey, &disposition, access);
+}
+
+LONG RegistryKey::CreateWithDisposition(HKEY root, std::wstring_view subkey,
+                                        DWORD* disposition, REGSAM access) {
+  Close();
+  HKEY key = nullptr;
+  const LONG result = ::RegCreateKeyExW(root, Terminated(subkey).c_str(), 0,
+                                        nullptr, REG_OPTION_NON_VOLATILE,
+                                        access, nullptr, &key, disposition);
+  if (result == ERROR_SUCCESS) {
+    key_ = key;
+    wow64_access_ = access & kViewMask;
+  }
+  return result;
+}
+
+LONG RegistryKey::Open(HKEY root, std::wstring_view subkey, REGSAM access) {
+  Close();
+  HKEY key = nullptr;
+  const LONG result =
+      ::RegOpenKeyExW(root, Terminated(subkey).c_str(), 0, access, &key);
+  if (result == ERROR_SUCCESS) {
+    key_ = key;
+    wow64_access_ = access & kViewMask;
+  }
+  return result;
+}
+
+void RegistryKey::Close() {
+  if (key_) {
+    ::RegCloseKey(key_);
+    key_ = nullptr;
+  }
+  wow64_access_ = 0;
+}
+
+HKEY RegistryKey::Take() {
+  wow64_access_ = 0;
+  return std::exchange(key_, nullptr);
+}
+
+bool RegistryKey::HasValue(std::wstring_view name) const {
+  return ReadValue(name, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+LONG RegistryKey::ReadValue(std::wstring_view name, void* data, DWORD* size,
+                            DWORD* type) const {
+  return ::RegQueryValueExW(key_, Terminated(name).c_str(), nullptr, type,
+                            static_cast<BYTE*>(data), size);
+}
+
+LONG RegistryKey::ReadBinaryValue(std::wstring_view name,
+                                  std::vector<uint8_t>* data,
+                                  DWORD* type) const {
+  const std::wstring value_name = Terminated(name);
+  DWORD size = 0;
+  LONG result = ::RegQueryValueExW(key_, value_name.c_str(), nullptr, type,
+                                   nullptr, &size);
+  // The value may grow between the two calls: ask again with the size the
+  // failed read reported.
+  while (result == ERROR_SUCCESS || result == ERROR_MORE_DATA) {
+    std::vector<uint8_t> buffer(size);
+    DWORD read = size;
+    result =
+        ::RegQueryValueExW(key_, value_name.c_str(), nullptr, type,
+                           buffer.empty() ? nullptr : buffer.data(), &read);
+    if (result == ERROR_SUCCESS) {
+      buffer.resize(read);
+      *data = std::move(buffer);
+      return ERROR_SUCCESS;
+    }
+    size = read;
+  }
+  return result;
+}
+
+LONG RegistryKey::ReadValue(std::wstring_view name, std::wstring* out) const {
+  std::vector<uint8_t> bytes;
+  DWORD type = REG_NONE;
+  const LONG result = ReadBinaryValue(name, &bytes, &type);
+  if (result != ERROR_SUCCESS) return result;
+  if (type == REG_SZ) {
+    *out = TextFromBytes(bytes);
+    return ERROR_SUCCESS;
+  }
+  if (type == REG_EXPAND_SZ)
+    return ExpandEnvironment(TextFromBytes(bytes), out);
+  return ERROR_CANTREAD;
+}
+
+LONG RegistryKey::ReadDwordValue(std::wstring_view name, DWORD* out) const {
+  DWORD value = 0;
+  DWORD size = sizeof(value);
+  DWORD type = REG_NONE;
+  const LONG result = ReadValue(name, &value, &size, &type);
+  // A value too large for the number is some other kind of value.
+  if (result == ERROR_MORE_DATA) return ERROR_CANTREAD;
+  if (result != ERROR_SUCCESS) return result;
+  if (type != REG_DWORD || size != sizeof(value)) return ERROR_CANTREAD;
+  *out = value;
+  return ERROR_SUCCESS;
+}
+
+LONG RegistryKey::ReadQwordValue(std::wstring_view name, uint64_t* out) const {
+  uint64_t value = 0;
+  DWORD size = sizeof(value);
+  DWORD type = REG_NONE;
+  const LONG result = ReadValue(name, &value, &size, &type);
+  if (result == ERROR_MORE_DATA) return ERROR_CANTREAD;
+  if (result != ERROR_SUCCESS) return result;
+  if (type != REG_QWORD || size != sizeof(value)) return ERROR_CANTREAD;
+  *out = value;
+  return ERROR_SUCCESS;
+}
+
+LONG RegistryKey::ReadMultiStringValue(std::wstring_view name,
+                                       std::vector<std::wstring>* out) const {
+  std::vector<uint8_t> bytes;
+  DWORD type = REG_NONE;
+  const LONG result = ReadBinaryValue(name, &bytes, &type);
+  if (result != ERROR_SUCCESS) return result;
+  if (type != REG_MULTI_SZ) return ERROR_CANTREAD;
+  std::wstring all(bytes.size() / sizeof(wchar_t), L'\0');
+  if (!all.empty()) std::memcpy(all.data(), bytes.data(), all.size() * 2);
+  out->clear();
+  // The list ends at an empty string (the double NUL) or with the data.
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t end = all.find(L'\0', start);
+    if (end == std::wstring::npos) end = all.size();
+    if (end == start) break;
+    out->emplace_back(all, start, end - start);
+    start = end + 1;
+  }
+  return ERROR_SUCCESS;
+}
+
+LONG RegistryKey::WriteValue(std::wstring_view name, const void* data,
+                             DWORD size, DWORD type) {
+  return ::RegSetValueExW(key_, Terminated(name).c_str(), 0, type,
+                          static_cast<const BYTE*>(data), size);
+}
+
+LONG RegistryKey::WriteValue(std::wstring_view name, std::wstring_view text) {
+  const std::wstring data = Terminated(text);
+  return WriteValue(name, data.c_str(),
+                    static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)),
+                    REG_SZ);
+}
+
+LONG RegistryKey::WriteDwordValue(std::wstring_view name, DWORD value) {
+  return WriteValue(name, &value, sizeof(value), REG_DWORD);
+}
+
+LONG RegistryKey::WriteQwordValue(std::wstring_view name, uint64_t value) {
+  return WriteValue(name, &value, sizeof(value), REG_QWORD);
+}
+
+LONG RegistryKey::WriteMultiStringValue(
+    std::wstring_view name, const std::vector<std::wstring>& texts) {
+  std::wstring data;
+  for (const std::wstring& text : texts) {
+    data.append(text);
+    data.push_back(L'\0');
+  }
+  data.push_back(L'\0');
+  return WriteValue(name, data.data(),
+                    static_cast<DWORD>(data.size() * sizeof(wchar_t)),
+                    REG_MULTI_SZ);
+}
+
+LONG RegistryKey::DeleteValue(std::wstring_view name) {
+  return ::RegDeleteValueW(key_, Terminated(name).c_str());
+}
+
+LONG RegistryKey::QueryInfo(RegistryKeyInfo* info) const {
+  return ::RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr,
+                            &info->subkey_count, &info->max_subkey_name_length,
+                            nullptr, &info->value_count,
+                            &info->max_value_name_length,
+                            &info->max_value_data_size, nullptr, nullptr);
+}
+
+LONG RegistryKey::EnumValue(DWORD index, wchar_t* name, DWORD* name_length,
+                            DWORD* type, uint8_t* data,
+                            DWORD* data_size) const {
+  return ::RegEnumValueW(key_, index, name, name_length, nullptr, type, data,
+                         data_size);
+}
+
+LONG RegistryKey::EnumSubkey(DWORD index, wchar_t* name,
+                             DWORD* name_length) const {
+  return ::RegEnumKeyExW(key_, index, name, name_length, nullptr, nullptr,
+                         nullptr, nullptr);
+}
+
+LONG RegistryKey::GetSubkeyNames(std::vector<std::wstring>* names) const {
+  RegistryKeyInfo info;
+  LONG result = QueryInfo(&info);
+  if (result != ERROR_SUCCESS) return result;
+  std::vector<std::wstring> found;
+  std::wstring buffer(info.max_subkey_name_length + 1, L'\0');
+  for (DWORD index = 0;;) {
+    DWORD length = static_cast<DWORD>(buffer.size());
+    result = EnumSubkey(index, buffer.data(), &length);
+    if (result == ERROR_NO_MORE_ITEMS) break;
+    if (result == ERROR_MORE_DATA) {
+      // A longer name appeared since the query; the longest possible
+      // subkey name has 255 characters.
+      buffer.resize(256);
+      continue;
+    }
+    if (result != ERROR_SUCCESS) return result;
+    found.emplace_back(buffer.data(), length);
+    ++index;
+  }
+  *names = std::move(found);
+  return ERROR_SUCCESS;
+}
+
+LONG RegistryKey::GetValueNames(std::vector<std::wstring>* names) const {
+  RegistryKeyInfo info;
+  LONG result = QueryInfo(&info);
+  if (result != ERROR_SUCCESS) return result;
+  std::vector<std::wstring> found;
+  std::wstring buffer(info.max_value_name_length + 1, L'\0');
+  for (DWORD index = 0;;) {
+    DWORD length = static_cast<DWORD>(buffer.size());
+    result =
+        EnumValue(index, buffer.data(), &length, nullptr, nullptr, nullptr);
+    if (result == ERROR_NO_MORE_ITEMS) break;
+    if (result == ERROR_MORE_DATA) {
+      // A longer name appeared since the query; value names have at most
+      // 16383 characters.
+      buffer.resize(16384);
+      continue;
+    }
+    if (result != ERROR_SUCCESS) return result;
+    found.emplace_back(buffer.data(), length);
+    ++index;
+  }
+  *names = std::move(found);
+  return ERROR_SUCCESS;
+}
+
+LONG RegistryKey::DeleteSubkeyTree(std::wstring_view subkey) {
+  // An empty path would name this key itself.
+  if (subkey.empty()) return ERROR_INVALID_PARAMETER;
+  RegistryKey key;
+  const LONG result =
+      key.Open(key_, subkey,
+               DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE |
+                   KEY_SET_VALUE | wow64_access_);
+  if (result != ERROR_SUCCESS) return result;
+  return key.DeleteKeyAndSubkeys();
+}
+
+LONG RegistryKey::DeleteSubkey(std::wstring_view subkey) {
+  if (subkey.empty()) return ERROR_INVALID_PARAMETER;
+  return ::RegDeleteKeyExW(key_, Terminated(subkey).c_str(), wow64_access_, 0);
+}
+
+LONG RegistryKey::DeleteKeyAndSubkeys() {
+  RegistryKey tree;
+  LONG result = Reopen(
+      DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | KEY_SET_VALUE, &tree);
+  if (result != ERROR_SUCCESS) return result;
+  // Empties the key (subkeys and values), then removes the key itself.
+  result = ::RegDeleteTreeW(tree.Handle(), nullptr);
+  if (result != ERROR_SUCCESS) return result;
+  result = DeleteKeyByHandle(tree.Handle());
+  if (result == ERROR_SUCCESS) Close();
+  return result;
+}
+
+LONG RegistryKey::DeleteKeyWithoutSubkeys() {
+  RegistryKey key;
+  LONG result = Reopen(DELETE, &key);
+  if (result != ERROR_SUCCESS) return result;
+  result = DeleteKeyByHandle(key.Handle());
+  if (result == ERROR_SUCCESS) Close();
+  return result;
+}
+
+LONG RegistryKey::Reopen(REGSAM access, RegistryKey* out) const {
+  if (!key_) return ERROR_INVALID_HANDLE;
+  if (IsPredefinedKey(key_)) return ERROR_ACCESS_DENIED;
+  // An empty path opens the same key again, with a fresh access check.
+  return out->Open(key_, L"", access | wow64_access_);
+}
+
+}  // namespace kit
