@@ -1,0 +1,78 @@
+#ifndef INSTALLER_UTIL_WORK_ITEM_H_
+#define INSTALLER_UTIL_WORK_ITEM_H_
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "kit/once_callback.h"
+
+namespace installer {
+
+class CallbackWorkItem;
+class ConditionalWorkItem;
+class WorkItemCondition;
+class WorkItemList;
+
+// One transactional step of an install: a change to the machine that knows
+// how to undo exactly what it did. `Do` runs once; `Rollback` runs at most
+// once, after `Do`. Items are usually collected in a WorkItemList.
+class WorkItem {
+ public:
+  enum State : int32_t {
+    BEFORE_DO = 0,
+    AFTER_DO = 1,
+    AFTER_ROLLBACK = 2,
+  };
+
+  using DoCallback = kit::OnceCallback<bool(const CallbackWorkItem&)>;
+  using RollbackCallback = kit::OnceCallback<void(const CallbackWorkItem&)>;
+
+  WorkItem(const WorkItem&) = delete;
+  WorkItem& operator=(const WorkItem&) = delete;
+  virtual ~WorkItem();
+
+  // Runs the step; true when it succeeded or the item is best-effort.
+  bool Do();
+  // Undoes the step when rollback is enabled.
+  void Rollback();
+
+  void set_best_effort(bool best_effort) { best_effort_ = best_effort; }
+  bool best_effort() const { return best_effort_; }
+  void set_rollback_enabled(bool enabled) { rollback_enabled_ = enabled; }
+  bool rollback_enabled() const { return rollback_enabled_; }
+  // Names the item in log lines.
+  void set_log_message(std::string message) {
+    log_message_ = std::move(message);
+  }
+  const std::string& log_message() const { return log_message_; }
+  State state() const { return state_; }
+
+  // Factories; each returns a new item owned by the caller.
+  static std::unique_ptr<WorkItemList> CreateWorkItemList();
+  static std::unique_ptr<CallbackWorkItem> CreateCallbackWorkItem(
+      DoCallback do_callback, RollbackCallback rollback_callback);
+  // `else_item` may be null.
+  static std::unique_ptr<ConditionalWorkItem> CreateConditionalWorkItem(
+      std::unique_ptr<WorkItemCondition> condition,
+      std::unique_ptr<WorkItem> if_item, std::unique_ptr<WorkItem> else_item);
+
+ protected:
+  WorkItem();
+
+  virtual bool DoImpl() = 0;
+  virtual void RollbackImpl() = 0;
+
+ private:
+  std::string log_message_;
+  State state_ = BEFORE_DO;
+  bool best_effort_ = false;
+  bool rollback_enabled_ = true;
+};
+
+}  // namespace installer
+
+#endif  // INSTALLER_UTIL_WORK_ITEM_H_

@@ -1,0 +1,58 @@
+#ifndef INSTALLER_UTIL_WORK_ITEM_LIST_H_
+#define INSTALLER_UTIL_WORK_ITEM_LIST_H_
+
+#include <windows.h>
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string_view>
+
+#include "installer/util/work_item.h"
+
+namespace installer {
+
+// An ordered transaction of owned work items that is itself a work item.
+// `Do` runs the items in the order they were added and stops at the first
+// failure; `Rollback` undoes every item that was started, the failed one
+// included, newest first. The list is built completely before it runs.
+//
+// A best-effort list makes every item it runs best-effort, and a list with
+// rollback disabled disables it for every item it runs; a list flag left at
+// its default leaves the items' own flags alone.
+//
+// Each Add*WorkItem call makes the item with the WorkItem factory of the
+// same name, appends it and returns it, so that the caller can still set its
+// log message and flags; the list owns it.
+class WorkItemList : public WorkItem {
+ public:
+  ~WorkItemList() override;
+
+  void AddWorkItem(std::unique_ptr<WorkItem> item);
+  CallbackWorkItem* AddCallbackWorkItem(DoCallback do_callback,
+                                        RollbackCallback rollback_callback);
+
+ protected:
+  friend class WorkItem;
+  WorkItemList();
+
+  bool DoImpl() override;
+  void RollbackImpl() override;
+
+ private:
+  template <typename T>
+  T* Append(std::unique_ptr<T> item) {
+    T* raw = item.get();
+    AddWorkItem(std::move(item));
+    return raw;
+  }
+
+  // Not yet run, in the order added; run from the front.
+  std::list<std::unique_ptr<WorkItem>> pending_;
+  // Started, the most recently started at the front.
+  std::list<std::unique_ptr<WorkItem>> executed_;
+};
+
+}  // namespace installer
+
+#endif  // INSTALLER_UTIL_WORK_ITEM_LIST_H_
