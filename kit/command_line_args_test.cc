@@ -36,7 +36,8 @@ TEST(CommandLineArgsTest, SplitsByTheWindowsArgvRules) {
 
 TEST(CommandLineArgsTest, ReadsSwitchesAndArguments) {
   CommandLineArgs args = CommandLineArgs::FromString(
-      L"\"C:\\x\\setup.exe\" --System-Level --log-file=\"C:\\a b\\l.log\" -v plain "
+      L"\"C:\\x\\setup.exe\" --System-Level --log-file=\"C:\\a b\\l.log\" -v "
+      L"plain "
       L"--empty= -- --not-a-switch");
   EXPECT_EQ(args.program(), L"C:\\x\\setup.exe");
   EXPECT_TRUE(args.HasSwitch("system-level"));
@@ -53,23 +54,37 @@ TEST(CommandLineArgsTest, ToStringQuotesTheProgramAndArgumentsThatNeedIt) {
   CommandLineArgs args(L"C:\\Program Files\\Kestrav\\kestrav.exe");
   args.AppendSwitch("single-argument");
   args.AppendArgument(L"%1");
-  EXPECT_EQ(args.ToString(),
-            L"\"C:\\Program Files\\Kestrav\\kestrav.exe\" --single-argument %1");
+  EXPECT_EQ(
+      args.ToString(),
+      L"\"C:\\Program Files\\Kestrav\\kestrav.exe\" --single-argument %1");
 
   CommandLineArgs service(L"C:\\p\\tunnelkeep.exe");
   service.AppendSwitch("log-file", L"C:\\logs\\t.log");
   service.AppendSwitchASCII("type", "crashpad-handler");
   EXPECT_EQ(service.ToString(),
-            L"\"C:\\p\\tunnelkeep.exe\" --log-file=\"C:\\logs\\t.log\" --type=crashpad-handler");
+            L"\"C:\\p\\tunnelkeep.exe\" --log-file=\"C:\\logs\\t.log\" "
+            L"--type=crashpad-handler");
   EXPECT_EQ(service.ArgumentsToString(),
             L"--log-file=\"C:\\logs\\t.log\" --type=crashpad-handler");
 }
 
 TEST(CommandLineArgsTest, ToStringRoundTripsTrickyArguments) {
   const Argv tricky = {
-      L"",          L"plain",        L"two words",     L"tab\there",  L"quote\"inside",
-      L"\"",        L"trailing\\",   L"C:\\dir\\",     L"a\\\\\"b",   L"\\\\server\\share",
-      L"-dash",     L"--",           L"--x=y",         L"\\",         L"\"\"",
+      L"",
+      L"plain",
+      L"two words",
+      L"tab\there",
+      L"quote\"inside",
+      L"\"",
+      L"trailing\\",
+      L"C:\\dir\\",
+      L"a\\\\\"b",
+      L"\\\\server\\share",
+      L"-dash",
+      L"--",
+      L"--x=y",
+      L"\\",
+      L"\"\"",
       L"ü ñ 漢字",
   };
   CommandLineArgs args(L"C:\\Program Files\\p.exe");

@@ -1,9 +1,9 @@
 #include "kit/logging.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <atomic>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -37,7 +37,8 @@ struct LogState {
 };
 
 LogState& State() {
-  static LogState* state = new LogState;  // Lives past static destructors: late lines still log.
+  static LogState* state =
+      new LogState;  // Lives past static destructors: late lines still log.
   return *state;
 }
 
@@ -108,7 +109,9 @@ bool InitLogging(const LoggingSettings& settings) {
   return state.file != nullptr;
 }
 
-void SetMinLogLevel(LogSeverity level) { g_min_log_level = std::min(level, LOG_FATAL); }
+void SetMinLogLevel(LogSeverity level) {
+  g_min_log_level = std::min(level, LOG_FATAL);
+}
 LogSeverity GetMinLogLevel() { return g_min_log_level; }
 
 bool ShouldLog(LogSeverity severity) { return severity >= g_min_log_level; }
@@ -131,7 +134,8 @@ int GetVlogLevel(const char* file) {
     std::lock_guard<std::mutex> lock(state.mutex);
     std::string_view module = ModuleName(file);
     // The most recent setting for a module wins.
-    for (auto it = state.vlog_patterns.rbegin(); it != state.vlog_patterns.rend(); ++it) {
+    for (auto it = state.vlog_patterns.rbegin();
+         it != state.vlog_patterns.rend(); ++it) {
       if (MatchPattern(module, it->pattern)) return it->level;
     }
   }
@@ -150,12 +154,15 @@ std::string SystemErrorCodeToString(unsigned long error) {
   return SystemErrorText(error) + absl::StrFormat(" (0x%lX)", error);
 }
 
-std::string FormatLogPrefix(int month, int day, int hour, int minute, int second, int millis,
-                            LogSeverity severity, std::string_view file, int line) {
-  std::string severity_name = severity < 0 ? absl::StrCat("VERBOSE", -severity)
-                                           : std::string(kSeverityNames[severity]);
-  return absl::StrFormat("[%02d%02d/%02d%02d%02d.%03d:%s:%s:%d] ", month, day, hour, minute,
-                         second, millis, severity_name, BaseName(file), line);
+std::string FormatLogPrefix(int month, int day, int hour, int minute,
+                            int second, int millis, LogSeverity severity,
+                            std::string_view file, int line) {
+  std::string severity_name = severity < 0
+                                  ? absl::StrCat("VERBOSE", -severity)
+                                  : std::string(kSeverityNames[severity]);
+  return absl::StrFormat("[%02d%02d/%02d%02d%02d.%03d:%s:%s:%d] ", month, day,
+                         hour, minute, second, millis, severity_name,
+                         BaseName(file), line);
 }
 
 void SetLogMessageHandler(LogMessageHandler handler) {
@@ -172,7 +179,8 @@ LogStream& LogStream::operator<<(std::wstring_view text) {
 LogMessage::LogMessage(const char* file, int line, LogSeverity severity)
     : file_(file), line_(line), severity_(std::min(severity, LOG_FATAL)) {}
 
-LogMessage::LogMessage(const char* file, int line, LogSeverity severity, unsigned long error)
+LogMessage::LogMessage(const char* file, int line, LogSeverity severity,
+                       unsigned long error)
     : LogMessage(file, line, severity) {
   has_error_ = true;
   error_ = error;
@@ -191,11 +199,12 @@ LogMessage::~LogMessage() {
   gettimeofday(&tv, nullptr);
   tm local;
   localtime_r(&tv.tv_sec, &local);
-  month = local.tm_mon + 1, day = local.tm_mday, hour = local.tm_hour, minute = local.tm_min;
+  month = local.tm_mon + 1, day = local.tm_mday, hour = local.tm_hour,
+  minute = local.tm_min;
   second = local.tm_sec, millis = static_cast<int>(tv.tv_usec / 1000);
 #endif
-  std::string text = FormatLogPrefix(month, day, hour, minute, second, millis, severity_, file_,
-                                     line_) +
+  std::string text = FormatLogPrefix(month, day, hour, minute, second, millis,
+                                     severity_, file_, line_) +
                      stream_.ostream().str() + "\n";
   WriteToSinks(severity_, text);
   if (severity_ == LOG_FATAL) std::abort();

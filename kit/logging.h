@@ -3,9 +3,10 @@
 
 // One log line per message:
 //   [MMDD/HHMMSS.mmm:SEVERITY:file.cc:LINE] text
-// LOG(INFO|WARNING|ERROR|FATAL) << ...; VLOG(n) << ... (severity "VERBOSEn"); PLOG(sev) << ...
-// appends ": ", the system message text of the last error and " (0x%lX)". FATAL and a failed
-// CHECK end the process after the line is written.
+// LOG(INFO|WARNING|ERROR|FATAL) << ...; VLOG(n) << ... (severity "VERBOSEn");
+// PLOG(sev) << ... appends ": ", the system message text of the last error and
+// " (0x%lX)". FATAL and a failed CHECK end the process after the line is
+// written.
 
 #include <cstdint>
 #include <functional>
@@ -34,31 +35,38 @@ struct LoggingSettings {
   std::string log_file;  // UTF-8 path, appended to when LOG_TO_FILE is set.
 };
 
-// Chooses the sinks; may be called again to change them. Returns false when the file sink was
-// asked for and its file cannot be opened (the other sinks still apply).
+// Chooses the sinks; may be called again to change them. Returns false when the
+// file sink was asked for and its file cannot be opened (the other sinks still
+// apply).
 bool InitLogging(const LoggingSettings& settings);
 
-// Lines below `level` are dropped. The default is LOG_INFO; -1 admits VERBOSE1 and up.
+// Lines below `level` are dropped. The default is LOG_INFO; -1 admits VERBOSE1
+// and up.
 void SetMinLogLevel(LogSeverity level);
 LogSeverity GetMinLogLevel();
 
-// The verbose level in force for a source file: the level set for its module (the file's base
-// name without extension; '*' and '?' match as in file patterns), else -min_log_level.
+// The verbose level in force for a source file: the level set for its module
+// (the file's base name without extension; '*' and '?' match as in file
+// patterns), else -min_log_level.
 void SetVlogModuleLevel(std::string_view module_pattern, int level);
 void ClearVlogModuleLevels();
 int GetVlogLevel(const char* file);
 
-// The text of a system error code, without trailing line breaks, followed by " (0x%lX)".
+// The text of a system error code, without trailing line breaks, followed by "
+// (0x%lX)".
 std::string SystemErrorCodeToString(unsigned long error);
 unsigned long GetLastSystemErrorCode();
 
 // The line prefix up to and including "] ", from broken-down local time.
-std::string FormatLogPrefix(int month, int day, int hour, int minute, int second, int millis,
-                            LogSeverity severity, std::string_view file, int line);
+std::string FormatLogPrefix(int month, int day, int hour, int minute,
+                            int second, int millis, LogSeverity severity,
+                            std::string_view file, int line);
 
-// Receives every finished line (with its trailing newline) before the sinks; returning true
-// stops the sinks from seeing it. For tests and the crash reporter.
-using LogMessageHandler = std::function<bool(LogSeverity, std::string_view line)>;
+// Receives every finished line (with its trailing newline) before the sinks;
+// returning true stops the sinks from seeing it. For tests and the crash
+// reporter.
+using LogMessageHandler =
+    std::function<bool(LogSeverity, std::string_view line)>;
 void SetLogMessageHandler(LogMessageHandler handler);
 
 // Streams into a log line; wide text is written as UTF-8.
@@ -70,9 +78,15 @@ class LogStream {
     return *this;
   }
   LogStream& operator<<(std::wstring_view text);
-  LogStream& operator<<(const std::wstring& text) { return *this << std::wstring_view(text); }
-  LogStream& operator<<(const wchar_t* text) { return *this << std::wstring_view(text); }
-  LogStream& operator<<(wchar_t* text) { return *this << std::wstring_view(text); }
+  LogStream& operator<<(const std::wstring& text) {
+    return *this << std::wstring_view(text);
+  }
+  LogStream& operator<<(const wchar_t* text) {
+    return *this << std::wstring_view(text);
+  }
+  LogStream& operator<<(wchar_t* text) {
+    return *this << std::wstring_view(text);
+  }
   LogStream& operator<<(std::ostream& (*manipulator)(std::ostream&)) {
     stream_ << manipulator;
     return *this;
@@ -92,7 +106,8 @@ class LogMessage {
  public:
   LogMessage(const char* file, int line, LogSeverity severity);
   // A system-error line: `error` is appended when the message ends.
-  LogMessage(const char* file, int line, LogSeverity severity, unsigned long error);
+  LogMessage(const char* file, int line, LogSeverity severity,
+             unsigned long error);
   LogMessage(const LogMessage&) = delete;
   LogMessage& operator=(const LogMessage&) = delete;
   ~LogMessage();
@@ -108,7 +123,8 @@ class LogMessage {
   LogStream stream_;
 };
 
-// Turns the stream expression into void so that the macros work as statements in ?:.
+// Turns the stream expression into void so that the macros work as statements
+// in ?:.
 struct LogMessageVoidify {
   void operator&(LogStream&) {}
 };
@@ -125,26 +141,32 @@ bool ShouldLog(LogSeverity severity);
 #define KIT_LAZY_LOG(condition, message) \
   !(condition) ? (void)0 : ::kit::LogMessageVoidify() & (message).stream()
 
-#define LOG(severity)                                                   \
-  KIT_LAZY_LOG(::kit::ShouldLog(KIT_LOG_SEVERITY_##severity),          \
-               ::kit::LogMessage(__FILE__, __LINE__, KIT_LOG_SEVERITY_##severity))
-#define LOG_IF(severity, condition)                                              \
-  KIT_LAZY_LOG((condition) && ::kit::ShouldLog(KIT_LOG_SEVERITY_##severity),    \
-               ::kit::LogMessage(__FILE__, __LINE__, KIT_LOG_SEVERITY_##severity))
+#define LOG(severity)                                \
+  KIT_LAZY_LOG(                                      \
+      ::kit::ShouldLog(KIT_LOG_SEVERITY_##severity), \
+      ::kit::LogMessage(__FILE__, __LINE__, KIT_LOG_SEVERITY_##severity))
+#define LOG_IF(severity, condition)                                 \
+  KIT_LAZY_LOG(                                                     \
+      (condition) && ::kit::ShouldLog(KIT_LOG_SEVERITY_##severity), \
+      ::kit::LogMessage(__FILE__, __LINE__, KIT_LOG_SEVERITY_##severity))
 #define VLOG_IS_ON(level) ((level) <= ::kit::GetVlogLevel(__FILE__))
-#define VLOG(level) \
-  KIT_LAZY_LOG(VLOG_IS_ON(level), ::kit::LogMessage(__FILE__, __LINE__, -(level)))
-// The error is read before the stream arguments are evaluated, so they cannot disturb it.
-#define PLOG(severity)                                                                   \
-  KIT_LAZY_LOG(::kit::ShouldLog(KIT_LOG_SEVERITY_##severity),                           \
-               ::kit::LogMessage(__FILE__, __LINE__, KIT_LOG_SEVERITY_##severity,       \
+#define VLOG(level)               \
+  KIT_LAZY_LOG(VLOG_IS_ON(level), \
+               ::kit::LogMessage(__FILE__, __LINE__, -(level)))
+// The error is read before the stream arguments are evaluated, so they cannot
+// disturb it.
+#define PLOG(severity)                                                   \
+  KIT_LAZY_LOG(                                                          \
+      ::kit::ShouldLog(KIT_LOG_SEVERITY_##severity),                     \
+      ::kit::LogMessage(__FILE__, __LINE__, KIT_LOG_SEVERITY_##severity, \
+                        ::kit::GetLastSystemErrorCode()))
+#define VPLOG(level)                                           \
+  KIT_LAZY_LOG(VLOG_IS_ON(level),                              \
+               ::kit::LogMessage(__FILE__, __LINE__, -(level), \
                                  ::kit::GetLastSystemErrorCode()))
-#define VPLOG(level)                                              \
-  KIT_LAZY_LOG(VLOG_IS_ON(level),                                 \
-               ::kit::LogMessage(__FILE__, __LINE__, -(level),    \
-                                 ::kit::GetLastSystemErrorCode()))
-#define CHECK(condition)                                                                  \
-  KIT_LAZY_LOG(!(condition), ::kit::LogMessage(__FILE__, __LINE__, ::kit::LOG_FATAL)) \
+#define CHECK(condition)                                                \
+  KIT_LAZY_LOG(!(condition),                                            \
+               ::kit::LogMessage(__FILE__, __LINE__, ::kit::LOG_FATAL)) \
       << "Check failed: " #condition ". "
 #define NOTREACHED() LOG(FATAL) << "Unreachable code reached. "
 

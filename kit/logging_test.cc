@@ -11,7 +11,8 @@ namespace {
 
 using ::testing::EndsWith;
 
-// Line numbers and times differ from run to run; the shape of the line does not.
+// Line numbers and times differ from run to run; the shape of the line does
+// not.
 std::string MaskDigits(std::string text) {
   for (char& c : text) {
     if (c >= '0' && c <= '9') c = '#';
@@ -37,11 +38,13 @@ class LoggingTest : public ::testing::Test {
 };
 
 TEST_F(LoggingTest, PrefixHasTheExactFormat) {
-  EXPECT_EQ(FormatLogPrefix(1, 7, 3, 4, 5, 6, LOG_INFO, "C:\\src\\kit\\a.cc", 12),
-            "[0107/030405.006:INFO:a.cc:12] ");
+  EXPECT_EQ(
+      FormatLogPrefix(1, 7, 3, 4, 5, 6, LOG_INFO, "C:\\src\\kit\\a.cc", 12),
+      "[0107/030405.006:INFO:a.cc:12] ");
   EXPECT_EQ(FormatLogPrefix(12, 31, 23, 59, 59, 999, LOG_ERROR, "x/y/b.cc", 7),
             "[1231/235959.999:ERROR:b.cc:7] ");
-  EXPECT_EQ(FormatLogPrefix(6, 1, 0, 0, 0, 0, -2, "c.cc", 1), "[0601/000000.000:VERBOSE2:c.cc:1] ");
+  EXPECT_EQ(FormatLogPrefix(6, 1, 0, 0, 0, 0, -2, "c.cc", 1),
+            "[0601/000000.000:VERBOSE2:c.cc:1] ");
   EXPECT_EQ(FormatLogPrefix(6, 1, 0, 0, 0, 0, LOG_WARNING, "d.h", 1),
             "[0601/000000.000:WARNING:d.h:1] ");
 }
@@ -50,9 +53,10 @@ TEST_F(LoggingTest, WritesOneLinePerMessageWithWideTextAsUtf8) {
   int line = __LINE__ + 1;
   LOG(WARNING) << "value " << 42 << " path " << std::wstring(L"C:\\\u00fc");
   ASSERT_EQ(lines_.size(), 1u);
-  EXPECT_EQ(MaskDigits(lines_[0]),
-            MaskDigits("[1217/014231.303:WARNING:logging_test.cc:" + std::to_string(line) +
-                       "] value 42 path C:\\\xc3\xbc\n"));
+  EXPECT_EQ(
+      MaskDigits(lines_[0]),
+      MaskDigits("[1217/014231.303:WARNING:logging_test.cc:" +
+                 std::to_string(line) + "] value 42 path C:\\\xc3\xbc\n"));
 }
 
 TEST_F(LoggingTest, MinLevelDropsLowerSeveritiesWithoutEvaluatingTheStream) {
@@ -111,8 +115,9 @@ TEST(LoggingFileTest, AppendsToTheLogFile) {
   fclose(file);
   std::remove(path.c_str());
   std::string content(buffer, size);
-  EXPECT_EQ(MaskDigits(content), MaskDigits("[1217/014231.303:ERROR:logging_test.cc:100] run 0\n"
-                                            "[1217/014231.303:ERROR:logging_test.cc:100] run 1\n"));
+  EXPECT_EQ(MaskDigits(content),
+            MaskDigits("[1217/014231.303:ERROR:logging_test.cc:100] run 0\n"
+                       "[1217/014231.303:ERROR:logging_test.cc:100] run 1\n"));
 }
 
 }  // namespace

@@ -7,7 +7,8 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes one code point at `*pos`; false for a malformed sequence (then skips one byte).
+// Decodes one code point at `*pos`; false for a malformed sequence (then skips
+// one byte).
 bool DecodeUTF8(std::string_view in, size_t* pos, char32_t* cp) {
   auto byte = [&](size_t i) { return static_cast<uint8_t>(in[i]); };
   uint8_t lead = byte(*pos);
@@ -181,11 +182,14 @@ bool EqualsCaseInsensitiveASCII(std::string_view a, std::string_view b) {
   return EqualsNoCase(a, b);
 }
 
-bool StartsWithCaseInsensitiveASCII(std::wstring_view text, std::wstring_view prefix) {
-  return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+bool StartsWithCaseInsensitiveASCII(std::wstring_view text,
+                                    std::wstring_view prefix) {
+  return text.size() >= prefix.size() &&
+         EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
-bool EndsWithCaseInsensitiveASCII(std::wstring_view text, std::wstring_view suffix) {
+bool EndsWithCaseInsensitiveASCII(std::wstring_view text,
+                                  std::wstring_view suffix) {
   return text.size() >= suffix.size() &&
          EqualsNoCase(text.substr(text.size() - suffix.size()), suffix);
 }

@@ -6,7 +6,8 @@ namespace kit {
 namespace {
 
 TEST(StringConversionsTest, RoundTripsEveryPlane) {
-  const std::string utf8 = "a\xc3\xbc\xe6\xbc\xa2\xf0\x9f\x98\x80z";  // a ü 漢 😀 z
+  const std::string utf8 =
+      "a\xc3\xbc\xe6\xbc\xa2\xf0\x9f\x98\x80z";  // a ü 漢 😀 z
   std::wstring wide;
   ASSERT_TRUE(UTF8ToWideStrict(utf8, &wide));
   EXPECT_EQ(wide, L"a\u00fc\u6f22\U0001F600z");
@@ -21,9 +22,9 @@ TEST(StringConversionsTest, ReplacesMalformedInput) {
     std::wstring wide;
   } cases[] = {
       {"\xff", L"\uFFFD"},
-      {"a\xc3", L"a\uFFFD"},               // Truncated sequence.
-      {"\xc0\xaf", L"\uFFFD\uFFFD"},       // Overlong slash.
-      {"\xed\xa0\x80", L"\uFFFD\uFFFD\uFFFD"},  // Encoded surrogate.
+      {"a\xc3", L"a\uFFFD"},                              // Truncated sequence.
+      {"\xc0\xaf", L"\uFFFD\uFFFD"},                      // Overlong slash.
+      {"\xed\xa0\x80", L"\uFFFD\uFFFD\uFFFD"},            // Encoded surrogate.
       {"\xf4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD"},  // Above U+10FFFF.
   };
   for (const Case& c : cases) {
@@ -39,9 +40,11 @@ TEST(StringConversionsTest, ReplacesMalformedInput) {
 
 TEST(StringConversionsTest, CaseInsensitiveAsciiHelpers) {
   EXPECT_TRUE(EqualsCaseInsensitiveASCII(L"Application", L"APPLICATION"));
-  EXPECT_FALSE(EqualsCaseInsensitiveASCII(L"\u00fc", L"\u00dc"));  // ASCII only.
+  EXPECT_FALSE(
+      EqualsCaseInsensitiveASCII(L"\u00fc", L"\u00dc"));  // ASCII only.
   EXPECT_TRUE(StartsWithCaseInsensitiveASCII(L"C:\\Program", L"c:\\"));
-  EXPECT_TRUE(EndsWithCaseInsensitiveASCII(L"x\\Application", L"\\APPLICATION"));
+  EXPECT_TRUE(
+      EndsWithCaseInsensitiveASCII(L"x\\Application", L"\\APPLICATION"));
   EXPECT_FALSE(EndsWithCaseInsensitiveASCII(L"on", L"\\application"));
   EXPECT_EQ(ToLowerASCII(std::string("AbC-\xc3\x9c")), "abc-\xc3\x9c");
 }

@@ -6,7 +6,8 @@ namespace kit {
 namespace {
 
 bool ParseComponent(std::string_view text, bool first, uint32_t* out) {
-  if (text.empty() || (first && text.size() > 1 && text[0] == '0')) return false;
+  if (text.empty() || (first && text.size() > 1 && text[0] == '0'))
+    return false;
   uint64_t value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
@@ -24,7 +25,8 @@ VersionNumber::VersionNumber(std::string_view text) {
   size_t start = 0;
   while (true) {
     size_t dot = text.find('.', start);
-    std::string_view piece = text.substr(start, dot == std::string_view::npos ? text.npos : dot - start);
+    std::string_view piece = text.substr(
+        start, dot == std::string_view::npos ? text.npos : dot - start);
     uint32_t value;
     if (!ParseComponent(piece, parsed.empty(), &value)) return;
     parsed.push_back(value);

@@ -8,13 +8,15 @@
 
 namespace kit {
 
-// A dotted version ("156.1.98.0") of unsigned 32-bit components. A default-made or unparsable
-// version is invalid; comparisons treat missing trailing components as zero.
+// A dotted version ("156.1.98.0") of unsigned 32-bit components. A default-made
+// or unparsable version is invalid; comparisons treat missing trailing
+// components as zero.
 class VersionNumber {
  public:
   VersionNumber() = default;
-  // Parses `text`: one or more decimal components separated by single dots, each fitting in 32
-  // bits, no sign and no blanks; the first component has no leading zero.
+  // Parses `text`: one or more decimal components separated by single dots,
+  // each fitting in 32 bits, no sign and no blanks; the first component has no
+  // leading zero.
   explicit VersionNumber(std::string_view text);
   explicit VersionNumber(std::vector<uint32_t> components);
 
@@ -32,9 +34,15 @@ class VersionNumber {
   friend bool operator<(const VersionNumber& a, const VersionNumber& b) {
     return a.CompareTo(b) < 0;
   }
-  friend bool operator>(const VersionNumber& a, const VersionNumber& b) { return b < a; }
-  friend bool operator<=(const VersionNumber& a, const VersionNumber& b) { return !(b < a); }
-  friend bool operator>=(const VersionNumber& a, const VersionNumber& b) { return !(a < b); }
+  friend bool operator>(const VersionNumber& a, const VersionNumber& b) {
+    return b < a;
+  }
+  friend bool operator<=(const VersionNumber& a, const VersionNumber& b) {
+    return !(b < a);
+  }
+  friend bool operator>=(const VersionNumber& a, const VersionNumber& b) {
+    return !(a < b);
+  }
 
  private:
   std::vector<uint32_t> components_;

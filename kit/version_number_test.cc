@@ -15,7 +15,8 @@ TEST(VersionNumberTest, ParsesValidAndRejectsInvalidText) {
       {"1", true, "1"},
       {"0.0.0.1", true, "0.0.0.1"},
       {"4294967295.0", true, "4294967295.0"},
-      {"1.02", true, "1.2"},  // Leading zeros are allowed after the first component.
+      {"1.02", true,
+       "1.2"},  // Leading zeros are allowed after the first component.
       {"", false, "invalid"},
       {"4294967296", false, "invalid"},
       {"01.2", false, "invalid"},
