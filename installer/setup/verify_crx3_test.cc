@@ -1,0 +1,118 @@
+#include "installer/setup/verify_crx3.h"
+
+#include <atomic>
+#include <fstream>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "installer/setup/crx3_test_writer.h"
+#include "installer/setup/crx_id.h"
+#include "kit/string_conversions.h"
+
+namespace installer {
+namespace {
+
+constexpr auto kReq1 = CrxProofRequirement::kPublisherProofOrTestKey;
+constexpr auto kReq2 = CrxProofRequirement::kPublisherProof;
+
+class VerifyCrx3Test : public ::testing::Test {
+ protected:
+  // A file of its own for each test under the test temporary directory.
+  std::string WriteFile(const std::string& bytes) {
+    static std::atomic<int> counter;
+    const std::string path =
+        ::testing::TempDir() + "verify_crx3_" +
+        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+        std::to_string(counter++) + ".crx";
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(file.good());
+    return path;
+  }
+
+  // Signed by its own key and by this build's test publisher key.
+  static std::string TestPublisherPackage() {
+    CrxTestPackage package;
+    package.proofs = {
+        {CrxTestProofSection::kRsa, &CrxTestKey::Get("rsa_package")},
+        {CrxTestProofSection::kEcdsa, &CrxTestKey::Get("ec_test_publisher")}};
+    package.verified_contents = "verified";
+    package.archive.assign(3 * 4096 + 17, 'a');
+    return BuildCrxPackage(package);
+  }
+
+  void SetUp() override {
+    if (GetCrxPublisherKeyHashes().test !=
+        CrxTestKey::Get("ec_test_publisher").hash()) {
+      GTEST_SKIP()
+          << "this build was configured with another test publisher key";
+    }
+  }
+};
+
+TEST_F(VerifyCrx3Test, MissingFileCannotBeRead) {
+  std::string key, id;
+  EXPECT_EQ(
+      VerifyCrx3(kit::UTF8ToWide(::testing::TempDir() + "no_such_package.crx"),
+                 kReq1, {}, {}, &key, &id),
+      CrxCheckResult::kErrorFileNotReadable);
+}
+
+TEST_F(VerifyCrx3Test, DirectoryCannotBeRead) {
+  std::string key, id;
+  EXPECT_EQ(VerifyCrx3(kit::UTF8ToWide(::testing::TempDir()), kReq1, {}, {},
+                       &key, &id),
+            CrxCheckResult::kErrorFileNotReadable);
+}
+
+TEST_F(VerifyCrx3Test, BuildTestPublisherKeyMeetsOnlyTheTestRequirement) {
+  const std::wstring path = kit::UTF8ToWide(WriteFile(TestPublisherPackage()));
+  std::string key, id, contents;
+  EXPECT_EQ(VerifyCrx3(path, kReq1, {}, {}, &key, &id, &contents),
+            CrxCheckResult::kOkFull);
+  const std::string& own_key = CrxTestKey::Get("rsa_package").public_key();
+  EXPECT_EQ(
+      id, ComputeCrxIdFromKey({reinterpret_cast<const uint8_t*>(own_key.data()),
+                               own_key.size()}));
+  EXPECT_FALSE(key.empty());
+  EXPECT_EQ(contents, "verified");
+
+  std::string key2 = "untouched", id2 = "untouched";
+  EXPECT_EQ(VerifyCrx3(path, kReq2, {}, {}, &key2, &id2),
+            CrxCheckResult::kErrorRequiredProofMissing);
+  EXPECT_EQ(key2, "untouched");
+  EXPECT_EQ(id2, "untouched");
+}
+
+TEST_F(VerifyCrx3Test, OutputsStayUntouchedWhenTheFileHashDiffers) {
+  const std::wstring path = kit::UTF8ToWide(WriteFile(TestPublisherPackage()));
+  const std::vector<uint8_t> wrong_hash(32, 0x5A);
+  std::string key = "untouched", id = "untouched";
+  EXPECT_EQ(VerifyCrx3(path, kReq1, {}, wrong_hash, &key, &id),
+            CrxCheckResult::kErrorFileHashFailed);
+  EXPECT_EQ(key, "untouched");
+  EXPECT_EQ(id, "untouched");
+}
+
+TEST_F(VerifyCrx3Test, HugeDeclaredHeaderInASmallFileIsInvalid) {
+  std::string bytes = TestPublisherPackage();
+  bytes[8] = '\xFE';
+  bytes[9] = bytes[10] = '\xFF';
+  bytes[11] = '\x7F';
+  std::string key, id;
+  EXPECT_EQ(
+      VerifyCrx3(kit::UTF8ToWide(WriteFile(bytes)), kReq1, {}, {}, &key, &id),
+      CrxCheckResult::kErrorHeaderInvalid);
+}
+
+TEST_F(VerifyCrx3Test, ArchiveByteChangedInAMiddleBlockFails) {
+  std::string bytes = TestPublisherPackage();
+  bytes[bytes.size() - 2 * 4096] ^= 0x20;
+  std::string key, id;
+  EXPECT_EQ(
+      VerifyCrx3(kit::UTF8ToWide(WriteFile(bytes)), kReq1, {}, {}, &key, &id),
+      CrxCheckResult::kErrorSignatureVerificationFailed);
+}
+
+}  // namespace
+}  // namespace installer
