@@ -14,12 +14,20 @@ namespace installer {
 
 class CallbackWorkItem;
 class ConditionalWorkItem;
+class CreateRegKeyWorkItem;
+class DeleteRegKeyWorkItem;
+class DeleteRegValueWorkItem;
+class SetRegValueWorkItem;
 class WorkItemCondition;
 class WorkItemList;
 
 // One transactional step of an install: a change to the machine that knows
 // how to undo exactly what it did. `Do` runs once; `Rollback` runs at most
 // once, after `Do`. Items are usually collected in a WorkItemList.
+//
+// Registry items take a predefined root, a key path and a `wow64_access`
+// (0, KEY_WOW64_32KEY or KEY_WOW64_64KEY) that is OR-ed into every access
+// mask they use.
 class WorkItem {
  public:
   enum State : int32_t {
@@ -30,6 +38,9 @@ class WorkItem {
 
   using DoCallback = kit::OnceCallback<bool(const CallbackWorkItem&)>;
   using RollbackCallback = kit::OnceCallback<void(const CallbackWorkItem&)>;
+  // From the existing value's text to the text to write.
+  using GetValueCallback =
+      kit::OnceCallback<std::wstring(const std::wstring& existing)>;
 
   WorkItem(const WorkItem&) = delete;
   WorkItem& operator=(const WorkItem&) = delete;
@@ -59,6 +70,28 @@ class WorkItem {
   static std::unique_ptr<ConditionalWorkItem> CreateConditionalWorkItem(
       std::unique_ptr<WorkItemCondition> condition,
       std::unique_ptr<WorkItem> if_item, std::unique_ptr<WorkItem> else_item);
+  static std::unique_ptr<CreateRegKeyWorkItem> CreateCreateRegKeyWorkItem(
+      HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access);
+  static std::unique_ptr<DeleteRegKeyWorkItem> CreateDeleteRegKeyWorkItem(
+      HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access);
+  static std::unique_ptr<DeleteRegValueWorkItem> CreateDeleteRegValueWorkItem(
+      HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access,
+      std::wstring_view value_name);
+  static std::unique_ptr<SetRegValueWorkItem> CreateSetRegStringValueWorkItem(
+      HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access,
+      std::wstring_view value_name, std::wstring_view value, bool overwrite);
+  static std::unique_ptr<SetRegValueWorkItem> CreateSetRegDwordValueWorkItem(
+      HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access,
+      std::wstring_view value_name, DWORD value, bool overwrite);
+  static std::unique_ptr<SetRegValueWorkItem> CreateSetRegQwordValueWorkItem(
+      HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access,
+      std::wstring_view value_name, int64_t value, bool overwrite);
+  static std::unique_ptr<SetRegValueWorkItem>
+  CreateSetRegValueFromCallbackWorkItem(HKEY predefined_root,
+                                        std::wstring_view key_path,
+                                        REGSAM wow64_access,
+                                        std::wstring_view value_name,
+                                        GetValueCallback get_value_callback);
 
  protected:
   WorkItem();

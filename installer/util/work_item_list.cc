@@ -3,6 +3,10 @@
 #include <utility>
 
 #include "installer/util/callback_work_item.h"
+#include "installer/util/create_reg_key_work_item.h"
+#include "installer/util/delete_reg_key_work_item.h"
+#include "installer/util/delete_reg_value_work_item.h"
+#include "installer/util/set_reg_value_work_item.h"
 #include "kit/logging.h"
 
 namespace installer {
@@ -25,6 +29,54 @@ CallbackWorkItem* WorkItemList::AddCallbackWorkItem(
     DoCallback do_callback, RollbackCallback rollback_callback) {
   return Append(WorkItem::CreateCallbackWorkItem(std::move(do_callback),
                                                  std::move(rollback_callback)));
+}
+
+CreateRegKeyWorkItem* WorkItemList::AddCreateRegKeyWorkItem(
+    HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access) {
+  return Append(WorkItem::CreateCreateRegKeyWorkItem(predefined_root, key_path,
+                                                     wow64_access));
+}
+
+DeleteRegKeyWorkItem* WorkItemList::AddDeleteRegKeyWorkItem(
+    HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access) {
+  return Append(WorkItem::CreateDeleteRegKeyWorkItem(predefined_root, key_path,
+                                                     wow64_access));
+}
+
+DeleteRegValueWorkItem* WorkItemList::AddDeleteRegValueWorkItem(
+    HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access,
+    std::wstring_view value_name) {
+  return Append(WorkItem::CreateDeleteRegValueWorkItem(
+      predefined_root, key_path, wow64_access, value_name));
+}
+
+SetRegValueWorkItem* WorkItemList::AddSetRegValueFromCallbackWorkItem(
+    HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access,
+    std::wstring_view value_name, GetValueCallback get_value_callback) {
+  return Append(WorkItem::CreateSetRegValueFromCallbackWorkItem(
+      predefined_root, key_path, wow64_access, value_name,
+      std::move(get_value_callback)));
+}
+
+SetRegValueWorkItem* WorkItemList::AddSetRegQwordValueWorkItem(
+    HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access,
+    std::wstring_view value_name, int64_t value, bool overwrite) {
+  return Append(WorkItem::CreateSetRegQwordValueWorkItem(
+      predefined_root, key_path, wow64_access, value_name, value, overwrite));
+}
+
+SetRegValueWorkItem* WorkItemList::AddSetRegDwordValueWorkItem(
+    HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access,
+    std::wstring_view value_name, DWORD value, bool overwrite) {
+  return Append(WorkItem::CreateSetRegDwordValueWorkItem(
+      predefined_root, key_path, wow64_access, value_name, value, overwrite));
+}
+
+SetRegValueWorkItem* WorkItemList::AddSetRegStringValueWorkItem(
+    HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access,
+    std::wstring_view value_name, std::wstring_view value, bool overwrite) {
+  return Append(WorkItem::CreateSetRegStringValueWorkItem(
+      predefined_root, key_path, wow64_access, value_name, value, overwrite));
 }
 
 bool WorkItemList::DoImpl() {

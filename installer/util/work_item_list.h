@@ -31,6 +31,29 @@ class WorkItemList : public WorkItem {
   void AddWorkItem(std::unique_ptr<WorkItem> item);
   CallbackWorkItem* AddCallbackWorkItem(DoCallback do_callback,
                                         RollbackCallback rollback_callback);
+  CreateRegKeyWorkItem* AddCreateRegKeyWorkItem(HKEY predefined_root,
+                                                std::wstring_view key_path,
+                                                REGSAM wow64_access);
+  DeleteRegKeyWorkItem* AddDeleteRegKeyWorkItem(HKEY predefined_root,
+                                                std::wstring_view key_path,
+                                                REGSAM wow64_access);
+  DeleteRegValueWorkItem* AddDeleteRegValueWorkItem(
+      HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access,
+      std::wstring_view value_name);
+  SetRegValueWorkItem* AddSetRegValueFromCallbackWorkItem(
+      HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access,
+      std::wstring_view value_name, GetValueCallback get_value_callback);
+  SetRegValueWorkItem* AddSetRegQwordValueWorkItem(
+      HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access,
+      std::wstring_view value_name, int64_t value, bool overwrite);
+  SetRegValueWorkItem* AddSetRegDwordValueWorkItem(HKEY predefined_root,
+                                                   std::wstring_view key_path,
+                                                   REGSAM wow64_access,
+                                                   std::wstring_view value_name,
+                                                   DWORD value, bool overwrite);
+  SetRegValueWorkItem* AddSetRegStringValueWorkItem(
+      HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access,
+      std::wstring_view value_name, std::wstring_view value, bool overwrite);
 
  protected:
   friend class WorkItem;
