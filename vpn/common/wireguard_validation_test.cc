@@ -1,0 +1,212 @@
+#include "vpn/common/wireguard_validation.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "kit/logging.h"
+#include "vpn/common/vpn_operator_domains.h"
+
+namespace vpn {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr char kKey[] =
+    "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=";  // 32 bytes.
+
+// Captures the verbose lines the validators write.
+class WireguardValidationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::SetMinLogLevel(-1);
+    kit::SetLogMessageHandler([this](kit::LogSeverity, std::string_view line) {
+      lines_.emplace_back(line);
+      return true;
+    });
+  }
+  void TearDown() override {
+    kit::SetLogMessageHandler(nullptr);
+    kit::SetMinLogLevel(kit::LOG_INFO);
+  }
+
+  // The one line logged since the last call, without its prefix.
+  std::string TakeLine() {
+    std::vector<std::string> lines;
+    lines.swap(lines_);
+    if (lines.size() != 1)
+      return "<" + std::to_string(lines.size()) + " lines>";
+    std::string line = lines[0];
+    EXPECT_THAT(line, HasSubstr(":VERBOSE1:"));
+    return line.substr(line.find("] ") + 2);
+  }
+
+  std::vector<std::string> lines_;
+};
+
+TEST_F(WireguardValidationTest, KeyChecks) {
+  const struct {
+    std::string value;
+    const char* log;  // nullptr: valid.
+  } kCases[] = {
+      {kKey, nullptr},
+      {"", "`private_key` does not have a value\n"},
+      {std::string(kKey, 20) + "\n" + std::string(kKey + 20),
+       "`private_key` contains invalid characters\n"},
+      {std::string(kKey) + " ", "`private_key` contains invalid characters\n"},
+      {"AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8",
+       "`private_key` is not base64 encoded\n"},
+      {"AAECAwQF-gcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=",
+       "`private_key` is not base64 encoded\n"},
+      {"==", "`private_key` is not base64 encoded\n"},
+      {"AAECAwQFBgcICQoLDA0ODxAREhMUFRYX",
+       "`private_key` is not the correct length\n"},
+      {"AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gIQ==",
+       "`private_key` is not the correct length\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.value);
+    std::optional<std::string> result = ValidateKey(c.value, "private_key");
+    if (c.log == nullptr) {
+      EXPECT_EQ(result, c.value);
+      EXPECT_TRUE(lines_.empty());
+    } else {
+      EXPECT_FALSE(result.has_value());
+      EXPECT_EQ(TakeLine(), c.log);
+    }
+  }
+}
+
+TEST_F(WireguardValidationTest, NoLogLineCarriesAKey) {
+  // Values that get past the character check, with and without a decodable
+  // body.
+  const std::string kRefused[] = {
+      "AAECAwQFBgcICQoLDA0ODxAREhMUFRYX",
+      "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8",
+      "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gIQ=="};
+  for (const std::string& value : kRefused) {
+    EXPECT_FALSE(ValidateKey(value, "private_key"));
+  }
+  EXPECT_TRUE(ValidateKey(kKey, "private_key"));
+  EXPECT_TRUE(ValidateKey(kKey, "public_key"));
+  ASSERT_EQ(lines_.size(), 3u);
+  for (const std::string& line : lines_) {
+    EXPECT_THAT(line, Not(HasSubstr("AAECAwQF")));
+    EXPECT_THAT(line, HasSubstr("`private_key`"));
+  }
+}
+
+TEST_F(WireguardValidationTest, AddressChecks) {
+  const struct {
+    const char* value;
+    const char* result;  // nullptr: refused with `log`.
+    const char* log;
+  } kCases[] = {
+      {"10.64.12.5", "10.64.12.5", nullptr},
+      {"10.8", "10.0.0.8", nullptr},
+      {"0x0a.1", "10.0.0.1", nullptr},
+      {"10.1.2.3.", "10.1.2.3", nullptr},
+      {"169.253.255.255", "169.253.255.255", nullptr},
+      {"128.0.0.1", "128.0.0.1", nullptr},
+      {"", nullptr, "address contains invalid characters\n"},
+      {"10.0.0.1/32", nullptr, "address contains invalid characters\n"},
+      {"10.0.0.1 ", nullptr, "address contains invalid characters\n"},
+      {"10.0.0.256", nullptr, "failed parsing address\n"},
+      {"host.example", nullptr, "failed parsing address\n"},
+      {"[10.0.0.1]", nullptr, "failed parsing address\n"},
+      {"[fd00::1]", nullptr, "failed parsing address\n"},
+      {"fd00::1", nullptr, "address must be IPv4\n"},
+      {"::ffff:10.0.0.1", nullptr, "address must be IPv4\n"},
+      {"127.0.0.1", nullptr, "address should not be local / loopback\n"},
+      {"127.255.255.255", nullptr, "address should not be local / loopback\n"},
+      {"0x7f000001", nullptr, "address should not be local / loopback\n"},
+      {"169.254.1.1", nullptr, "address should not be local / loopback\n"},
+      {"169.254.0.0", nullptr, "address should not be local / loopback\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.value);
+    std::optional<std::string> result = ValidateAddress(c.value);
+    if (c.result != nullptr) {
+      EXPECT_EQ(result, c.result);
+      EXPECT_TRUE(lines_.empty());
+    } else {
+      EXPECT_FALSE(result.has_value());
+      EXPECT_EQ(TakeLine(), c.log);
+    }
+  }
+}
+
+TEST_F(WireguardValidationTest, EndpointChecks) {
+  constexpr std::array<std::string_view, 2> kDomains = {"vpn.example",
+                                                        "example.org."};
+  const struct {
+    const char* value;
+    const char* result;  // nullptr: refused with `log`.
+    const char* log;
+  } kCases[] = {
+      {"de1.vpn.example:51820", "de1.vpn.example", nullptr},
+      {"de1.vpn.example", "de1.vpn.example", nullptr},
+      {"vpn.example", "vpn.example", nullptr},
+      {"a.b.vpn.example:0", "a.b.vpn.example", nullptr},
+      {"a.vpn.example:65535", "a.vpn.example", nullptr},
+      {"a.vpn.example:00080", "a.vpn.example", nullptr},
+      {"a.vpn.example.", "a.vpn.example.", nullptr},  // The DNS root dot.
+      {"a.example.org.", "a.example.org.",
+       nullptr},  // Second domain, written with the dot.
+      {"", nullptr, "endpoint contains invalid characters\n"},
+      {"user@a.vpn.example", nullptr, "endpoint contains invalid characters\n"},
+      {"[::1]:51820", nullptr, "endpoint contains invalid characters\n"},
+      {"a.vpn.example/x", nullptr, "endpoint contains invalid characters\n"},
+      {"a.vpn.example:", nullptr, "failed parsing endpoint\n"},
+      {"a.vpn.example:65536", nullptr, "failed parsing endpoint\n"},
+      {"a.vpn.example:99999999999999999999", nullptr,
+       "failed parsing endpoint\n"},
+      {"a.vpn.example:1:2", nullptr, "failed parsing endpoint\n"},
+      {":51820", nullptr, "failed parsing endpoint\n"},
+      {"evilvpn.example", nullptr, "endpoint is not a valid hostname\n"},
+      {"vpn.example.evil", nullptr, "endpoint is not a valid hostname\n"},
+      {"A.VPN.EXAMPLE", nullptr, "endpoint is not a valid hostname\n"},
+      {"a.vpn.example..", nullptr, "endpoint is not a valid hostname\n"},
+      {"a.example.org", nullptr, "endpoint is not a valid hostname\n"},
+      {"example", nullptr, "endpoint is not a valid hostname\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.value);
+    std::optional<std::string> result =
+        ValidateEndpointForDomains(c.value, kDomains);
+    if (c.result != nullptr) {
+      EXPECT_EQ(result, c.result);
+      EXPECT_TRUE(lines_.empty());
+    } else {
+      EXPECT_FALSE(result.has_value());
+      EXPECT_EQ(TakeLine(), c.log);
+    }
+  }
+}
+
+TEST_F(WireguardValidationTest, AnEmptyDomainMatchesNoHost) {
+  constexpr std::array<std::string_view, 2> kDomains = {"", "vpn.example"};
+  EXPECT_FALSE(ValidateEndpointForDomains("host.", kDomains));
+  EXPECT_FALSE(ValidateEndpointForDomains("host.:51820", kDomains));
+  EXPECT_FALSE(ValidateEndpointForDomains("host", kDomains));
+  EXPECT_EQ(ValidateEndpointForDomains("a.vpn.example", kDomains),
+            "a.vpn.example");
+  constexpr std::array<std::string_view, 2> kNoDomains = {"", ""};
+  EXPECT_FALSE(ValidateEndpointForDomains("a.vpn.example.", kNoDomains));
+}
+
+TEST_F(WireguardValidationTest, EndpointUsesTheOperatorDomains) {
+  for (std::string_view domain : kVpnOperatorDomains) {
+    if (domain.empty()) continue;
+    std::string host = "de1." + std::string(domain);
+    EXPECT_EQ(ValidateEndpoint(host + ":51820"), host);
+    EXPECT_FALSE(ValidateEndpoint("de1x" + std::string(domain)));
+  }
+}
+
+}  // namespace
+}  // namespace vpn
