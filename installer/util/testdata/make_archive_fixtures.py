@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Makes the 7z archives the archive tests unpack, with the host's 7zz.
+
+usage: make_archive_fixtures.py OUT_DIR
+
+OUT_DIR/content holds the files every good archive stores; OUT_DIR/<name>.7z are the archives.
+Damaged archives are made by editing good ones; where an edit must leave the headers valid, the
+headers are stored uncompressed (-mhc=off) and their checksums are written again.
+"""
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import zlib
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def x86_like(rng, size):
+    # Random bytes with many near CALL/JMP instructions, so that BCJ and BCJ2 have work to do.
+    out = bytearray()
+    while len(out) < size:
+        out += bytes(rng.randrange(256) for _ in range(rng.randrange(3, 12)))
+        out += bytes([rng.choice([0xE8, 0xE9])]) + struct.pack("<i", rng.randrange(-4096, 4096))
+    return bytes(out[:size])
+
+
+def make_content(root):
+    rng = random.Random(7)
+    words = [b"alpha", b"bravo", b"charlie", b"delta", b"echo", b"foxtrot", b"golf"]
+    write(os.path.join(root, "readme.txt"),
+          b"\n".join(b" ".join(rng.choice(words) for _ in range(12)) for _ in range(4000)))
+    write(os.path.join(root, "bin", "code.bin"), x86_like(rng, 300_000))
+    write(os.path.join(root, "bin", "random.bin"), bytes(rng.randrange(256) for _ in range(100_000)))
+    write(os.path.join(root, "empty.txt"), b"")
+    write(os.path.join(root, "nested", "deeper", "leaf.txt"), b"leaf\n")
+    os.makedirs(os.path.join(root, "emptydir"), exist_ok=True)
+
+
+def seven_zip(archive, content, *switches):
+    if os.path.exists(archive):
+        os.remove(archive)
+    subprocess.run(["7zz", "a", "-bd", "-bso0", "-bsp0", *switches, archive, "."], cwd=content,
+                   check=True)
+
+
+def rewrite_header_checksums(data):
+    """Writes the next-header and start-header checksums of an edited archive again."""
+    data = bytearray(data)
+    offset, size = struct.unpack_from("<QQ", data, 12)
+    start = 32 + offset
+    struct.pack_into("<I", data, 28, zlib.crc32(data[start:start + size]) & 0xFFFFFFFF)
+    struct.pack_into("<I", data, 8, zlib.crc32(data[12:32]) & 0xFFFFFFFF)
+    return bytes(data)
+
+
+def main():
+    out = os.path.abspath(sys.argv[1])
+    content = os.path.join(out, "content")
+    shutil.rmtree(out, ignore_errors=True)
+    make_content(content)
+    a = lambda name: os.path.join(out, name)
+
+    seven_zip(a("lzma2.7z"), content, "-m0=LZMA2", "-mf=off")
+    seven_zip(a("lzma2_nonsolid.7z"), content, "-m0=LZMA2", "-mf=off", "-ms=off")
+    seven_zip(a("lzma.7z"), content, "-m0=LZMA", "-mf=off")
+    seven_zip(a("bcj_lzma.7z"), content, "-m0=BCJ", "-m1=LZMA")
+    seven_zip(a("bcj2.7z"), content, "-m0=BCJ2", "-m1=LZMA:d25", "-m2=LZMA:d19", "-m3=LZMA:d19",
+              "-mb0:1", "-mb0s1:2", "-mb0s2:3")
+    seven_zip(a("arm64_lzma2.7z"), content, "-m0=ARM64", "-m1=LZMA2")
+    seven_zip(a("delta_lzma2.7z"), content, "-m0=Delta:4", "-m1=LZMA2", "-ms=off")
+    seven_zip(a("ppmd.7z"), content, "-m0=PPMd")
+    seven_zip(a("copy.7z"), content, "-mx0", "-mhc=off")
+    seven_zip(a("bzip2.7z"), content, "-m0=BZip2")
+
+    with open(a("copy.7z"), "rb") as f:
+        copy = f.read()
+    # Stored data starts right after the 32-byte start header: flip one byte of the first file.
+    bad = bytearray(copy)
+    bad[32 + 10] ^= 0xFF
+    write(a("bad_crc.7z"), bytes(bad))
+
+    with open(a("lzma2.7z"), "rb") as f:
+        lzma2 = f.read()
+    write(a("truncated.7z"), lzma2[:len(lzma2) // 2])
+    corrupt = bytearray(lzma2)
+    for i in range(200, 260):
+        corrupt[i] ^= 0x5A
+    write(a("corrupt_data.7z"), bytes(corrupt))
+
+    # An entry whose name climbs out of the destination: store "XX/evil.txt" and rename it.
+    evil = os.path.join(out, "evil_content")
+    write(os.path.join(evil, "first.txt"), b"first\n")
+    write(os.path.join(evil, "XX", "evil.txt"), b"evil\n")
+    seven_zip(a("dotdot.7z"), evil, "-mx0", "-mhc=off")
+    with open(a("dotdot.7z"), "rb") as f:
+        data = f.read()
+    marker = "XX".encode("utf-16-le")
+    assert marker in data, "the directory name must be in the headers"
+    write(a("dotdot.7z"), rewrite_header_checksums(data.replace(marker, "..".encode("utf-16-le"))))
+
+    write(a("stamp"), b"")
+
+
+if __name__ == "__main__":
+    main()
