@@ -9,17 +9,23 @@
 #include <string_view>
 
 #include "kit/once_callback.h"
+#include "kit/path_name.h"
 
 namespace installer {
 
 class CallbackWorkItem;
 class ConditionalWorkItem;
+class CopyTreeWorkItem;
+class CreateDirWorkItem;
 class CreateRegKeyWorkItem;
 class DeleteRegKeyWorkItem;
 class DeleteRegValueWorkItem;
+class DeleteTreeWorkItem;
+class MoveTreeWorkItem;
 class SetRegValueWorkItem;
 class WorkItemCondition;
 class WorkItemList;
+struct MoveTreeOptions;
 
 // One transactional step of an install: a change to the machine that knows
 // how to undo exactly what it did. `Do` runs once; `Rollback` runs at most
@@ -70,6 +76,12 @@ class WorkItem {
   static std::unique_ptr<ConditionalWorkItem> CreateConditionalWorkItem(
       std::unique_ptr<WorkItemCondition> condition,
       std::unique_ptr<WorkItem> if_item, std::unique_ptr<WorkItem> else_item);
+  // File items: `temp_dir` receives the backups of what they replace or delete.
+  static std::unique_ptr<CopyTreeWorkItem> CreateCopyTreeWorkItem(
+      const kit::PathName& source, const kit::PathName& destination,
+      const kit::PathName& temp_dir);
+  static std::unique_ptr<CreateDirWorkItem> CreateCreateDirWorkItem(
+      const kit::PathName& path);
   static std::unique_ptr<CreateRegKeyWorkItem> CreateCreateRegKeyWorkItem(
       HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access);
   static std::unique_ptr<DeleteRegKeyWorkItem> CreateDeleteRegKeyWorkItem(
@@ -77,6 +89,11 @@ class WorkItem {
   static std::unique_ptr<DeleteRegValueWorkItem> CreateDeleteRegValueWorkItem(
       HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access,
       std::wstring_view value_name);
+  static std::unique_ptr<DeleteTreeWorkItem> CreateDeleteTreeWorkItem(
+      const kit::PathName& path, const kit::PathName& temp_dir);
+  static std::unique_ptr<MoveTreeWorkItem> CreateMoveTreeWorkItem(
+      const kit::PathName& source, const kit::PathName& destination,
+      const kit::PathName& temp_dir, MoveTreeOptions options);
   static std::unique_ptr<SetRegValueWorkItem> CreateSetRegStringValueWorkItem(
       HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access,
       std::wstring_view value_name, std::wstring_view value, bool overwrite);

@@ -31,6 +31,10 @@ class WorkItemList : public WorkItem {
   void AddWorkItem(std::unique_ptr<WorkItem> item);
   CallbackWorkItem* AddCallbackWorkItem(DoCallback do_callback,
                                         RollbackCallback rollback_callback);
+  CopyTreeWorkItem* AddCopyTreeWorkItem(const kit::PathName& source,
+                                        const kit::PathName& destination,
+                                        const kit::PathName& temp_dir);
+  CreateDirWorkItem* AddCreateDirWorkItem(const kit::PathName& path);
   CreateRegKeyWorkItem* AddCreateRegKeyWorkItem(HKEY predefined_root,
                                                 std::wstring_view key_path,
                                                 REGSAM wow64_access);
@@ -40,6 +44,12 @@ class WorkItemList : public WorkItem {
   DeleteRegValueWorkItem* AddDeleteRegValueWorkItem(
       HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access,
       std::wstring_view value_name);
+  DeleteTreeWorkItem* AddDeleteTreeWorkItem(const kit::PathName& path,
+                                            const kit::PathName& temp_dir);
+  MoveTreeWorkItem* AddMoveTreeWorkItem(const kit::PathName& source,
+                                        const kit::PathName& destination,
+                                        const kit::PathName& temp_dir,
+                                        MoveTreeOptions options);
   SetRegValueWorkItem* AddSetRegValueFromCallbackWorkItem(
       HKEY predefined_root, std::wstring_view key_path, REGSAM wow64_access,
       std::wstring_view value_name, GetValueCallback get_value_callback);
