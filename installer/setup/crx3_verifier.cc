@@ -124,8 +124,9 @@ CrxCheckResult VerifyCrx3Source(
   const std::string_view magic_text(reinterpret_cast<const char*>(magic),
                                     sizeof(magic));
   const bool is_delta = magic_text == "CrOD";
-  if (magic_text != "Cr24" && !is_delta)
+  if (magic_text != "Cr24" && !is_delta) {
     return CrxCheckResult::kErrorHeaderInvalid;
+  }
 
   uint32_t version = 0;
   if (!reader.ReadUint32(&version) || version != kFormatVersion) {
@@ -149,10 +150,11 @@ CrxCheckResult VerifyCrx3Source(
   if (HasZipMarker(header_bytes)) return CrxCheckResult::kErrorHeaderInvalid;
 
   crx_file::CrxFileHeader header;
-  if (!header.ParseFromString(header_bytes))
+  if (!header.ParseFromString(header_bytes)) {
     return CrxCheckResult::kErrorHeaderInvalid;
-  header_bytes =
-      std::string();  // Only the parsed messages are needed from here on.
+  }
+  // Only the parsed messages are needed from here on.
+  header_bytes = std::string();
   if (outputs.verified_contents && header.has_verified_contents()) {
     *outputs.verified_contents = header.verified_contents();
   }
@@ -187,8 +189,9 @@ CrxCheckResult VerifyCrx3Source(
   for (const auto& section : sections) {
     for (const crx_file::AsymmetricKeyProof& proof : section.proofs) {
       const CrxKeyHash key_hash = Sha256(proof.public_key());
-      if (ComputeCrxIdFromHash(key_hash) == package_id)
+      if (ComputeCrxIdFromHash(key_hash) == package_id) {
         package_key = &proof.public_key();
+      }
       missing_key_hashes.erase(key_hash);
       if (key_hash == publisher_keys.primary ||
           key_hash == publisher_keys.second ||
