@@ -37,7 +37,7 @@ class FakeFileSystem : public UnbufferedFileSystem {
       ::SetLastError(write_error);
       return -1;
     }
-    return file.Write(offset, data, size);
+    return forward_writes ? file.Write(offset, data, size) : size;
   }
   bool SetDeleteOnClose(kit::OpenedFile& file, bool delete_on_close) override {
     if (delete_on_close ? fail_set_delete : fail_clear_delete) {
@@ -51,6 +51,7 @@ class FakeFileSystem : public UnbufferedFileSystem {
   uint32_t expected_sector_size = 4096;
   std::vector<WriteCall> writes;
   DWORD write_error = 0;
+  bool forward_writes = true;
   bool fail_set_delete = false;
   bool fail_clear_delete = false;
 };
@@ -124,6 +125,29 @@ TEST_F(UnbufferedFileWriterTest, EmptyFileWritesNothing) {
   EXPECT_TRUE(fake_.writes.empty());
   ASSERT_TRUE(kit::PathExists(path));
   EXPECT_EQ(ReadBack(path), "");
+}
+
+TEST_F(UnbufferedFileWriterTest,
+       LargeFilesAreWrittenInPiecesBelowTwoGigabytes) {
+  // The buffer's pages are never touched and the writes are only recorded, so
+  // this costs address space, not memory or disk.
+  fake_.forward_writes = false;
+  const kit::PathName path = dir_.Append(L"large.bin");
+  constexpr int64_t kSize = (int64_t{1} << 31) - 4096 + 5000;
+  auto created = UnbufferedFileWriter::Create(path, kSize);
+  ASSERT_TRUE(std::holds_alternative<UnbufferedFileWriter>(created));
+  UnbufferedFileWriter writer =
+      std::move(std::get<UnbufferedFileWriter>(created));
+  writer.Advance(static_cast<size_t>(kSize));
+  EXPECT_EQ(writer.Commit(std::nullopt), 0u);
+  ASSERT_EQ(fake_.writes.size(), 2u);
+  EXPECT_EQ(fake_.writes[0].offset, 0);
+  EXPECT_EQ(fake_.writes[0].size, (1 << 30) - 2048 + (1 << 30) - 2048);
+  EXPECT_EQ(fake_.writes[1].offset, fake_.writes[0].size);
+  EXPECT_EQ(fake_.writes[1].size, 8192);
+  kit::FileInfo info;
+  ASSERT_TRUE(kit::GetFileInfo(path, &info));
+  EXPECT_EQ(info.size, kSize);
 }
 
 TEST_F(UnbufferedFileWriterTest, SectorSizeFollowsTheDevice) {
