@@ -37,8 +37,12 @@ bool IsSafeArchiveEntryPath(const kit::PathName& destination,
   const std::wstring& path = entry_path.value();
   if (path.empty() || kit::PathName::IsSeparator(path.front()))
     return false;  // Rooted or UNC.
-  if (path.find(L':') != std::wstring::npos)
-    return false;  // Drive prefix or data stream.
+  for (wchar_t c : path) {
+    // A drive prefix or a data stream; or a control character, which Windows
+    // refuses in names and which, as a NUL, would end the path early after it
+    // was checked.
+    if (c == L':' || c < 0x20) return false;
+  }
   if (entry_path.ReferencesParent()) return false;
   for (const std::wstring& component : entry_path.GetComponents()) {
     if (IsDeviceName(component)) return false;

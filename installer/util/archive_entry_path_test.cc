@@ -39,10 +39,14 @@ TEST(ArchiveEntryPathTest, RefusesPathsThatLeaveOrMisuseTheDestination) {
                               L"COM1",
                               L"lpt9.log",
                               L"CONIN$",
-                              L"nul .txt"}) {
+                              L"nul .txt",
+                              L"tab\tname"}) {
     EXPECT_FALSE(IsSafeArchiveEntryPath(destination, kit::PathName(path)))
         << path;
   }
+  // A NUL would end the name early for Windows, here after a parent reference.
+  EXPECT_FALSE(IsSafeArchiveEntryPath(
+      destination, kit::PathName(std::wstring(L"a\\..\0x", 6))));
 }
 
 }  // namespace
