@@ -12,22 +12,30 @@
 
 namespace installer {
 
-// What the 7z reader reports to its delegate, at open or for an entry.
+// What the 7z reader reports to its delegate, at open or for an entry. The
+// delegate interface knows readers that map the archive or a scratch file;
+// this one reads with positioned calls and decodes into the delegate's memory,
+// so it never produces 0, 4, 7 or 10.
 enum class SevenZipResult {
-  kInPageError =
-      0,  // A mapped block could not be paged in (not produced here).
+  // A mapped block could not be paged in.
+  kInPageError = 0,
   kSuccess = 1,
   kOutOfMemory = 2,
-  kCrcMismatch = 3,  // Data integrity failure: a header or entry checksum.
-  kScratchMapFailed =
-      4,  // A scratch file could not be mapped (not produced here).
-  kMalformed =
-      5,  // Malformed archive, or any other failure of the format code.
-  kReadError = 6,  // The archive could not be read.
-  kDiskFull = 7,   // (Not produced here.)
+  // Data integrity failure: a header or entry checksum.
+  kCrcMismatch = 3,
+  // A scratch file could not be mapped.
+  kScratchMapFailed = 4,
+  // Malformed archive, or any other failure of the format code.
+  kMalformed = 5,
+  // The archive could not be read.
+  kReadError = 6,
+  // A mapped block could not be paged in because the disk is full.
+  kDiskFull = 7,
   kNoEntryName = 8,
-  kUnsupported = 9,         // A method or feature this reader does not know.
-  kUnsupportedDetail = 10,  // (Not produced here.)
+  // A method or feature this reader does not know.
+  kUnsupported = 9,
+  // An unsupported feature singled out by a further inspection.
+  kUnsupportedDetail = 10,
 };
 
 // One entry of the archive, as the delegate sees it.
