@@ -1,5 +1,6 @@
 #include "vpn/common/ip_literal.h"
 
+#include <utility>
 #include <vector>
 
 #include "absl/strings/str_format.h"

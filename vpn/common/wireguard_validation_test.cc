@@ -9,6 +9,7 @@
 
 #include "kit/logging.h"
 #include "vpn/common/vpn_operator_domains.h"
+#include "vpn/common/wireguard_config.h"
 
 namespace vpn {
 namespace {
@@ -206,6 +207,27 @@ TEST_F(WireguardValidationTest, EndpointUsesTheOperatorDomains) {
     EXPECT_EQ(ValidateEndpoint(host + ":51820"), host);
     EXPECT_FALSE(ValidateEndpoint("de1x" + std::string(domain)));
   }
+}
+
+TEST_F(WireguardValidationTest, CheckedStringsMakeTheConfiguration) {
+  std::string host = "de1." + std::string(kVpnOperatorDomains[0]);
+  std::optional<std::string> public_key = ValidateKey(kKey, "public_key");
+  std::optional<std::string> private_key = ValidateKey(
+      "HyAhIiMkJSYnKCkqKywtLi8wMTIzNDU2Nzg5Ojs8PT4=", "private_key");
+  std::optional<std::string> address = ValidateAddress("10.8");
+  std::optional<std::string> endpoint = ValidateEndpoint(host + ":51820");
+  ASSERT_TRUE(public_key && private_key && address && endpoint);
+  std::optional<std::string> config = CreateWireguardConfig(
+      *private_key, *public_key, *endpoint, *address, false);
+  ASSERT_TRUE(config.has_value());
+  EXPECT_THAT(
+      *config,
+      HasSubstr(
+          "  PrivateKey = HyAhIiMkJSYnKCkqKywtLi8wMTIzNDU2Nzg5Ojs8PT4=\n"));
+  EXPECT_THAT(*config, HasSubstr("  PublicKey = " + std::string(kKey) + "\n"));
+  EXPECT_THAT(*config, HasSubstr("  Address = 10.0.0.8\n"));
+  EXPECT_THAT(*config, HasSubstr("  Endpoint = " + host + ":51821\n"));
+  EXPECT_TRUE(lines_.empty());
 }
 
 }  // namespace
