@@ -15,7 +15,8 @@ DeleteRegKeyWorkItem::DeleteRegKeyWorkItem(HKEY predefined_root,
 DeleteRegKeyWorkItem::~DeleteRegKeyWorkItem() = default;
 
 bool DeleteRegKeyWorkItem::DoImpl() {
-  if (key_path_.empty()) return false;
+  // An empty path (or one of backslashes only) names the whole root.
+  if (key_path_.find_first_not_of(L'\\') == std::wstring::npos) return false;
   if (rollback_enabled()) {
     if (!backup_.Initialize(predefined_root_, key_path_, wow64_access_)) {
       LOG(ERROR) << "Failed to backup destination for registry key copy.";
