@@ -29,6 +29,13 @@ bool IsPredefinedKey(HKEY key) {
          value <= reinterpret_cast<ULONG_PTR>(HKEY_CURRENT_USER_LOCAL_SETTINGS);
 }
 
+// A path that names no key below a hive's pseudo handle opens the hive's
+// root itself.
+bool NamesHiveRoot(HKEY root, std::wstring_view subkey) {
+  return IsPredefinedKey(root) &&
+         subkey.find_first_not_of(L'\\') == std::wstring_view::npos;
+}
+
 LONG ExpandEnvironment(const std::wstring& text, std::wstring* out) {
   DWORD size = static_cast<DWORD>(text.size()) + 1;
   for (;;) {
@@ -53,13 +60,15 @@ RegistryKey::RegistryKey(HKEY root, std::wstring_view subkey, REGSAM access) {
 
 RegistryKey::RegistryKey(RegistryKey&& other) noexcept
     : key_(std::exchange(other.key_, nullptr)),
-      wow64_access_(other.wow64_access_) {}
+      wow64_access_(other.wow64_access_),
+      is_hive_root_(other.is_hive_root_) {}
 
 RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
   if (this != &other) {
     Close();
     key_ = std::exchange(other.key_, nullptr);
     wow64_access_ = other.wow64_access_;
+    is_hive_root_ = other.is_hive_root_;
   }
   return *this;
 }
@@ -81,6 +90,7 @@ LONG RegistryKey::CreateWithDisposition(HKEY root, std::wstring_view subkey,
   if (result == ERROR_SUCCESS) {
     key_ = key;
     wow64_access_ = access & kViewMask;
+    is_hive_root_ = NamesHiveRoot(root, subkey);
   }
   return result;
 }
@@ -93,6 +103,7 @@ LONG RegistryKey::Open(HKEY root, std::wstring_view subkey, REGSAM access) {
   if (result == ERROR_SUCCESS) {
     key_ = key;
     wow64_access_ = access & kViewMask;
+    is_hive_root_ = NamesHiveRoot(root, subkey);
   }
   return result;
 }
@@ -103,10 +114,12 @@ void RegistryKey::Close() {
     key_ = nullptr;
   }
   wow64_access_ = 0;
+  is_hive_root_ = false;
 }
 
 HKEY RegistryKey::Take() {
   wow64_access_ = 0;
+  is_hive_root_ = false;
   return std::exchange(key_, nullptr);
 }
 
@@ -355,7 +368,7 @@ LONG RegistryKey::DeleteKeyWithoutSubkeys() {
 
 LONG RegistryKey::Reopen(REGSAM access, RegistryKey* out) const {
   if (!key_) return ERROR_INVALID_HANDLE;
-  if (IsPredefinedKey(key_)) return ERROR_ACCESS_DENIED;
+  if (is_hive_root_ || IsPredefinedKey(key_)) return ERROR_ACCESS_DENIED;
   // An empty path opens the same key again, with a fresh access check.
   return out->Open(key_, L"", access | wow64_access_);
 }

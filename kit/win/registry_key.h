@@ -111,6 +111,8 @@ class RegistryKey {
 
   HKEY key_ = nullptr;
   REGSAM wow64_access_ = 0;
+  // Opened or created as the root of a hive, which is never deleted.
+  bool is_hive_root_ = false;
 };
 
 }  // namespace kit

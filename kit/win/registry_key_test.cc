@@ -185,10 +185,15 @@ TEST_F(RegistryKeyTest, DeletesItselfWhateverItWasOpenedWith) {
 }
 
 TEST_F(RegistryKeyTest, NeverDeletesAHive) {
-  RegistryKey hive(HKEY_CURRENT_USER, L"", KEY_READ);
-  ASSERT_TRUE(hive.Valid());
-  EXPECT_EQ(hive.DeleteKeyAndSubkeys(), ERROR_ACCESS_DENIED);
-  EXPECT_EQ(hive.DeleteKeyWithoutSubkeys(), ERROR_ACCESS_DENIED);
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    for (const wchar_t* path : {L"", L"\\"}) {
+      RegistryKey hive(root, path, KEY_READ);
+      if (!hive.Valid()) continue;
+      EXPECT_EQ(hive.DeleteKeyAndSubkeys(), ERROR_ACCESS_DENIED);
+      EXPECT_EQ(hive.DeleteKeyWithoutSubkeys(), ERROR_ACCESS_DENIED);
+    }
+  }
+  EXPECT_TRUE(RegistryKey(HKEY_CURRENT_USER, L"Software", KEY_READ).Valid());
 }
 
 // HKLM\Software has separate 32- and 64-bit views in a 64-bit system; the
