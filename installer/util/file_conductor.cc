@@ -36,10 +36,16 @@ bool WithRetries(Call call, GiveUp give_up) {
 
 bool NeverGiveUp(DWORD) { return false; }
 
-// True when the file system says for certain that nothing is at `path`.
-bool IsGone(const PathName& path) {
-  return GetFileSystem().GetAttributes(path) == INVALID_FILE_ATTRIBUTES &&
-         IsNotFound(::GetLastError());
+// Whether nothing is left at `path` after a delete that did not succeed: the
+// delete's own answer or the attribute query's, unless the file system shows
+// the entry still there. Journaling a copy for what was really moved would
+// have the undo delete the only copy there is; journaling a move of what is
+// still in place would leave a stray copy.
+bool IsGone(DeleteFileResult deleted, const PathName& path) {
+  if (GetFileSystem().GetAttributes(path) != INVALID_FILE_ATTRIBUTES) {
+    return false;
+  }
+  return deleted == DeleteFileResult::kAbsent || IsNotFound(::GetLastError());
 }
 
 bool MoveFileWithRetry(const PathName& from, const PathName& to) {
@@ -169,9 +175,7 @@ FileConductor::MoveResult FileConductor::MoveInternal(
         Record(FileJournalEntry::kCopiedAndDeleted, source, destination);
         VLOG(1) << "Copied " << from << " to " << to
                 << " and deleted the source";
-      } else if (deleted == DeleteFileResult::kAbsent || IsGone(source)) {
-        // Whatever made the delete fail, nothing is left at the source:
-        // journaling a copy would have the undo delete the only copy there is.
+      } else if (IsGone(deleted, source)) {  // The normal case after a move.
         Record(FileJournalEntry::kMoved, source, destination);
         VLOG(1) << "Moved " << from << " to " << to;
       } else {
@@ -285,12 +289,17 @@ bool FileConductor::CopyThenDeleteSource(const PathName& source,
   const std::wstring& from = source.value();
   const std::wstring& to = destination.value();
   if (CopyFileWithRetry(source, destination)) {
-    if (DeleteFileWithRetry(source) == DeleteFileResult::kDeleted) {
+    const DeleteFileResult deleted = DeleteFileWithRetry(source);
+    const DWORD delete_error = ::GetLastError();
+    // A source that is gone anyway leaves the copy as the only one: the undo
+    // has to put it back, not delete it.
+    if (deleted == DeleteFileResult::kDeleted || IsGone(deleted, source)) {
       Record(FileJournalEntry::kCopiedAndDeleted, source, destination);
       VLOG(1) << "Copied " << from << " to " << to << " and deleted the source";
       Queue(destination, queue);
       return true;
     }
+    ::SetLastError(delete_error);
     Record(FileJournalEntry::kCopied, {}, destination);
     Queue(destination, queue);
     if (lenient) {

@@ -443,20 +443,23 @@ TEST_F(FileConductorTest, FailingAnyStepOfATransactionIsUndoneExactly) {
     conductor.Undo();
   }
   ASSERT_EQ(SnapshotTree(scratch_.path()), original_);
-  for (bool sticky : {false, true}) {
-    for (int n = 1; n <= steps; ++n) {
-      SCOPED_TRACE(testing::Message()
-                   << "step " << n << (sticky ? " sticky" : ""));
-      fs_.ClearFaults();
-      fs_.ClearCalls();
-      fs_.FailNthCall(n, ERROR_ACCESS_DENIED, sticky);
-      {
-        FileConductor conductor(backups_);
-        run(conductor);
+  // A fault may also claim that something is missing which is there.
+  for (DWORD error : {ERROR_ACCESS_DENIED, ERROR_FILE_NOT_FOUND}) {
+    for (bool sticky : {false, true}) {
+      for (int n = 1; n <= steps; ++n) {
+        SCOPED_TRACE(testing::Message() << "step " << n << " error " << error
+                                        << (sticky ? " sticky" : ""));
         fs_.ClearFaults();
-        conductor.Undo();
+        fs_.ClearCalls();
+        fs_.FailNthCall(n, error, sticky);
+        {
+          FileConductor conductor(backups_);
+          run(conductor);
+          fs_.ClearFaults();
+          conductor.Undo();
+        }
+        ASSERT_EQ(SnapshotTree(scratch_.path()), original_);
       }
-      ASSERT_EQ(SnapshotTree(scratch_.path()), original_);
     }
   }
 }

@@ -42,3 +42,17 @@ if(KESTRAV_WINDOWS)
       ${CMAKE_CURRENT_LIST_DIR}/self_cleaning_temp_dir_test.cc
     DEPS installer_util_file_items installer_util_file_items_test_support)
 endif()
+
+# Real restarts of the Wine server and links planted from the host side. The script makes and
+# throws away a prefix of its own: reboot-time operations are machine-wide.
+if(KESTRAV_WINDOWS)
+  kestrav_executable(installer_util_file_items_wine_helper
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/file_items_wine_helper.cc
+    DEPS installer_util_file_items)
+  add_test(NAME installer_util_file_items_wine_test
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/file_items_wine_test.sh
+            $<TARGET_FILE:installer_util_file_items_wine_helper>
+            ${PROJECT_SOURCE_DIR}/tools/wine-prefix.sh
+            ${CMAKE_CURRENT_BINARY_DIR}/file_items_wine_test)
+  set_tests_properties(installer_util_file_items_wine_test PROPERTIES TIMEOUT 240)
+endif()
