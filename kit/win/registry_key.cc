@@ -288,7 +288,7 @@ LONG RegistryKey::GetSubkeyNames(std::vector<std::wstring>* names) const {
     DWORD length = static_cast<DWORD>(buffer.size());
     result = EnumSubkey(index, buffer.data(), &length);
     if (result == ERROR_NO_MORE_ITEMS) break;
-    if (result == ERROR_MORE_DATA) {
+    if (result == ERROR_MORE_DATA && buffer.size() < 256) {
       // A longer name appeared since the query; the longest possible
       // subkey name has 255 characters.
       buffer.resize(256);
@@ -313,7 +313,7 @@ LONG RegistryKey::GetValueNames(std::vector<std::wstring>* names) const {
     result =
         EnumValue(index, buffer.data(), &length, nullptr, nullptr, nullptr);
     if (result == ERROR_NO_MORE_ITEMS) break;
-    if (result == ERROR_MORE_DATA) {
+    if (result == ERROR_MORE_DATA && buffer.size() < 16384) {
       // A longer name appeared since the query; value names have at most
       // 16383 characters.
       buffer.resize(16384);
