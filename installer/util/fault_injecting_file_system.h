@@ -53,7 +53,7 @@ class FaultInjectingFileSystem : public FileSystem {
     int nth = 0;
     DWORD error = ERROR_ACCESS_DENIED;
     size_t entries_before_error = 0;
-    int seen = 0;
+    int seen = 0;  // Matching calls so far; kept by the file system.
   };
 
   FaultInjectingFileSystem();

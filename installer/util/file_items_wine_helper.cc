@@ -86,10 +86,11 @@ int NeverFollowLinks(const PathName& root) {
     conductor.Undo();
   }
   {
+    // Destroying the item deletes the backup: the link itself where the system
+    // allows it, never what it points to. What stays goes at the restart.
     auto item = installer::WorkItem::CreateDeleteTreeWorkItem(tree, backups);
     if (!item->Do()) return 22;
-  }  // Destroying the item deletes the backup, the link included but not what
-     // it points to.
+  }
   if (!installer::ScheduleDirectoryDeleteAfterReboot(backups)) return 23;
   PrintPendingMoves(backups);
   return 0;
