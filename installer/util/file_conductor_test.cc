@@ -316,6 +316,23 @@ TEST_F(FileConductorTest, ALockedFileInAManualMoveIsCopiedAndItsSourceDeleted) {
   EXPECT_EQ(SnapshotTree(scratch_.path()), original_);
 }
 
+TEST_F(FileConductorTest, AFileThatCanNeitherMoveNorCopyFailsTheMove) {
+  const PathName from = tree_.Append(L"a.txt");
+  fs_.AddFault(
+      {.op = Op::kMove, .path = from, .error = ERROR_SHARING_VIOLATION});
+  fs_.AddFault(
+      {.op = Op::kListChildren, .path = from, .error = ERROR_DIRECTORY});
+  fs_.AddFault(
+      {.op = Op::kCopy, .path = from, .error = ERROR_SHARING_VIOLATION});
+  FileConductor conductor(backups_);
+  EXPECT_FALSE(conductor.MoveEntry(from, scratch_.Append(L"a.txt"), true));
+  EXPECT_THAT(
+      Log(), HasSubstr("with the following error, then failed to enumerate its "
+                       "contents to copy it recursively"));
+  EXPECT_THAT(conductor.journal(), IsEmpty());
+  EXPECT_EQ(SnapshotTree(scratch_.path()), original_);
+}
+
 TEST_F(FileConductorTest, AnEmptyDirectoryMovedManuallyIsCreatedAndRemoved) {
   const PathName from = tree_.Append(L"sub\\empty");
   const PathName to = scratch_.Append(L"empty");
