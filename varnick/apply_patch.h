@@ -1,0 +1,35 @@
+#ifndef VARNICK_APPLY_PATCH_H_
+#define VARNICK_APPLY_PATCH_H_
+
+#include <windows.h>
+
+#include <string>
+
+#include "varnick/mapped_patch_files.h"
+#include "varnick/patch_status.h"
+
+namespace varnick {
+
+// The three paths of one apply, for log lines and the output file.
+struct PatchFileNames {
+  std::wstring old_file;
+  std::wstring new_file;
+  std::wstring patch_file;
+};
+
+// Rebuilds `new_path` from `old_path` and the patch at `patch_path`. The new
+// file is created (or truncated) at once and survives only a complete apply,
+// unless `keep_output` is set.
+PatchStatus ApplyPatchFromPaths(const std::wstring& old_path,
+                                const std::wstring& patch_path,
+                                const std::wstring& new_path, bool keep_output);
+
+// As above on opened files, which it takes over and closes before returning. An
+// invalid handle is reported as an invalid file.
+PatchStatus ApplyPatchFromFiles(ScopedFile old_file, ScopedFile patch_file,
+                                ScopedFile new_file,
+                                const PatchFileNames& names, bool keep_output);
+
+}  // namespace varnick
+
+#endif  // VARNICK_APPLY_PATCH_H_

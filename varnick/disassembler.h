@@ -1,0 +1,116 @@
+#ifndef VARNICK_DISASSEMBLER_H_
+#define VARNICK_DISASSEMBLER_H_
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "varnick/byte_cursor.h"
+#include "varnick/executable_type.h"
+
+namespace varnick {
+
+// A pointer or branch inside an element image: the bytes at `location` hold
+// `target`.
+struct Reference {
+  uint32_t location = 0;
+  uint32_t target = 0;
+
+  friend bool operator==(const Reference&, const Reference&) = default;
+};
+
+// Yields the references of one kind inside fixed bounds, each once, in an order
+// that another scanner over the same image and bounds repeats (reference deltas
+// are consumed in it).
+class ReferenceScanner {
+ public:
+  virtual ~ReferenceScanner() = default;
+  virtual std::optional<Reference> Next() = 0;
+};
+
+// Writes a reference's target into the image, in the kind's encoding.
+class ReferenceRewriter {
+ public:
+  virtual ~ReferenceRewriter() = default;
+  virtual void Put(Reference reference) = 0;
+};
+
+// Handed out by a kind for which the image holds no data.
+class EmptyReferenceScanner : public ReferenceScanner {
+ public:
+  std::optional<Reference> Next() override { return std::nullopt; }
+};
+
+class NoOpReferenceRewriter : public ReferenceRewriter {
+ public:
+  void Put(Reference) override {}
+};
+
+class Disassembler;
+
+// One kind of reference a disassembler finds. Kinds sharing a `pool_tag` share
+// one target list and one extra-target list of the patch.
+struct ReferenceKind {
+  using ScannerMaker = std::unique_ptr<ReferenceScanner> (Disassembler::*)(
+      uint32_t lower, uint32_t upper);
+  using RewriterMaker = std::unique_ptr<ReferenceRewriter> (Disassembler::*)(
+      MutableByteRange image);
+
+  uint32_t width = 0;    // Bytes the reference occupies: 2, 4 or 8.
+  uint8_t type_tag = 0;  // Position of the kind in its disassembler's list.
+  uint8_t pool_tag = 0;
+  // A scanner over the references whose location lies in [lower, upper).
+  ScannerMaker make_reader = nullptr;
+  // A rewriter into `image`, the writable view of the element this disassembler
+  // parsed.
+  RewriterMaker make_writer = nullptr;
+};
+
+// Lets a derived class name its own member functions in its kind list.
+template <typename Derived>
+ReferenceKind MakeReferenceKind(uint32_t width, uint8_t type_tag,
+                                uint8_t pool_tag,
+                                std::unique_ptr<ReferenceScanner> (
+                                    Derived::*make_reader)(uint32_t, uint32_t),
+                                std::unique_ptr<ReferenceRewriter> (
+                                    Derived::*make_writer)(MutableByteRange)) {
+  return {width, type_tag, pool_tag,
+          static_cast<ReferenceKind::ScannerMaker>(make_reader),
+          static_cast<ReferenceKind::RewriterMaker>(make_writer)};
+}
+
+// Reads one executable element image and offers the kinds of references it
+// holds.
+class Disassembler {
+ public:
+  virtual ~Disassembler() = default;
+  virtual ExecutableType GetExecutableType() const = 0;
+  virtual std::string GetExecutableTypeName() const = 0;
+  // Entry i has type tag i.
+  virtual std::vector<ReferenceKind> ListReferenceKinds() const = 0;
+  // Accepts or rejects `image`; on success the kept view may be shorter than
+  // `image` (cut to what the executable's own headers cover).
+  virtual bool ParseImage(ConstByteRange image) = 0;
+
+  ConstByteRange image() const { return image_; }
+  uint64_t size() const { return image_.size(); }
+
+  std::unique_ptr<ReferenceScanner> MakeScanner(const ReferenceKind& kind,
+                                                uint32_t lower,
+                                                uint32_t upper) {
+    return (this->*kind.make_reader)(lower, upper);
+  }
+  std::unique_ptr<ReferenceRewriter> MakeRewriter(const ReferenceKind& kind,
+                                                  MutableByteRange image) {
+    return (this->*kind.make_writer)(image);
+  }
+
+ protected:
+  ConstByteRange image_;
+};
+
+}  // namespace varnick
+
+#endif  // VARNICK_DISASSEMBLER_H_

@@ -1,0 +1,35 @@
+#include "varnick/disassembler_factory.h"
+
+#include "varnick/no_op_disassembler.h"
+
+namespace varnick {
+
+namespace {
+
+std::unique_ptr<Disassembler> CreateDisassembler(ExecutableType type) {
+  switch (type) {
+    case ExecutableType::kNoOp:
+      return std::make_unique<NoOpDisassembler>();
+    case ExecutableType::kPeX86:
+    case ExecutableType::kPeX64:
+    case ExecutableType::kElfX86:
+    case ExecutableType::kElfX64:
+    case ExecutableType::kElfArm:
+    case ExecutableType::kElfArm64:
+    case ExecutableType::kZtf:
+    case ExecutableType::kDex:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Disassembler> MakeDisassembler(ConstByteRange image,
+                                               ExecutableType type) {
+  std::unique_ptr<Disassembler> disassembler = CreateDisassembler(type);
+  if (!disassembler || !disassembler->ParseImage(image)) return nullptr;
+  return disassembler;
+}
+
+}  // namespace varnick
