@@ -32,7 +32,7 @@ struct LogState {
   std::mutex mutex;
   LoggingSettings settings;
   FILE* file = nullptr;
-  LogMessageHandler handler;
+  std::shared_ptr<const LogMessageHandler> handler;
   std::vector<VlogPattern> vlog_patterns;
 };
 
@@ -72,8 +72,23 @@ bool MatchPattern(std::string_view text, std::string_view pattern) {
 
 void WriteToSinks(LogSeverity severity, const std::string& line) {
   LogState& state = State();
+  // The handler runs without the lock, so that it may log (or fail a CHECK)
+  // itself; a line it logs goes straight to the sinks.
+  static thread_local bool in_handler = false;
+  if (!in_handler) {
+    std::shared_ptr<const LogMessageHandler> handler;
+    {
+      std::lock_guard<std::mutex> lock(state.mutex);
+      handler = state.handler;
+    }
+    if (handler) {
+      in_handler = true;
+      bool handled = (*handler)(severity, line);
+      in_handler = false;
+      if (handled) return;
+    }
+  }
   std::lock_guard<std::mutex> lock(state.mutex);
-  if (state.handler && state.handler(severity, line)) return;
   uint32_t destinations = state.settings.destinations;
   if (destinations & LOG_TO_SYSTEM_DEBUG_LOG) {
 #if defined(_WIN32)
@@ -168,7 +183,9 @@ std::string FormatLogPrefix(int month, int day, int hour, int minute,
 void SetLogMessageHandler(LogMessageHandler handler) {
   LogState& state = State();
   std::lock_guard<std::mutex> lock(state.mutex);
-  state.handler = std::move(handler);
+  state.handler =
+      handler ? std::make_shared<const LogMessageHandler>(std::move(handler))
+              : nullptr;
 }
 
 LogStream& LogStream::operator<<(std::wstring_view text) {

@@ -88,6 +88,20 @@ TEST_F(LoggingTest, VerboseLevelFollowsMinLevelUnlessTheModuleHasItsOwn) {
   EXPECT_THAT(lines_[1], EndsWith("] two\n"));
 }
 
+TEST(LoggingHandlerTest, AHandlerMayLogItself) {
+  std::vector<std::string> seen;
+  SetLogMessageHandler([&seen](LogSeverity, std::string_view line) {
+    seen.emplace_back(line);
+    LOG(INFO)
+        << "from the handler";  // Reaches the sinks, not the handler again.
+    return true;
+  });
+  LOG(WARNING) << "outer";
+  SetLogMessageHandler(nullptr);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_THAT(seen[0], EndsWith("] outer\n"));
+}
+
 TEST_F(LoggingTest, SystemErrorLinesAppendTheTextAndTheHexCode) {
   std::string text = SystemErrorCodeToString(2);
   EXPECT_THAT(text, EndsWith(" (0x2)"));
