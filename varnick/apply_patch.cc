@@ -13,18 +13,14 @@ namespace varnick {
 
 namespace {
 
-HANDLE OpenInput(const std::wstring& path) {
-  return CreateFileW(path.c_str(), GENERIC_READ,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-// DELETE access lets the output be marked for deletion on close.
-HANDLE CreateOutput(const std::wstring& path) {
-  return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                     nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
+constexpr uint32_t kInputFlags = kit::OpenedFile::FLAG_OPEN |
+                                 kit::OpenedFile::FLAG_READ |
+                                 kit::OpenedFile::FLAG_SHARE_DELETE;
+// Deletion on close needs the right to delete.
+constexpr uint32_t kOutputFlags =
+    kit::OpenedFile::FLAG_CREATE_ALWAYS | kit::OpenedFile::FLAG_READ |
+    kit::OpenedFile::FLAG_WRITE | kit::OpenedFile::FLAG_SHARE_DELETE |
+    kit::OpenedFile::FLAG_CAN_DELETE_ON_CLOSE;
 
 // Runs `body`, which touches the mapped files, turning an in-page error on a
 // registered range into a status. The body keeps everything it owns in the
@@ -50,8 +46,9 @@ void LogFileError(const std::wstring& path, const std::string& error) {
 
 }  // namespace
 
-PatchStatus ApplyPatchFromFiles(ScopedFile old_file, ScopedFile patch_file,
-                                ScopedFile new_file,
+PatchStatus ApplyPatchFromFiles(kit::OpenedFile old_file,
+                                kit::OpenedFile patch_file,
+                                kit::OpenedFile new_file,
                                 const PatchFileNames& names, bool keep_output) {
   MappedRangeRegistry registry;
   MappedInputFile patch_view(std::move(patch_file));
@@ -103,9 +100,9 @@ PatchStatus ApplyPatchFromPaths(const std::wstring& old_path,
                                 const std::wstring& patch_path,
                                 const std::wstring& new_path,
                                 bool keep_output) {
-  ScopedFile old_file(OpenInput(old_path));
-  ScopedFile patch_file(OpenInput(patch_path));
-  ScopedFile new_file(CreateOutput(new_path));
+  kit::OpenedFile old_file(kit::PathName(old_path), kInputFlags);
+  kit::OpenedFile patch_file(kit::PathName(patch_path), kInputFlags);
+  kit::OpenedFile new_file(kit::PathName(new_path), kOutputFlags);
   return ApplyPatchFromFiles(std::move(old_file), std::move(patch_file),
                              std::move(new_file),
                              {old_path, new_path, patch_path}, keep_output);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "varnick/mapped_patch_files.h"
+#include "kit/win/opened_file.h"
 #include "varnick/patch_status.h"
 
 namespace varnick {
@@ -24,10 +24,11 @@ PatchStatus ApplyPatchFromPaths(const std::wstring& old_path,
                                 const std::wstring& patch_path,
                                 const std::wstring& new_path, bool keep_output);
 
-// As above on opened files, which it takes over and closes before returning. An
-// invalid handle is reported as an invalid file.
-PatchStatus ApplyPatchFromFiles(ScopedFile old_file, ScopedFile patch_file,
-                                ScopedFile new_file,
+// As above on opened files, which it takes over and closes before returning. A
+// file that failed to open is reported as "Invalid file.".
+PatchStatus ApplyPatchFromFiles(kit::OpenedFile old_file,
+                                kit::OpenedFile patch_file,
+                                kit::OpenedFile new_file,
                                 const PatchFileNames& names, bool keep_output);
 
 }  // namespace varnick

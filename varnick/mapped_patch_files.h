@@ -4,43 +4,29 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
+#include "kit/win/mapped_file.h"
+#include "kit/win/opened_file.h"
 #include "varnick/byte_cursor.h"
 
 namespace varnick {
-
-struct FileHandleCloser {
-  void operator()(HANDLE handle) const {
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  }
-};
-// An opened file's handle, closed with its owner; may hold
-// INVALID_HANDLE_VALUE.
-using ScopedFile = std::unique_ptr<void, FileHandleCloser>;
 
 // A read-only view of a whole opened file, which it takes over. An empty file
 // cannot be mapped.
 class MappedInputFile {
  public:
-  explicit MappedInputFile(ScopedFile file);
+  explicit MappedInputFile(kit::OpenedFile file);
   MappedInputFile(const MappedInputFile&) = delete;
   MappedInputFile& operator=(const MappedInputFile&) = delete;
-  ~MappedInputFile();
 
-  bool HasError() const { return !error_.empty() || view_ == nullptr; }
+  bool HasError() const { return !error_.empty() || !view_.IsValid(); }
   const std::string& error() const { return error_; }
-  ConstByteRange region() const {
-    return {static_cast<const uint8_t*>(view_), size_};
-  }
+  ConstByteRange region() const { return {view_.data(), view_.length()}; }
 
  private:
   std::string error_;
-  ScopedFile file_;
-  HANDLE mapping_ = nullptr;
-  void* view_ = nullptr;
-  size_t size_ = 0;
+  kit::MappedFile view_;
 };
 
 // A writable view of a new file of known size, which it takes over. The file is
@@ -48,7 +34,8 @@ class MappedInputFile {
 // that it vanishes unless Keep() is called.
 class MappedOutputFile {
  public:
-  MappedOutputFile(const std::wstring& path, ScopedFile file, uint64_t size);
+  MappedOutputFile(const std::wstring& path, kit::OpenedFile file,
+                   uint64_t size);
   MappedOutputFile(const MappedOutputFile&) = delete;
   MappedOutputFile& operator=(const MappedOutputFile&) = delete;
   ~MappedOutputFile();
@@ -69,9 +56,9 @@ class MappedOutputFile {
 
   std::string error_;
   std::wstring path_;
-  ScopedFile file_;
-  ScopedFile disposition_handle_;  // A duplicate through which the mark is set
-                                   // and cleared.
+  kit::OpenedFile file_;
+  kit::OpenedFile disposition_file_;  // A duplicate through which the mark is
+                                      // set and cleared.
   HANDLE mapping_ = nullptr;
   void* view_ = nullptr;
   size_t size_ = 0;
