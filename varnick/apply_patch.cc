@@ -23,9 +23,11 @@ constexpr uint32_t kOutputFlags =
     kit::OpenedFile::FLAG_CAN_DELETE_ON_CLOSE;
 
 // Runs `body`, which touches the mapped files, turning an in-page error on a
-// registered range into a status. The body keeps everything it owns in the
-// caller's objects, so abandoning it leaks nothing and the caller's destructors
-// still release the files.
+// registered range into a status. An accepted fault abandons the body without
+// unwinding, so the files and mappings live in the caller's frame, where they
+// are released as usual (making and dropping a mapping touches no page). The
+// parse fills the caller's ParsedPatch; what the apply allocates on its own
+// frames (disassemblers, target lists) is lost on that rare path.
 template <typename Body>
 PatchStatus RunOnMappedFiles(MappedRangeRegistry& registry, Body&& body) {
   PatchStatus result = PatchStatus::kSuccess;

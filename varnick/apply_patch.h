@@ -1,8 +1,6 @@
 #ifndef VARNICK_APPLY_PATCH_H_
 #define VARNICK_APPLY_PATCH_H_
 
-#include <windows.h>
-
 #include <string>
 
 #include "kit/win/opened_file.h"
