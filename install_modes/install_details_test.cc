@@ -5,6 +5,7 @@
 
 #include "gtest/gtest.h"
 #include "install_modes/install_util.h"
+#include "install_modes/testing/install_details_for_test.h"
 
 namespace install_modes {
 namespace {
@@ -16,13 +17,7 @@ class InstallDetailsTest : public ::testing::Test {
   void TearDown() override { SetInstallDetails(nullptr); }
 };
 
-std::unique_ptr<InstallDetails> DetailsFor(size_t index,
-                                           std::wstring_view channel) {
-  auto details = std::make_unique<InstallDetails>();
-  details->set_mode(&kInstallModes[index]);
-  details->set_channel(channel);
-  return details;
-}
+using test_support::DetailsFor;
 
 TEST_F(InstallDetailsTest, NewRecordIsEmpty) {
   InstallDetails details;

@@ -1,23 +1,15 @@
 #include "install_modes/install_modes.h"
 
-#include <cstdio>
 #include <ostream>
 #include <string>
 
 #include "gtest/gtest.h"
+#include "install_modes/testing/install_details_for_test.h"
 
 namespace install_modes {
 namespace {
 
-std::string GuidText(const Guid& guid) {
-  char text[40];
-  std::snprintf(text, sizeof(text),
-                "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                static_cast<unsigned>(guid.Data1), guid.Data2, guid.Data3,
-                guid.Data4[0], guid.Data4[1], guid.Data4[2], guid.Data4[3],
-                guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
-  return text;
-}
+using test_support::GuidText;
 
 constexpr char kZero[] = "{00000000-0000-0000-0000-000000000000}";
 constexpr wchar_t kSidBase[] =

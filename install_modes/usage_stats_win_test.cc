@@ -2,11 +2,11 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <string>
 
 #include "gtest/gtest.h"
 #include "install_modes/install_details.h"
+#include "install_modes/testing/install_details_for_test.h"
 #include "install_modes/testing/registry_writer_win.h"
 
 namespace install_modes {
@@ -54,11 +54,7 @@ class UsageStatsTest : public ::testing::Test {
   }
 
   static void UseDetails(bool system_level) {
-    auto details = std::make_unique<InstallDetails>();
-    details->set_mode(&Mode());
-    details->set_channel(L"beta");
-    details->set_system_level(system_level);
-    SetInstallDetails(std::move(details));
+    test_support::UseInstallDetails(kBetaIndex, L"beta", system_level);
   }
 
   UpdaterKeysLock lock_;

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <set>
 #include <string>
 
 #include "install_modes/install_details.h"
+#include "install_modes/testing/install_details_for_test.h"
 
 namespace vpn {
 namespace {
@@ -57,10 +57,8 @@ class VpnHelperServiceNamesTest : public ::testing::Test {
   void TearDown() override { install_modes::SetInstallDetails(nullptr); }
 
   static void Use(const Row& row) {
-    auto details = std::make_unique<install_modes::InstallDetails>();
-    details->set_mode(&install_modes::kInstallModes[row.mode_index]);
-    details->set_channel(row.channel_text);
-    install_modes::SetInstallDetails(std::move(details));
+    install_modes::test_support::UseInstallDetails(row.mode_index,
+                                                   row.channel_text);
   }
 };
 

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <set>
 #include <string>
 
-#include "absl/strings/str_format.h"
 #include "install_modes/install_details.h"
 #include "install_modes/install_util.h"
+#include "install_modes/testing/install_details_for_test.h"
 
 namespace vpn {
 namespace {
@@ -16,20 +15,12 @@ namespace {
 using install_modes::Channel;
 using install_modes::Guid;
 
-std::string GuidText(const Guid& guid) {
-  return absl::StrFormat("{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                         guid.Data1, guid.Data2, guid.Data3, guid.Data4[0],
-                         guid.Data4[1], guid.Data4[2], guid.Data4[3],
-                         guid.Data4[4], guid.Data4[5], guid.Data4[6],
-                         guid.Data4[7]);
-}
+using install_modes::test_support::GuidText;
 
 // Makes the process run on the channel that `channel_text` names.
 void UseChannelText(const wchar_t* channel_text) {
-  auto details = std::make_unique<install_modes::InstallDetails>();
-  details->set_mode(&install_modes::kInstallModes[install_modes::kStableIndex]);
-  details->set_channel(channel_text);
-  install_modes::SetInstallDetails(std::move(details));
+  install_modes::test_support::UseInstallDetails(install_modes::kStableIndex,
+                                                 channel_text);
 }
 
 struct Row {

@@ -46,6 +46,20 @@ class WireguardValidationTest : public ::testing::Test {
     return line.substr(line.find("] ") + 2);
   }
 
+  // A check accepted with `expected` and logged nothing, or (`expected` null)
+  // refused with the one line `log`.
+  void ExpectOutcome(const std::optional<std::string>& result,
+                     const char* expected, const char* log) {
+    if (expected != nullptr) {
+      EXPECT_EQ(result, expected);
+      EXPECT_TRUE(lines_.empty());
+      lines_.clear();
+    } else {
+      EXPECT_FALSE(result.has_value());
+      EXPECT_EQ(TakeLine(), log);
+    }
+  }
+
   std::vector<std::string> lines_;
 };
 
@@ -71,14 +85,8 @@ TEST_F(WireguardValidationTest, KeyChecks) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.value);
-    std::optional<std::string> result = ValidateKey(c.value, "private_key");
-    if (c.log == nullptr) {
-      EXPECT_EQ(result, c.value);
-      EXPECT_TRUE(lines_.empty());
-    } else {
-      EXPECT_FALSE(result.has_value());
-      EXPECT_EQ(TakeLine(), c.log);
-    }
+    ExpectOutcome(ValidateKey(c.value, "private_key"),
+                  c.log == nullptr ? c.value.c_str() : nullptr, c.log);
   }
 }
 
@@ -130,14 +138,7 @@ TEST_F(WireguardValidationTest, AddressChecks) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.value);
-    std::optional<std::string> result = ValidateAddress(c.value);
-    if (c.result != nullptr) {
-      EXPECT_EQ(result, c.result);
-      EXPECT_TRUE(lines_.empty());
-    } else {
-      EXPECT_FALSE(result.has_value());
-      EXPECT_EQ(TakeLine(), c.log);
-    }
+    ExpectOutcome(ValidateAddress(c.value), c.result, c.log);
   }
 }
 
@@ -167,6 +168,8 @@ TEST_F(WireguardValidationTest, EndpointChecks) {
       {"a.vpn.example:99999999999999999999", nullptr,
        "failed parsing endpoint\n"},
       {"a.vpn.example:1:2", nullptr, "failed parsing endpoint\n"},
+      // A colon always starts the port, so no host that holds one gets through.
+      {"x:y.vpn.example:51820", nullptr, "failed parsing endpoint\n"},
       {":51820", nullptr, "failed parsing endpoint\n"},
       {"evilvpn.example", nullptr, "endpoint is not a valid hostname\n"},
       {"vpn.example.evil", nullptr, "endpoint is not a valid hostname\n"},
@@ -177,15 +180,8 @@ TEST_F(WireguardValidationTest, EndpointChecks) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.value);
-    std::optional<std::string> result =
-        ValidateEndpointForDomains(c.value, kDomains);
-    if (c.result != nullptr) {
-      EXPECT_EQ(result, c.result);
-      EXPECT_TRUE(lines_.empty());
-    } else {
-      EXPECT_FALSE(result.has_value());
-      EXPECT_EQ(TakeLine(), c.log);
-    }
+    ExpectOutcome(ValidateEndpointForDomains(c.value, kDomains), c.result,
+                  c.log);
   }
 }
 
