@@ -160,8 +160,9 @@ CrxCheckResult VerifyCrx3Source(
   }
   const std::string& signed_header_data = header.signed_header_data();
   crx_file::SignedData signed_data;
+  // Only the first 16 bytes make the id; fewer cannot name any key.
   if (!signed_data.ParseFromString(signed_header_data) ||
-      signed_data.crx_id().size() != kCrxIdSize) {
+      signed_data.crx_id().size() < kCrxIdSize) {
     return CrxCheckResult::kErrorHeaderInvalid;
   }
   const std::string package_id =

@@ -1,6 +1,8 @@
 #include "installer/setup/crx3_verifier.h"
 
 #include <openssl/base64.h>
+#include <openssl/digest.h>
+#include <openssl/evp.h>
 #include <openssl/sha.h>
 
 #include <functional>
@@ -11,6 +13,7 @@
 
 #include "gtest/gtest.h"
 #include "installer/setup/crx3_test_writer.h"
+#include "installer/setup/crx_file.pb.h"
 #include "installer/setup/crx_id.h"
 
 namespace installer {
@@ -78,7 +81,8 @@ struct Case {
   const char* magic = "Cr24";
   const char* id_key =
       nullptr;  // The id written into the signed data; default: first proof.
-  const char* raw_id = nullptr;  // Or these raw id bytes.
+  const char* raw_id = nullptr;     // Or these raw id bytes.
+  const char* id_suffix = nullptr;  // Appended to the first proof's key id.
   std::optional<std::string> verified_contents;
   bool verified_contents_out = false;  // Expect them handed back.
   bool tamper_signed_data = false;
@@ -259,6 +263,10 @@ const Case kCases[] = {
      .raw_id = "fifteen bytes..",
      .verified_contents = "contents",
      .verified_contents_out = true},
+    {.name = "IdLongerThan16BytesIsItsFirst16",
+     .proofs = {{kEcdsa, "ec_package"}},
+     .returned_key = "ec_package",
+     .id_suffix = "tail"},
 };
 
 class VerifyCrx3SourceTest : public ::testing::TestWithParam<Case> {};
@@ -275,6 +283,10 @@ TEST_P(VerifyCrx3SourceTest, GivesResultAndOutputs) {
   }
   if (test.id_key) package.crx_id = Key(test.id_key).crx_id_bytes();
   if (test.raw_id) package.crx_id = test.raw_id;
+  if (test.id_suffix) {
+    package.crx_id =
+        Key(test.proofs.front().key).crx_id_bytes() + test.id_suffix;
+  }
   package.verified_contents = test.verified_contents;
   package.tamper_signed_data = test.tamper_signed_data;
   std::string bytes = BuildCrxPackage(package);
@@ -382,6 +394,39 @@ TEST(VerifyCrx3SourceLimitsTest, ArchiveSpanningManyBlocksVerifies) {
       VerifyCrx3Source(source, kReq0, PublisherKeys(), {}, {}, {&key, &id}),
       CrxCheckResult::kOkFull);
   EXPECT_EQ(id, ComputeCrxIdFromKey(AsBytes(Key("rsa_package").public_key())));
+}
+
+// Pins what a signature covers to literal bytes, so that the writer and the
+// verifier cannot drift together: the 15 characters and one NUL, the signed
+// data's size (little-endian), the signed data and the archive.
+TEST(CrxSignedBytesTest, SignatureCoversPrefixSizeSignedDataAndArchive) {
+  CrxTestPackage package;
+  package.proofs.push_back({kEcdsa, &Key("ec_package")});
+  package.archive = "archive bytes";
+  const std::string bytes = BuildCrxPackage(package);
+  const uint32_t header_size =
+      static_cast<uint8_t>(bytes[8]) | static_cast<uint8_t>(bytes[9]) << 8;
+  ASSERT_EQ(bytes.size(), 12 + header_size + package.archive.size());
+  crx_file::CrxFileHeader header;
+  ASSERT_TRUE(header.ParseFromString(bytes.substr(12, header_size)));
+  ASSERT_EQ(header.ecdsa_proofs_size(), 1);
+  const std::string& signed_data = header.signed_header_data();
+  ASSERT_LT(signed_data.size(), 256u);
+
+  std::string covered("CRX3 SignedData\0", 16);
+  covered.push_back(static_cast<char>(signed_data.size()));
+  covered.append(3, '\0');
+  covered += signed_data + package.archive;
+  const std::string& signature = header.ecdsa_proofs(0).signature();
+  bssl::ScopedEVP_MD_CTX context;
+  ASSERT_TRUE(EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(),
+                                   nullptr, Key("ec_package").private_key()));
+  EXPECT_EQ(EVP_DigestVerify(context.get(),
+                             reinterpret_cast<const uint8_t*>(signature.data()),
+                             signature.size(),
+                             reinterpret_cast<const uint8_t*>(covered.data()),
+                             covered.size()),
+            1);
 }
 
 }  // namespace
