@@ -15,6 +15,12 @@ namespace {
 constexpr auto kReq1 = CrxProofRequirement::kPublisherProofOrTestKey;
 constexpr auto kReq2 = CrxProofRequirement::kPublisherProof;
 
+TEST(CrxPublisherKeyHashesTest, ProductionKeysAreNotTheTestKey) {
+  const CrxPublisherKeyHashes& hashes = GetCrxPublisherKeyHashes();
+  EXPECT_NE(hashes.primary, hashes.test);
+  EXPECT_NE(hashes.second, hashes.test);
+}
+
 class VerifyCrx3Test : public ::testing::Test {
  protected:
   // A file of its own for each test under the test temporary directory.
