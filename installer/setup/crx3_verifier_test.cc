@@ -222,6 +222,10 @@ const Case kCases[] = {
      .proofs = {{kRsa, "rsa_package"},
                 {kRsa, "rsa_publisher", false, "not a key"}},
      .result = CrxCheckResult::kErrorSignatureInitializationFailed},
+    {.name = "UnusableKeyBeforeMissingPackageKey",
+     .proofs = {{kRsa, "ec_package"}},
+     .result = CrxCheckResult::kErrorSignatureInitializationFailed,
+     .id_key = "rsa_package"},
     // Broken preamble and header.
     {.name = "UnknownMagic",
      .proofs = {{kRsa, "rsa_package"}},
