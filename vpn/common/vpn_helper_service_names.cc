@@ -30,8 +30,7 @@ std::wstring GetVpnHelperServiceName() {
 
 std::wstring GetVpnHelperServiceDescription() {
   return L"Protects Orvane VPN against DNS leaks with Smart Multi-Homed Name "
-         L"Resolution when "
-         L"using IKEv2";
+         L"Resolution when using IKEv2";
 }
 
 std::wstring GetVpnHelperServiceStoragePath() {

@@ -71,8 +71,7 @@ TEST_F(VpnHelperServiceNamesTest, EveryChannelHasItsNamesAndKeys) {
     EXPECT_EQ(GetVpnHelperServiceName(), row.service_name);
     EXPECT_EQ(GetVpnHelperServiceDescription(),
               L"Protects Orvane VPN against DNS leaks with Smart Multi-Homed "
-              L"Name Resolution "
-              L"when using IKEv2");
+              L"Name Resolution when using IKEv2");
     EXPECT_EQ(GetVpnHelperServiceStoragePath(), row.storage_path);
     EXPECT_EQ(GetVpnOneTimeCleanupPath(), row.cleanup_path);
     EXPECT_EQ(GetVpnEntryNameWide(), row.entry_name);
