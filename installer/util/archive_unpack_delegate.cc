@@ -20,21 +20,29 @@ void ArchiveUnpackDelegate::RecordLastError() {
   if (const DWORD error = ::GetLastError(); error != 0) last_error_ = error;
 }
 
-void ArchiveUnpackDelegate::OnOpenError(SevenZipResult result) {
+namespace {
+
+// The status of a reader failure: out of memory and device errors are the same
+// at open and for an entry; every other result gives `otherwise`.
+UnPackStatus StatusForReaderFailure(SevenZipResult result,
+                                    UnPackStatus otherwise) {
   switch (result) {
     case SevenZipResult::kOutOfMemory:
-      status_ = UnpackOutOfMemory;
-      break;
+      return UnpackOutOfMemory;
     case SevenZipResult::kReadError:
-      status_ = UnpackIoDeviceError;
-      break;
+      return UnpackIoDeviceError;
     default:
-      // Damaged or unsupported headers, and any result the reader may add
-      // later.
-      RecordLastError();
-      status_ = UnpackArchiveUnreadable;
-      break;
+      return otherwise;
   }
+}
+
+}  // namespace
+
+void ArchiveUnpackDelegate::OnOpenError(SevenZipResult result) {
+  // Damaged or unsupported headers, and any result the reader may add later,
+  // make the archive unreadable; only those keep the Win32 error.
+  status_ = StatusForReaderFailure(result, UnpackArchiveUnreadable);
+  if (status_ == UnpackArchiveUnreadable) RecordLastError();
 }
 
 bool ArchiveUnpackDelegate::CheckEntryPath(const std::wstring& path) {
@@ -118,23 +126,13 @@ bool ArchiveUnpackDelegate::OnEntryDone(SevenZipResult result,
   // The uncommitted writer is destroyed on return, and Windows deletes its
   // file.
   RecordLastError();
-  switch (result) {
-    case SevenZipResult::kOutOfMemory:
-      status_ = UnpackOutOfMemory;
-      break;
-    case SevenZipResult::kReadError:
-      status_ = UnpackIoDeviceError;
-      break;
-    case SevenZipResult::kDiskFull:
-      status_ = UnpackDiskFull;
-      break;
-    case SevenZipResult::kNoEntryName:
-      LOG(ERROR) << "Couldn't get file name";
-      status_ = UnpackNoEntryName;
-      break;
-    default:
-      status_ = UnpackExtractFailed;
-      break;
+  if (result == SevenZipResult::kDiskFull) {
+    status_ = UnpackDiskFull;
+  } else if (result == SevenZipResult::kNoEntryName) {
+    LOG(ERROR) << "Couldn't get file name";
+    status_ = UnpackNoEntryName;
+  } else {
+    status_ = StatusForReaderFailure(result, UnpackExtractFailed);
   }
   return false;
 }

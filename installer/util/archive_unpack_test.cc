@@ -222,26 +222,48 @@ TEST_F(ArchiveUnpackTest, DelegateRefusesUnsafeNamesAndImpossibleSizes) {
 }
 
 TEST_F(ArchiveUnpackTest, ReaderResultsMapToStatuses) {
+  // Every failing result of an entry, and the Win32 error each keeps.
   struct Case {
     SevenZipResult result;
     UnPackStatus status;
-  } cases[] = {
+  } entry_cases[] = {
+      {SevenZipResult::kInPageError, UnpackExtractFailed},
       {SevenZipResult::kOutOfMemory, UnpackOutOfMemory},
+      {SevenZipResult::kCrcMismatch, UnpackExtractFailed},
+      {SevenZipResult::kScratchMapFailed, UnpackExtractFailed},
+      {SevenZipResult::kMalformed, UnpackExtractFailed},
       {SevenZipResult::kReadError, UnpackIoDeviceError},
       {SevenZipResult::kDiskFull, UnpackDiskFull},
       {SevenZipResult::kNoEntryName, UnpackNoEntryName},
-      {SevenZipResult::kCrcMismatch, UnpackExtractFailed},
-      {SevenZipResult::kInPageError, UnpackExtractFailed},
+      {SevenZipResult::kUnsupported, UnpackExtractFailed},
       {SevenZipResult::kUnsupportedDetail, UnpackExtractFailed},
   };
-  for (const Case& c : cases) {
+  for (const Case& c : entry_cases) {
     ArchiveUnpackDelegate delegate(dest_, nullptr);
+    ::SetLastError(ERROR_ACCESS_DENIED);
     EXPECT_FALSE(delegate.OnEntryDone(c.result, SevenZipEntry{}));
     EXPECT_EQ(delegate.status(), c.status) << static_cast<int>(c.result);
+    EXPECT_EQ(delegate.last_error(), DWORD{ERROR_ACCESS_DENIED})
+        << static_cast<int>(c.result);
   }
-  ArchiveUnpackDelegate open(dest_, nullptr);
-  open.OnOpenError(SevenZipResult::kUnsupportedDetail);
-  EXPECT_EQ(open.status(), UnpackArchiveUnreadable);
+  // At open, only an unreadable archive keeps the Win32 error.
+  Case open_cases[] = {
+      {SevenZipResult::kOutOfMemory, UnpackOutOfMemory},
+      {SevenZipResult::kCrcMismatch, UnpackArchiveUnreadable},
+      {SevenZipResult::kMalformed, UnpackArchiveUnreadable},
+      {SevenZipResult::kReadError, UnpackIoDeviceError},
+      {SevenZipResult::kUnsupported, UnpackArchiveUnreadable},
+      {SevenZipResult::kUnsupportedDetail, UnpackArchiveUnreadable},
+  };
+  for (const Case& c : open_cases) {
+    ArchiveUnpackDelegate open(dest_, nullptr);
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    open.OnOpenError(c.result);
+    EXPECT_EQ(open.status(), c.status) << static_cast<int>(c.result);
+    EXPECT_EQ(open.last_error().has_value(),
+              c.status == UnpackArchiveUnreadable)
+        << static_cast<int>(c.result);
+  }
 }
 
 }  // namespace
