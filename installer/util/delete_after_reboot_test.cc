@@ -7,9 +7,7 @@
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "installer/util/fault_injecting_file_system.h"
-#include "installer/util/test_file_tree.h"
-#include "kit/logging.h"
+#include "installer/util/file_items_test_base.h"
 #include "kit/string_conversions.h"
 #include "kit/win/registry_key.h"
 
@@ -24,16 +22,8 @@ using ::testing::IsEmpty;
 
 constexpr wchar_t kValue[] = L"PendingFileRenameOperations";
 
-class DeleteAfterRebootTest : public ::testing::Test {
+class DeleteAfterRebootTest : public FileItemsTestBase {
  protected:
-  void SetUp() override {
-    kit::SetLogMessageHandler([this](kit::LogSeverity, std::string_view line) {
-      log_ += line;
-      return true;
-    });
-  }
-  void TearDown() override { kit::SetLogMessageHandler(nullptr); }
-
   // The reboot-time deletes asked of the system, as "path|flags".
   std::vector<std::wstring> Scheduled() const {
     std::vector<std::wstring> scheduled;
@@ -46,11 +36,6 @@ class DeleteAfterRebootTest : public ::testing::Test {
     }
     return scheduled;
   }
-
-  ScratchDir scratch_;
-  FaultInjectingFileSystem fs_;
-  ScopedFileSystemOverride use_fake_{&fs_};
-  std::string log_;
 };
 
 const std::wstring kFile = L"|" + std::to_wstring(MOVEFILE_DELAY_UNTIL_REBOOT |
@@ -133,7 +118,6 @@ TEST_F(DeleteAfterRebootTest, TheDirectoryItselfFailingStillCountsAsScheduled) {
 class PendingDeletesTest : public DeleteAfterRebootTest {
  protected:
   void SetUp() override {
-    DeleteAfterRebootTest::SetUp();
     key_path_ =
         std::wstring(L"Software\\KestravTest\\PendingMoves\\") +
         kit::UTF8ToWide(
@@ -144,10 +128,7 @@ class PendingDeletesTest : public DeleteAfterRebootTest {
     ASSERT_EQ(key_.Create(HKEY_CURRENT_USER, key_path_, KEY_ALL_ACCESS),
               ERROR_SUCCESS);
   }
-  void TearDown() override {
-    key_.DeleteKeyAndSubkeys();
-    DeleteAfterRebootTest::TearDown();
-  }
+  void TearDown() override { key_.DeleteKeyAndSubkeys(); }
 
   void WriteRaw(const std::wstring& data, DWORD type) {
     ASSERT_EQ(key_.WriteValue(kValue, data.data(),

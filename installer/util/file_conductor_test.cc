@@ -7,9 +7,7 @@
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "installer/util/fault_injecting_file_system.h"
-#include "installer/util/test_file_tree.h"
-#include "kit/logging.h"
+#include "installer/util/file_items_test_base.h"
 
 namespace installer {
 
@@ -43,7 +41,7 @@ FileJournalEntry CopiedAndDeleted(const PathName& from, const PathName& to) {
   return {FileJournalEntry::kCopiedAndDeleted, from, to};
 }
 
-class FileConductorTest : public ::testing::Test {
+class FileConductorTest : public FileItemsTestBase {
  protected:
   void SetUp() override {
     ASSERT_TRUE(::CreateDirectoryW(backups_.value().c_str(), nullptr));
@@ -55,23 +53,8 @@ class FileConductorTest : public ::testing::Test {
     WriteTestFile(tree_.Append(L"a.txt"), "alpha");
     WriteTestFile(tree_.Append(L"sub\\b.bin"), std::string("b\0b", 3));
     original_ = SnapshotTree(scratch_.path());
-    kit::SetMinLogLevel(-1);
-    kit::SetLogMessageHandler(
-        [this](kit::LogSeverity severity, std::string_view line) {
-          lines_.emplace_back(line);
-          return true;
-        });
-  }
-  void TearDown() override {
-    kit::SetLogMessageHandler(nullptr);
-    kit::SetMinLogLevel(kit::LOG_INFO);
   }
 
-  std::string Log() const {
-    std::string all;
-    for (const std::string& line : lines_) all += line;
-    return all;
-  }
   // The one backup directory the conductor made.
   PathName OnlyBackup() const {
     std::vector<FileSystem::Entry> entries;
@@ -84,13 +67,9 @@ class FileConductorTest : public ::testing::Test {
     return paths;
   }
 
-  ScratchDir scratch_;
   PathName backups_ = scratch_.Append(L"backups");
   PathName tree_ = scratch_.Append(L"tree");
   TreeSnapshot original_;
-  FaultInjectingFileSystem fs_;
-  ScopedFileSystemOverride use_fake_{&fs_};
-  std::vector<std::string> lines_;
 };
 
 TEST_F(FileConductorTest,
@@ -136,7 +115,7 @@ TEST_F(FileConductorTest, FailsWhenTheBackupDirectoryCannotBeMade) {
   FileConductor conductor(backups_);
   EXPECT_FALSE(conductor.DeleteEntry(tree_));
   EXPECT_THAT(conductor.journal(), IsEmpty());
-  EXPECT_THAT(Log(), HasSubstr("Failed to create backup directory in "));
+  EXPECT_THAT(log_, HasSubstr("Failed to create backup directory in "));
 }
 
 TEST_F(FileConductorTest, RelativePathsAreRefusedWithoutTouchingTheDisk) {
@@ -158,7 +137,7 @@ TEST_F(FileConductorTest, MoveAndCopyOfAnAbsentSourceFail) {
   EXPECT_THAT(conductor.journal(), IsEmpty());
   EXPECT_EQ(fs_.CallsOf(Op::kCopy).size(),
             1u);  // Not found ends the retries at once.
-  EXPECT_THAT(Log(), HasSubstr("as it does not exist"));
+  EXPECT_THAT(log_, HasSubstr("as it does not exist"));
 }
 
 TEST_F(FileConductorTest, MoveOntoAnExistingEntryFailsWithoutAManualMove) {
@@ -170,7 +149,7 @@ TEST_F(FileConductorTest, MoveOntoAnExistingEntryFailsWithoutAManualMove) {
   EXPECT_EQ(fs_.pauses(), 2);
   EXPECT_THAT(fs_.CallsOf(Op::kListChildren), IsEmpty());
   EXPECT_THAT(conductor.journal(), IsEmpty());
-  EXPECT_THAT(Log(), HasSubstr("Failed to move "));
+  EXPECT_THAT(log_, HasSubstr("Failed to move "));
 }
 
 TEST_F(FileConductorTest, ABrieflyFailingCallIsRetried) {
@@ -282,7 +261,7 @@ TEST_F(FileConductorTest,
     fs_.AddFault({.op = Op::kDeleteFile,
                   .path = locked,
                   .error = ERROR_SHARING_VIOLATION});
-    lines_.clear();
+    log_.clear();
     {
       FileConductor conductor(backups_);
       EXPECT_EQ(conductor.MoveEntry(tree_, to, lenient), lenient);
@@ -290,7 +269,7 @@ TEST_F(FileConductorTest,
                   testing::Contains(Copied(to.Append(L"a.txt"))));
       EXPECT_EQ(ReadTestFile(to.Append(L"a.txt")), "alpha");
       // A file listed as a directory is the normal case and is not reported.
-      EXPECT_THAT(Log(),
+      EXPECT_THAT(log_,
                   testing::Not(HasSubstr("Failed to enumerate contents")));
       fs_.ClearFaults();
       conductor.Undo();
@@ -327,8 +306,8 @@ TEST_F(FileConductorTest, AFileThatCanNeitherMoveNorCopyFailsTheMove) {
   FileConductor conductor(backups_);
   EXPECT_FALSE(conductor.MoveEntry(from, scratch_.Append(L"a.txt"), true));
   EXPECT_THAT(
-      Log(), HasSubstr("with the following error, then failed to enumerate its "
-                       "contents to copy it recursively"));
+      log_, HasSubstr("with the following error, then failed to enumerate its "
+                      "contents to copy it recursively"));
   EXPECT_THAT(conductor.journal(), IsEmpty());
   EXPECT_EQ(SnapshotTree(scratch_.path()), original_);
 }
@@ -354,7 +333,7 @@ TEST_F(FileConductorTest, ASourceDirectoryThatStaysFailsUnlessLenient) {
                   .error = ERROR_DIR_NOT_EMPTY});
     FileConductor conductor(backups_);
     EXPECT_EQ(conductor.MoveEntry(tree_, to, lenient), lenient);
-    EXPECT_THAT(Log(), HasSubstr("Failed to delete empty directory "));
+    EXPECT_THAT(log_, HasSubstr("Failed to delete empty directory "));
     fs_.ClearFaults();
     conductor.Undo();
     EXPECT_EQ(SnapshotTree(scratch_.path()), original_);
@@ -369,7 +348,7 @@ TEST_F(FileConductorTest, AWalkThatBreaksOffFailsTheTransfer) {
                 .entries_before_error = 1});
   FileConductor conductor(backups_);
   EXPECT_FALSE(conductor.MoveEntry(tree_, scratch_.Append(L"moved"), false));
-  EXPECT_THAT(Log(),
+  EXPECT_THAT(log_,
               HasSubstr("Failed while enumerating contents of directory "));
   fs_.ClearFaults();
   conductor.Undo();
@@ -395,7 +374,7 @@ TEST_F(FileConductorTest, UndoGoesOnPastAFailure) {
   ASSERT_TRUE(conductor.CopyEntry(tree_.Append(L"sub\\b.bin"), copy));
   ASSERT_TRUE(::DeleteFileW(copy.value().c_str()));
   conductor.Undo();
-  EXPECT_THAT(Log(), HasSubstr("DeleteFile failed while reversing copy to "));
+  EXPECT_THAT(log_, HasSubstr("DeleteFile failed while reversing copy to "));
   EXPECT_EQ(SnapshotTree(scratch_.path()), original_);
 }
 
@@ -407,7 +386,7 @@ TEST_F(FileConductorTest, AFailedCopyBackKeepsTheOnlyRemainingCopy) {
   ASSERT_TRUE(conductor.MoveEntry(from, to, false));
   fs_.AddFault({.op = Op::kCopy, .path = to, .error = ERROR_DISK_FULL});
   conductor.Undo();
-  EXPECT_THAT(Log(),
+  EXPECT_THAT(log_,
               HasSubstr("CopyFile failed while reversing copy-and-move of "));
   EXPECT_EQ(ReadTestFile(to), "alpha");
 }
@@ -431,7 +410,7 @@ TEST_F(FileConductorTest, ALinkInsideATreeIsNeverEntered) {
     EXPECT_FALSE(conductor.MoveEntry(tree_, scratch_.Append(L"moved"), false));
     EXPECT_THAT(PathsOf(Op::kListChildren),
                 testing::Not(testing::Contains(link.value())));
-    EXPECT_THAT(Log(), HasSubstr("as it is a link"));
+    EXPECT_THAT(log_, HasSubstr("as it is a link"));
     fs_.ClearFaults();
     conductor.Undo();
   }
@@ -538,7 +517,7 @@ TEST_F(FileConductorTest, IdenticalFileHierarchyReportsAWalkError) {
   fs_.AddFault(
       {.op = Op::kListChildren, .path = tree_, .error = ERROR_ACCESS_DENIED});
   EXPECT_FALSE(IsIdenticalFileHierarchy(tree_, copy));
-  EXPECT_THAT(Log(), HasSubstr(" with error: FILE_ERROR_ACCESS_DENIED"));
+  EXPECT_THAT(log_, HasSubstr(" with error: FILE_ERROR_ACCESS_DENIED"));
 }
 
 }  // namespace

@@ -27,10 +27,12 @@ if(KESTRAV_WINDOWS)
       ${CMAKE_CURRENT_LIST_DIR}/self_cleaning_temp_dir.cc
     PUBLIC_DEPS installer_util_pending_moves installer_util_work_items kit_win)
 
-  # A pass-through file system that fails chosen calls, and file-tree snapshots.
+  # A pass-through file system that fails chosen calls, file-tree snapshots and
+  # the tests' common fixture.
   kestrav_library(installer_util_file_items_test_support
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/fault_injecting_file_system.cc
+      ${CMAKE_CURRENT_LIST_DIR}/file_items_test_base.cc
       ${CMAKE_CURRENT_LIST_DIR}/test_file_tree.cc
     PUBLIC_DEPS installer_util_file_items GTest::gtest)
 

@@ -8,11 +8,9 @@
 #include "installer/util/copy_tree_work_item.h"
 #include "installer/util/create_dir_work_item.h"
 #include "installer/util/delete_tree_work_item.h"
-#include "installer/util/fault_injecting_file_system.h"
+#include "installer/util/file_items_test_base.h"
 #include "installer/util/move_tree_work_item.h"
-#include "installer/util/test_file_tree.h"
 #include "installer/util/work_item_list.h"
-#include "kit/logging.h"
 
 namespace installer {
 namespace {
@@ -22,7 +20,7 @@ using Op = FaultInjectingFileSystem::Op;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-class FileWorkItemsTest : public ::testing::Test {
+class FileWorkItemsTest : public FileItemsTestBase {
  protected:
   void SetUp() override {
     ASSERT_TRUE(::CreateDirectoryW(temp_.value().c_str(), nullptr));
@@ -40,20 +38,11 @@ class FileWorkItemsTest : public ::testing::Test {
     WriteTestFile(payload_.Append(L"2.0\\locales\\en.pak"),
                   std::string("\0pak\xff", 5));
     WriteTestFile(payload_.Append(L"app.exe"), "new exe!");
-    kit::SetLogMessageHandler([this](kit::LogSeverity, std::string_view line) {
-      log_ += line;
-      return true;
-    });
   }
-  void TearDown() override { kit::SetLogMessageHandler(nullptr); }
 
-  ScratchDir scratch_;
   PathName temp_ = scratch_.Append(L"temp");
   PathName app_ = scratch_.Append(L"app");
   PathName payload_ = scratch_.Append(L"payload");
-  FaultInjectingFileSystem fs_;
-  ScopedFileSystemOverride use_fake_{&fs_};
-  std::string log_;
 };
 
 TEST_F(FileWorkItemsTest, CreateDirOnAnExistingDirectoryCreatesNothing) {

@@ -7,9 +7,7 @@
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
-#include "installer/util/fault_injecting_file_system.h"
-#include "installer/util/test_file_tree.h"
-#include "kit/logging.h"
+#include "installer/util/file_items_test_base.h"
 
 namespace installer {
 namespace {
@@ -20,16 +18,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-class SelfCleaningTempDirTest : public ::testing::Test {
+class SelfCleaningTempDirTest : public FileItemsTestBase {
  protected:
-  void SetUp() override {
-    kit::SetLogMessageHandler([this](kit::LogSeverity, std::string_view line) {
-      log_ += line;
-      return true;
-    });
-  }
-  void TearDown() override { kit::SetLogMessageHandler(nullptr); }
-
   // The paths handed to the system for deletion at reboot, relative to the
   // scratch directory.
   std::vector<std::wstring> Scheduled() const {
@@ -42,11 +32,6 @@ class SelfCleaningTempDirTest : public ::testing::Test {
     }
     return scheduled;
   }
-
-  ScratchDir scratch_;
-  FaultInjectingFileSystem fs_;
-  ScopedFileSystemOverride use_fake_{&fs_};
-  std::string log_;
 };
 
 TEST_F(SelfCleaningTempDirTest,
