@@ -1,5 +1,6 @@
 #include "installer/util/delete_reg_value_work_item.h"
 
+#include "installer/util/saved_registry_value.h"
 #include "kit/logging.h"
 #include "kit/win/registry_key.h"
 
@@ -26,16 +27,8 @@ bool DeleteRegValueWorkItem::DoImpl() {
     DWORD size = 0;
     result = key.ReadValue(value_name_, nullptr, &size, &type);
     if (result == ERROR_SUCCESS) {
-      previous_type_ = type;
-      if (size > 0) {
-        // Reads again until the buffer fits, should the value grow meanwhile.
-        result =
-            key.ReadBinaryValue(value_name_, &previous_value_, &previous_type_);
-        if (result != ERROR_SUCCESS) {
-          previous_value_.clear();
-          VLOG(1) << "Failed to save original value. Error: " << result;
-        }
-      }
+      result = SaveRegistryValue(key, value_name_, size, type, &previous_type_,
+                                 &previous_value_);
     }
   }
   if (result == ERROR_FILE_NOT_FOUND) {
@@ -73,9 +66,7 @@ void DeleteRegValueWorkItem::RollbackImpl() {
     VLOG(1) << "can not open " << key_path_ << " error: " << result;
     return;
   }
-  result = key.WriteValue(
-      value_name_, previous_value_.empty() ? nullptr : previous_value_.data(),
-      static_cast<DWORD>(previous_value_.size()), previous_type_);
+  result = key.WriteValue(value_name_, previous_value_, previous_type_);
   if (result != ERROR_SUCCESS) {
     VLOG(1) << "rollback: restoring " << value_name_ << " error: " << result;
   }

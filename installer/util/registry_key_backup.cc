@@ -115,9 +115,7 @@ bool RegistryKeyBackup::KeyData::Initialize(const kit::RegistryKey& key) {
 
 bool RegistryKeyBackup::KeyData::WriteTo(kit::RegistryKey& key) const {
   for (const ValueData& value : values_) {
-    const LONG result = key.WriteValue(
-        value.name, value.data.empty() ? nullptr : value.data.data(),
-        static_cast<DWORD>(value.data.size()), value.type);
+    const LONG result = key.WriteValue(value.name, value.data, value.type);
     if (result != ERROR_SUCCESS) {
       LOG(ERROR) << "Failed writing value \"" << value.name
                  << "\", result: " << result;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "installer/util/saved_registry_value.h"
 #include "kit/logging.h"
 #include "kit/win/registry_key.h"
 
@@ -105,16 +106,8 @@ bool SetRegValueWorkItem::DoImpl() {
     const bool needs_previous =
         rollback_enabled() || !get_value_callback_.is_null();
     if (result == ERROR_SUCCESS && needs_previous) {
-      previous_type_ = type;
-      if (size > 0) {
-        // Reads again until the buffer fits, should the value grow meanwhile.
-        result =
-            key.ReadBinaryValue(value_name_, &previous_value_, &previous_type_);
-        if (result != ERROR_SUCCESS) {
-          previous_value_.clear();
-          VLOG(1) << "Failed to save original value. Error: " << result;
-        }
-      }
+      result = SaveRegistryValue(key, value_name_, size, type, &previous_type_,
+                                 &previous_value_);
     }
     // Overwriting a value that could not be saved would make rollback lose
     // it, so nothing is changed.
@@ -162,9 +155,7 @@ void SetRegValueWorkItem::RollbackImpl() {
     return;
   }
   if (status_ == VALUE_OVERWRITTEN) {
-    result = key.WriteValue(
-        value_name_, previous_value_.empty() ? nullptr : previous_value_.data(),
-        static_cast<DWORD>(previous_value_.size()), previous_type_);
+    result = key.WriteValue(value_name_, previous_value_, previous_type_);
     VLOG(1) << "rollback: restoring " << value_name_ << " error: " << result;
   } else if (status_ == VALUE_CREATED) {
     result = key.DeleteValue(value_name_);

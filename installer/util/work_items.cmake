@@ -18,6 +18,7 @@ if(KESTRAV_WINDOWS)
       ${CMAKE_CURRENT_LIST_DIR}/program_path_matcher.cc
       ${CMAKE_CURRENT_LIST_DIR}/registry_key_backup.cc
       ${CMAKE_CURRENT_LIST_DIR}/registry_util.cc
+      ${CMAKE_CURRENT_LIST_DIR}/saved_registry_value.cc
       ${CMAKE_CURRENT_LIST_DIR}/set_reg_value_work_item.cc
       ${CMAKE_CURRENT_LIST_DIR}/work_item.cc
       ${CMAKE_CURRENT_LIST_DIR}/work_item_conditions.cc

@@ -172,29 +172,27 @@ LONG RegistryKey::ReadValue(std::wstring_view name, std::wstring* out) const {
   return ERROR_CANTREAD;
 }
 
-LONG RegistryKey::ReadDwordValue(std::wstring_view name, DWORD* out) const {
-  DWORD value = 0;
+template <typename T>
+LONG RegistryKey::ReadNumberValue(std::wstring_view name, DWORD type,
+                                  T* out) const {
+  T value = 0;
   DWORD size = sizeof(value);
-  DWORD type = REG_NONE;
-  const LONG result = ReadValue(name, &value, &size, &type);
+  DWORD stored_type = REG_NONE;
+  const LONG result = ReadValue(name, &value, &size, &stored_type);
   // A value too large for the number is some other kind of value.
   if (result == ERROR_MORE_DATA) return ERROR_CANTREAD;
   if (result != ERROR_SUCCESS) return result;
-  if (type != REG_DWORD || size != sizeof(value)) return ERROR_CANTREAD;
+  if (stored_type != type || size != sizeof(value)) return ERROR_CANTREAD;
   *out = value;
   return ERROR_SUCCESS;
 }
 
+LONG RegistryKey::ReadDwordValue(std::wstring_view name, DWORD* out) const {
+  return ReadNumberValue(name, REG_DWORD, out);
+}
+
 LONG RegistryKey::ReadQwordValue(std::wstring_view name, uint64_t* out) const {
-  uint64_t value = 0;
-  DWORD size = sizeof(value);
-  DWORD type = REG_NONE;
-  const LONG result = ReadValue(name, &value, &size, &type);
-  if (result == ERROR_MORE_DATA) return ERROR_CANTREAD;
-  if (result != ERROR_SUCCESS) return result;
-  if (type != REG_QWORD || size != sizeof(value)) return ERROR_CANTREAD;
-  *out = value;
-  return ERROR_SUCCESS;
+  return ReadNumberValue(name, REG_QWORD, out);
 }
 
 LONG RegistryKey::ReadMultiStringValue(std::wstring_view name,
@@ -223,6 +221,12 @@ LONG RegistryKey::WriteValue(std::wstring_view name, const void* data,
                              DWORD size, DWORD type) {
   return ::RegSetValueExW(key_, Terminated(name).c_str(), 0, type,
                           static_cast<const BYTE*>(data), size);
+}
+
+LONG RegistryKey::WriteValue(std::wstring_view name,
+                             const std::vector<uint8_t>& data, DWORD type) {
+  return WriteValue(name, data.empty() ? nullptr : data.data(),
+                    static_cast<DWORD>(data.size()), type);
 }
 
 LONG RegistryKey::WriteValue(std::wstring_view name, std::wstring_view text) {

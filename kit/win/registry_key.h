@@ -75,6 +75,9 @@ class RegistryKey {
   // `data` may be null when `size` is 0.
   LONG WriteValue(std::wstring_view name, const void* data, DWORD size,
                   DWORD type);
+  // The bytes exactly as given, with `type`; no data for an empty vector.
+  LONG WriteValue(std::wstring_view name, const std::vector<uint8_t>& data,
+                  DWORD type);
   // REG_SZ.
   LONG WriteValue(std::wstring_view name, std::wstring_view text);
   LONG WriteDwordValue(std::wstring_view name, DWORD value);
@@ -106,6 +109,9 @@ class RegistryKey {
   LONG DeleteKeyWithoutSubkeys();
 
  private:
+  // A REG_DWORD or REG_QWORD (`type`) into a number of its exact size.
+  template <typename T>
+  LONG ReadNumberValue(std::wstring_view name, DWORD type, T* out) const;
   // A second handle to this key with `access` (plus the key's view).
   LONG Reopen(REGSAM access, RegistryKey* out) const;
 
