@@ -3,23 +3,18 @@
 #include <utility>
 
 #include "installer/util/install_service_work_item_impl.h"
-#include "installer/util/service_control_manager.h"
 #include "kit/win/guid_string.h"
 #include "kit/win/registry_key.h"
 
 namespace installer {
+namespace {
 
-InstallServiceWorkItem::InstallServiceWorkItem(
-    const std::wstring& service_name, const std::wstring& display_name,
-    const std::wstring& description, DWORD start_type,
-    const kit::CommandLineArgs& service_cmd_line,
-    const kit::CommandLineArgs& com_service_cmd_line,
-    const std::wstring& registry_path, const std::vector<GUID>& clsids,
-    const std::vector<GUID>& iids, const std::vector<GUID>& iids_to_unregister)
-    : InstallServiceWorkItem(service_name, display_name, description,
-                             start_type, service_cmd_line, com_service_cmd_line,
-                             registry_path, clsids, iids, iids_to_unregister,
-                             CreateSystemServiceControlManager()) {}
+std::unique_ptr<ServiceControlManager> OrSystem(
+    std::unique_ptr<ServiceControlManager> scm) {
+  return scm ? std::move(scm) : CreateSystemServiceControlManager();
+}
+
+}  // namespace
 
 InstallServiceWorkItem::InstallServiceWorkItem(
     const std::wstring& service_name, const std::wstring& display_name,
@@ -32,7 +27,7 @@ InstallServiceWorkItem::InstallServiceWorkItem(
     : impl_(std::make_unique<InstallServiceWorkItemImpl>(
           service_name, display_name, description, start_type, service_cmd_line,
           com_service_cmd_line, registry_path, clsids, iids, iids_to_unregister,
-          std::move(scm))) {}
+          OrSystem(std::move(scm)))) {}
 
 InstallServiceWorkItem::~InstallServiceWorkItem() = default;
 
@@ -40,21 +35,14 @@ bool InstallServiceWorkItem::DoImpl() { return impl_->DoImpl(); }
 
 void InstallServiceWorkItem::RollbackImpl() { impl_->RollbackImpl(); }
 
-bool InstallServiceWorkItem::DeleteService(const std::wstring& service_name,
-                                           const std::wstring& registry_path,
-                                           const std::vector<GUID>& clsids,
-                                           const std::vector<GUID>& iids) {
-  return DeleteService(service_name, registry_path, clsids, iids,
-                       CreateSystemServiceControlManager());
-}
-
 bool InstallServiceWorkItem::DeleteService(
     const std::wstring& service_name, const std::wstring& registry_path,
     const std::vector<GUID>& clsids, const std::vector<GUID>& iids,
     std::unique_ptr<ServiceControlManager> scm) {
-  InstallServiceWorkItemImpl impl(
-      service_name, L"", L"", SERVICE_DISABLED, kit::CommandLineArgs(),
-      kit::CommandLineArgs(), registry_path, clsids, iids, {}, std::move(scm));
+  InstallServiceWorkItemImpl impl(service_name, L"", L"", SERVICE_DISABLED,
+                                  kit::CommandLineArgs(),
+                                  kit::CommandLineArgs(), registry_path, clsids,
+                                  iids, {}, OrSystem(std::move(scm)));
   return impl.DeleteServiceAndRegistration();
 }
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "installer/util/service_control_manager.h"
 #include "installer/util/work_item.h"
 #include "kit/command_line_args.h"
 
 namespace installer {
 
 class InstallServiceWorkItemImpl;
-class ServiceControlManager;
 
 // Installs or upgrades a LocalSystem Windows service and registers it as the
 // local server of COM classes (AppID "LocalService", proxy/stub and type
@@ -27,17 +27,8 @@ class InstallServiceWorkItem : public WorkItem {
   // `service_cmd_line` is what the service runs; only the switches and
   // arguments of `com_service_cmd_line` matter (they become the AppID's
   // "ServiceParameters"). The Interface and TypeLib keys of
-  // `iids_to_unregister` are deleted first.
-  InstallServiceWorkItem(const std::wstring& service_name,
-                         const std::wstring& display_name,
-                         const std::wstring& description, DWORD start_type,
-                         const kit::CommandLineArgs& service_cmd_line,
-                         const kit::CommandLineArgs& com_service_cmd_line,
-                         const std::wstring& registry_path,
-                         const std::vector<GUID>& clsids,
-                         const std::vector<GUID>& iids,
-                         const std::vector<GUID>& iids_to_unregister);
-  // The same with another Service Control Manager (tests).
+  // `iids_to_unregister` are deleted first. A null `scm` means the system's
+  // Service Control Manager.
   InstallServiceWorkItem(const std::wstring& service_name,
                          const std::wstring& display_name,
                          const std::wstring& description, DWORD start_type,
@@ -47,21 +38,17 @@ class InstallServiceWorkItem : public WorkItem {
                          const std::vector<GUID>& clsids,
                          const std::vector<GUID>& iids,
                          const std::vector<GUID>& iids_to_unregister,
-                         std::unique_ptr<ServiceControlManager> scm);
+                         std::unique_ptr<ServiceControlManager> scm = nullptr);
   ~InstallServiceWorkItem() override;
 
   // Removes the COM registration of `clsids` and `iids`, then the service
   // under its current name, then the recorded current name. False when the
-  // service could not be found or deleted, or the name not removed.
-  static bool DeleteService(const std::wstring& service_name,
-                            const std::wstring& registry_path,
-                            const std::vector<GUID>& clsids,
-                            const std::vector<GUID>& iids);
-  static bool DeleteService(const std::wstring& service_name,
-                            const std::wstring& registry_path,
-                            const std::vector<GUID>& clsids,
-                            const std::vector<GUID>& iids,
-                            std::unique_ptr<ServiceControlManager> scm);
+  // service could not be found or deleted, or the name not removed. A null
+  // `scm` means the system's Service Control Manager.
+  static bool DeleteService(
+      const std::wstring& service_name, const std::wstring& registry_path,
+      const std::vector<GUID>& clsids, const std::vector<GUID>& iids,
+      std::unique_ptr<ServiceControlManager> scm = nullptr);
 
   // The Win32 result of reading the "LocalService" value of `clsid`'s AppID
   // (0 when a service is registered for it).

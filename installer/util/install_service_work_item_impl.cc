@@ -344,12 +344,17 @@ bool InstallServiceWorkItemImpl::RegisterComServer() {
 void InstallServiceWorkItemImpl::PointAppIdsAtCurrentService() {
   const std::wstring service_name = GetCurrentServiceName();
   for (const GUID& clsid : clsids_) {
-    kit::RegistryKey key;
-    LONG result = key.Open(HKEY_LOCAL_MACHINE, ClassesKey(L"AppID", clsid),
-                           KEY_SET_VALUE);
-    if (result == ERROR_SUCCESS) {
-      result = key.WriteValue(L"LocalService", service_name);
+    // Only a class served by the deleted service follows it; one that had
+    // no AppID, or another server, before the install keeps what it has.
+    kit::RegistryKey key(HKEY_LOCAL_MACHINE, ClassesKey(L"AppID", clsid),
+                         KEY_QUERY_VALUE | KEY_SET_VALUE);
+    std::wstring served_by;
+    if (!key.Valid() ||
+        key.ReadValue(L"LocalService", &served_by) != ERROR_SUCCESS ||
+        served_by != previous_service_name_) {
+      continue;
     }
+    const LONG result = key.WriteValue(L"LocalService", service_name);
     if (result != ERROR_SUCCESS) {
       LOG(ERROR) << "Failed to point the AppID of " << kit::GuidToString(clsid)
                  << " at " << service_name << ", error: " << result;

@@ -68,7 +68,8 @@ class InstallServiceWorkItemImpl {
   bool DeleteServiceByHandle(SC_HANDLE handle);
   bool SetCurrentServiceName(const std::wstring& name);
   bool RegisterComServer();
-  // Points the AppID of every class at the service now current.
+  // Points the AppID of every class that the previous service served at the
+  // service now current.
   void PointAppIdsAtCurrentService();
 
   ServiceConfig MakeDesiredConfig() const;

@@ -288,6 +288,30 @@ TEST_F(InstallServiceWorkItemTest, RollbackMatrixRestoresAWorkingService) {
   }
 }
 
+// When rollback brings back a deleted service under a fresh name, only the
+// classes that the deleted service served follow it.
+TEST_F(InstallServiceWorkItemTest, RecreatedServiceTakesOnlyItsOwnClasses) {
+  FakeServiceControlManager::Service old_service;
+  old_service.binary_path = L"\"C:\\Old\\service.exe\"";
+  scm_->AddService(kServiceName, old_service);
+  kit::RegistryKey appid;
+  ASSERT_EQ(appid.Create(HKEY_LOCAL_MACHINE, AppIdKey(), KEY_ALL_ACCESS),
+            ERROR_SUCCESS);
+  ASSERT_EQ(appid.WriteValue(L"LocalService", L"OtherServer"), ERROR_SUCCESS);
+
+  scm_->Fail(Operation::kChangeConfig, ERROR_ACCESS_DENIED);
+  auto item = MakeItem(kProgramV2);
+  ASSERT_TRUE(item->Do());
+  EXPECT_EQ(scm_->Find(kServiceName), nullptr) << "the old one is deleted";
+  EXPECT_EQ(ReadString(AppIdKey(), L"LocalService"), CurrentName());
+  item->Rollback();
+
+  const auto* restored = scm_->Find(CurrentName());
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->binary_path, old_service.binary_path);
+  EXPECT_EQ(ReadString(AppIdKey(), L"LocalService"), L"OtherServer");
+}
+
 TEST_F(InstallServiceWorkItemTest, EmptyDescriptionAndArgumentsSkipTheirSteps) {
   kit::RegistryKey appid;
   ASSERT_EQ(appid.Create(HKEY_LOCAL_MACHINE, AppIdKey(), KEY_ALL_ACCESS),
