@@ -99,23 +99,30 @@ void HistogramRecorder::RecordEnumeration(std::string_view name, int32_t sample,
 void HistogramRecorder::RecordLinear(std::string_view name, int32_t sample,
                                      int32_t minimum, int32_t maximum,
                                      size_t bucket_count) {
-  if (!IsValidRange(minimum, maximum, bucket_count)) {
-    LOG(ERROR) << "Histogram " << name << " has an invalid layout.";
-    return;
-  }
-  Record(name, HistogramKind::kLinear,
-         LinearRanges(minimum, maximum, bucket_count), sample);
+  RecordBucketed(name, HistogramKind::kLinear, sample, minimum, maximum,
+                 bucket_count);
 }
 
 void HistogramRecorder::RecordCounts(std::string_view name, int32_t sample,
                                      int32_t minimum, int32_t maximum,
                                      size_t bucket_count) {
+  RecordBucketed(name, HistogramKind::kExponential, sample, minimum, maximum,
+                 bucket_count);
+}
+
+void HistogramRecorder::RecordBucketed(std::string_view name,
+                                       HistogramKind kind, int32_t sample,
+                                       int32_t minimum, int32_t maximum,
+                                       size_t bucket_count) {
   if (!IsValidRange(minimum, maximum, bucket_count)) {
     LOG(ERROR) << "Histogram " << name << " has an invalid layout.";
     return;
   }
-  Record(name, HistogramKind::kExponential,
-         ExponentialRanges(minimum, maximum, bucket_count), sample);
+  Record(name, kind,
+         kind == HistogramKind::kLinear
+             ? LinearRanges(minimum, maximum, bucket_count)
+             : ExponentialRanges(minimum, maximum, bucket_count),
+         sample);
 }
 
 void HistogramRecorder::RecordSparse(std::string_view name, int32_t sample) {

@@ -64,6 +64,9 @@ class HistogramRecorder {
   std::vector<HistogramSnapshot> Snapshot() const;
 
  private:
+  // A linear or exponential histogram, after checking its layout.
+  void RecordBucketed(std::string_view name, HistogramKind kind, int32_t sample,
+                      int32_t minimum, int32_t maximum, size_t bucket_count);
   void Record(std::string_view name, HistogramKind kind,
               std::vector<int32_t> ranges, int32_t sample);
 

@@ -36,6 +36,34 @@ bool NamesHiveRoot(HKEY root, std::wstring_view subkey) {
          subkey.find_first_not_of(L'\\') == std::wstring_view::npos;
 }
 
+// The longest names the registry allows, in characters.
+constexpr DWORD kMaxKeyNameLength = 255;
+constexpr DWORD kMaxValueNameLength = 16383;
+
+// Every name `enum_at` (RegEnumKeyExW or RegEnumValueW by index) gives, in
+// index order. `length` is the longest name the key reported; a longer name
+// that appears meanwhile gets room up to `max_length`.
+template <typename EnumAt>
+LONG CollectNames(DWORD length, DWORD max_length, EnumAt enum_at,
+                  std::vector<std::wstring>* names) {
+  std::vector<std::wstring> found;
+  std::wstring buffer(length + 1, L'\0');
+  for (DWORD index = 0;;) {
+    DWORD name_length = static_cast<DWORD>(buffer.size());
+    const LONG result = enum_at(index, buffer.data(), &name_length);
+    if (result == ERROR_NO_MORE_ITEMS) break;
+    if (result == ERROR_MORE_DATA && buffer.size() < max_length + 1) {
+      buffer.resize(max_length + 1);
+      continue;
+    }
+    if (result != ERROR_SUCCESS) return result;
+    found.emplace_back(buffer.data(), name_length);
+    ++index;
+  }
+  *names = std::move(found);
+  return ERROR_SUCCESS;
+}
+
 LONG ExpandEnvironment(const std::wstring& text, std::wstring* out) {
   DWORD size = static_cast<DWORD>(text.size()) + 1;
   for (;;) {
@@ -284,51 +312,26 @@ LONG RegistryKey::EnumSubkey(DWORD index, wchar_t* name,
 
 LONG RegistryKey::GetSubkeyNames(std::vector<std::wstring>* names) const {
   RegistryKeyInfo info;
-  LONG result = QueryInfo(&info);
+  const LONG result = QueryInfo(&info);
   if (result != ERROR_SUCCESS) return result;
-  std::vector<std::wstring> found;
-  std::wstring buffer(info.max_subkey_name_length + 1, L'\0');
-  for (DWORD index = 0;;) {
-    DWORD length = static_cast<DWORD>(buffer.size());
-    result = EnumSubkey(index, buffer.data(), &length);
-    if (result == ERROR_NO_MORE_ITEMS) break;
-    if (result == ERROR_MORE_DATA && buffer.size() < 256) {
-      // A longer name appeared since the query; the longest possible
-      // subkey name has 255 characters.
-      buffer.resize(256);
-      continue;
-    }
-    if (result != ERROR_SUCCESS) return result;
-    found.emplace_back(buffer.data(), length);
-    ++index;
-  }
-  *names = std::move(found);
-  return ERROR_SUCCESS;
+  return CollectNames(
+      info.max_subkey_name_length, kMaxKeyNameLength,
+      [this](DWORD index, wchar_t* name, DWORD* length) {
+        return EnumSubkey(index, name, length);
+      },
+      names);
 }
 
 LONG RegistryKey::GetValueNames(std::vector<std::wstring>* names) const {
   RegistryKeyInfo info;
-  LONG result = QueryInfo(&info);
+  const LONG result = QueryInfo(&info);
   if (result != ERROR_SUCCESS) return result;
-  std::vector<std::wstring> found;
-  std::wstring buffer(info.max_value_name_length + 1, L'\0');
-  for (DWORD index = 0;;) {
-    DWORD length = static_cast<DWORD>(buffer.size());
-    result =
-        EnumValue(index, buffer.data(), &length, nullptr, nullptr, nullptr);
-    if (result == ERROR_NO_MORE_ITEMS) break;
-    if (result == ERROR_MORE_DATA && buffer.size() < 16384) {
-      // A longer name appeared since the query; value names have at most
-      // 16383 characters.
-      buffer.resize(16384);
-      continue;
-    }
-    if (result != ERROR_SUCCESS) return result;
-    found.emplace_back(buffer.data(), length);
-    ++index;
-  }
-  *names = std::move(found);
-  return ERROR_SUCCESS;
+  return CollectNames(
+      info.max_value_name_length, kMaxValueNameLength,
+      [this](DWORD index, wchar_t* name, DWORD* length) {
+        return EnumValue(index, name, length, nullptr, nullptr, nullptr);
+      },
+      names);
 }
 
 LONG RegistryKey::DeleteSubkeyTree(std::wstring_view subkey) {
