@@ -53,8 +53,8 @@ LONG InstallServiceWorkItem::QueryAppIdLocalService(const GUID& clsid) {
                L"Software\\Classes\\AppID\\" + kit::GuidToString(clsid),
                KEY_QUERY_VALUE);
   if (result != ERROR_SUCCESS) return result;
-  std::wstring service;
-  return key.ReadValue(L"LocalService", &service);
+  // The value's presence is what counts, whatever its type.
+  return key.ReadValue(L"LocalService", nullptr, nullptr, nullptr);
 }
 
 bool IsComServiceInstalled(const GUID& clsid) {

@@ -312,6 +312,21 @@ TEST_F(InstallServiceWorkItemTest, RecreatedServiceTakesOnlyItsOwnClasses) {
   EXPECT_EQ(ReadString(AppIdKey(), L"LocalService"), L"OtherServer");
 }
 
+TEST_F(InstallServiceWorkItemTest, AnyLocalServiceValueCountsAsInstalled) {
+  EXPECT_EQ(InstallServiceWorkItem::QueryAppIdLocalService(clsid_),
+            ERROR_FILE_NOT_FOUND);
+  kit::RegistryKey appid;
+  ASSERT_EQ(appid.Create(HKEY_LOCAL_MACHINE, AppIdKey(), KEY_ALL_ACCESS),
+            ERROR_SUCCESS);
+  EXPECT_EQ(InstallServiceWorkItem::QueryAppIdLocalService(clsid_),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(IsComServiceInstalled(clsid_));
+  ASSERT_EQ(appid.WriteDwordValue(L"LocalService", 1), ERROR_SUCCESS);
+  EXPECT_EQ(InstallServiceWorkItem::QueryAppIdLocalService(clsid_),
+            ERROR_SUCCESS);
+  EXPECT_TRUE(IsComServiceInstalled(clsid_));
+}
+
 TEST_F(InstallServiceWorkItemTest, EmptyDescriptionAndArgumentsSkipTheirSteps) {
   kit::RegistryKey appid;
   ASSERT_EQ(appid.Create(HKEY_LOCAL_MACHINE, AppIdKey(), KEY_ALL_ACCESS),
