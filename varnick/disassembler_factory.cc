@@ -1,5 +1,6 @@
 #include "varnick/disassembler_factory.h"
 
+#include "varnick/disassembler_win32.h"
 #include "varnick/no_op_disassembler.h"
 
 namespace varnick {
@@ -11,7 +12,9 @@ std::unique_ptr<Disassembler> CreateDisassembler(ExecutableType type) {
     case ExecutableType::kNoOp:
       return std::make_unique<NoOpDisassembler>();
     case ExecutableType::kPeX86:
+      return std::make_unique<PeX86Disassembler>();
     case ExecutableType::kPeX64:
+      return std::make_unique<PeX64Disassembler>();
     case ExecutableType::kElfX86:
     case ExecutableType::kElfX64:
     case ExecutableType::kElfArm:

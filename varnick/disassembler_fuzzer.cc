@@ -1,0 +1,47 @@
+// Parses arbitrary bytes as a PE image of each machine, runs every scanner
+// over the whole image and puts every reference found, plus references at the
+// image's last bytes, into a copy.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "kit/logging.h"
+#include "varnick/disassembler_factory.h"
+
+namespace {
+
+void Exercise(const uint8_t* data, size_t size, varnick::ExecutableType type) {
+  std::unique_ptr<varnick::Disassembler> disassembler =
+      varnick::MakeDisassembler({data, size}, type);
+  if (!disassembler) return;
+  std::vector<uint8_t> copy(disassembler->image().begin(),
+                            disassembler->image().end());
+  const uint32_t image_size = static_cast<uint32_t>(copy.size());
+  for (const varnick::ReferenceKind& kind :
+       disassembler->ListReferenceKinds()) {
+    std::unique_ptr<varnick::ReferenceRewriter> rewriter =
+        disassembler->MakeRewriter(kind, copy);
+    std::unique_ptr<varnick::ReferenceScanner> scanner =
+        disassembler->MakeScanner(kind, 0, image_size);
+    while (std::optional<varnick::Reference> reference = scanner->Next())
+      rewriter->Put(*reference);
+    for (uint32_t back = 0; back <= 8 && back <= image_size; ++back) {
+      rewriter->Put({image_size - back, 0});
+      rewriter->Put({image_size - back, image_size - back});
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool quiet = [] {
+    kit::SetMinLogLevel(kit::LOG_FATAL);
+    return true;
+  }();
+  (void)quiet;
+  Exercise(data, size, varnick::ExecutableType::kPeX86);
+  Exercise(data, size, varnick::ExecutableType::kPeX64);
+  return 0;
+}

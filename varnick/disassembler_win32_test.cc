@@ -1,0 +1,326 @@
+#include "varnick/disassembler_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "varnick/disassembler_factory.h"
+
+namespace varnick {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put16(Bytes& image, size_t at, uint16_t value) {
+  for (int i = 0; i < 2; ++i)
+    image[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+void Put32(Bytes& image, size_t at, uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    image[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+void Put64(Bytes& image, size_t at, uint64_t value) {
+  for (int i = 0; i < 8; ++i)
+    image[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+constexpr uint32_t kLfanew = 0x40;
+constexpr uint32_t kCoff = kLfanew + 4;
+constexpr uint32_t kOptional = kCoff + 20;
+constexpr uint32_t kCode = 0x60000020;
+constexpr uint32_t kData = 0xC0000040;
+
+struct SectionSpec {
+  uint32_t virtual_size;
+  uint32_t virtual_address;
+  uint32_t size_of_raw_data;
+  uint32_t pointer_to_raw_data;
+  uint32_t characteristics;
+};
+
+// A small PE image: headers, then the sections' raw data at the offsets they
+// name. Tests change the fields before Build.
+struct PeBuilder {
+  bool x64 = false;
+  uint16_t magic = 0x10B;
+  uint16_t size_of_optional_header = 224;
+  uint32_t number_of_rva_and_sizes = 16;
+  uint32_t size_of_image = 0x4000;
+  uint64_t image_base = 0x400000;
+  uint32_t reloc_rva = 0x3000;
+  uint32_t reloc_size = 0x18;
+  uint32_t lfanew = kLfanew;
+  std::vector<SectionSpec> sections = {{0x100, 0x1000, 0x100, 0x200, kCode},
+                                       {0x100, 0x2000, 0x100, 0x300, kData},
+                                       {0x18, 0x3000, 0x100, 0x400, kData}};
+  size_t file_size = 0x500;
+
+  static PeBuilder X64() {
+    PeBuilder builder;
+    builder.x64 = true;
+    builder.magic = 0x20B;
+    builder.size_of_optional_header = 240;
+    builder.image_base = 0x140000000;
+    return builder;
+  }
+
+  uint32_t optional_size() const { return x64 ? 240 : 224; }
+  uint32_t table() const { return kOptional + optional_size(); }
+
+  Bytes Build() const {
+    Bytes image(file_size);
+    image[0] = 'M';
+    image[1] = 'Z';
+    Put32(image, 0x3C, lfanew);
+    image[kLfanew] = 'P';
+    image[kLfanew + 1] = 'E';
+    Put16(image, kCoff + 2, static_cast<uint16_t>(sections.size()));
+    Put16(image, kCoff + 16, size_of_optional_header);
+    Put16(image, kOptional, magic);
+    if (x64) {
+      Put64(image, kOptional + 24, image_base);
+    } else {
+      Put32(image, kOptional + 28, static_cast<uint32_t>(image_base));
+    }
+    Put32(image, kOptional + 56, size_of_image);
+    Put32(image, kOptional + (x64 ? 108 : 92), number_of_rva_and_sizes);
+    Put32(image, kOptional + (x64 ? 152 : 136), reloc_rva);
+    Put32(image, kOptional + (x64 ? 156 : 140), reloc_size);
+    for (size_t i = 0; i < sections.size(); ++i) {
+      const size_t at = table() + 40 * i;
+      Put32(image, at + 8, sections[i].virtual_size);
+      Put32(image, at + 12, sections[i].virtual_address);
+      Put32(image, at + 16, sections[i].size_of_raw_data);
+      Put32(image, at + 20, sections[i].pointer_to_raw_data);
+      Put32(image, at + 36, sections[i].characteristics);
+    }
+    return image;
+  }
+};
+
+template <typename Disassembler>
+bool Parses(const Bytes& image) {
+  Disassembler disassembler;
+  return disassembler.ParseImage(image);
+}
+
+TEST(LooksLikePeImageTest, ChecksDosHeaderAndSignature) {
+  const struct {
+    const char* name;
+    std::function<void(Bytes&)> mutate;
+    bool ok;
+  } cases[] = {
+      {"valid", [](Bytes&) {}, true},
+      {"63 bytes", [](Bytes& b) { b.resize(63); }, false},
+      {"no MZ", [](Bytes& b) { b[1] = 'X'; }, false},
+      {"e_lfanew 60", [](Bytes& b) { Put32(b, 0x3C, 60); }, false},
+      {"e_lfanew 100", [](Bytes& b) { Put32(b, 0x3C, 100); }, false},
+      {"e_lfanew past the end", [](Bytes& b) { Put32(b, 0x3C, 0x1000); },
+       false},
+      {"e_lfanew at the end", [](Bytes& b) { Put32(b, 0x3C, 0x500); }, false},
+      {"signature cut", [](Bytes& b) { b.resize(kLfanew + 3); }, false},
+      {"bad signature", [](Bytes& b) { b[kLfanew + 2] = 1; }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes image = PeBuilder().Build();
+    c.mutate(image);
+    ByteCursor cursor;
+    EXPECT_EQ(LooksLikePeImage(image, &cursor), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(cursor.Remaining(), image.size() - kLfanew - 4);
+    }
+  }
+}
+
+TEST(DisassemblerWin32Test, HeaderChecks) {
+  const struct {
+    const char* name;
+    std::function<void(PeBuilder&)> mutate;
+    bool ok;
+  } cases[] = {
+      {"valid", [](PeBuilder&) {}, true},
+      {"optional header 232",
+       [](PeBuilder& b) { b.size_of_optional_header = 232; }, false},
+      {"5 directories",
+       [](PeBuilder& b) {
+         b.number_of_rva_and_sizes = 5;
+         b.size_of_optional_header = 136;
+       },
+       false},
+      {"10 directories",
+       [](PeBuilder& b) {
+         b.number_of_rva_and_sizes = 10;
+         b.size_of_optional_header = 176;
+       },
+       true},
+      {"magic of the other machine", [](PeBuilder& b) { b.magic = 0x20B; },
+       false},
+      {"image size too large",
+       [](PeBuilder& b) { b.size_of_image = 0x7FFFFFFF; }, false},
+      {"largest image size", [](PeBuilder& b) { b.size_of_image = 0x7FFFFFFE; },
+       true},
+      {"no section", [](PeBuilder& b) { b.sections.clear(); }, false},
+      {"section at the image size",
+       [](PeBuilder& b) {
+         b.sections.push_back({0, 0x4000, 0, 0, kData});
+       },
+       false},
+      {"section memory past the image size",
+       [](PeBuilder& b) { b.sections[2].virtual_size = 0x1001; }, false},
+      {"raw data past the file",
+       [](PeBuilder& b) { b.sections[2].size_of_raw_data = 0x101; }, false},
+      {"no executable and readable section",
+       [](PeBuilder& b) { b.sections[0].characteristics = 0x20000020; }, false},
+      {"sections claim the same RVA",
+       [](PeBuilder& b) { b.sections[1].virtual_address = 0x1000; }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PeBuilder builder;
+    c.mutate(builder);
+    EXPECT_EQ(Parses<PeX86Disassembler>(builder.Build()), c.ok);
+  }
+  Bytes cut = PeBuilder().Build();
+  cut.resize(0x150);  // Inside the section table.
+  EXPECT_FALSE(Parses<PeX86Disassembler>(cut));
+  EXPECT_FALSE(Parses<PeX64Disassembler>(PeBuilder().Build()));
+  EXPECT_TRUE(Parses<PeX64Disassembler>(PeBuilder::X64().Build()));
+  PeBuilder wrong = PeBuilder::X64();
+  wrong.magic = 0x10B;
+  EXPECT_FALSE(Parses<PeX64Disassembler>(wrong.Build()));
+}
+
+TEST(DisassemblerWin32Test, ImageIsCutAfterTheLastRawData) {
+  PeBuilder builder;
+  builder.file_size += 512;
+  std::unique_ptr<Disassembler> disassembler =
+      MakeDisassembler(builder.Build(), ExecutableType::kPeX86);
+  ASSERT_TRUE(disassembler);
+  EXPECT_EQ(disassembler->size(), 0x500u);
+  EXPECT_EQ(disassembler->GetExecutableTypeName(), "Windows PE x86");
+  const Bytes x64 = PeBuilder::X64().Build();
+  std::unique_ptr<Disassembler> x64_disassembler =
+      MakeDisassembler(x64, ExecutableType::kPeX64);
+  ASSERT_TRUE(x64_disassembler);
+  EXPECT_EQ(x64_disassembler->GetExecutableTypeName(), "Windows PE x64");
+  EXPECT_FALSE(MakeDisassembler(x64, ExecutableType::kPeX86));
+}
+
+std::vector<Reference> ScanKind(Disassembler& disassembler, size_t kind) {
+  std::vector<Reference> references;
+  std::unique_ptr<ReferenceScanner> scanner =
+      disassembler.MakeScanner(disassembler.ListReferenceKinds()[kind], 0,
+                               static_cast<uint32_t>(disassembler.size()));
+  while (std::optional<Reference> reference = scanner->Next())
+    references.push_back(*reference);
+  return references;
+}
+
+// .text at 0x200 (RVA 0x1000), .data at 0x300 (RVA 0x2000), relocations at
+// 0x400 (RVA 0x3000).
+Bytes X86ImageWithReferences(bool with_relocations) {
+  PeBuilder builder;
+  // With this base, the 4 bytes 2 after the first address form an address too.
+  builder.image_base = 0x10000000;
+  if (!with_relocations) builder.reloc_rva = builder.reloc_size = 0;
+  Bytes image = builder.Build();
+  image[0x200] = 0xE8;  // To RVA 0x1050.
+  Put32(image, 0x201, 0x1050 - 0x1005);
+  Put32(image, 0x210, 0x10001080);  // Address of RVA 0x1080.
+  Put16(image, 0x214, 0x1000);      // 0x212 holds 0x10001000.
+  image[0x220] = 0xE8;              // To RVA 0x5000: no section.
+  Put32(image, 0x221, 0x5000 - 0x1025);
+  image[0x230] = 0xE9;  // To RVA 0x2010: leaves the section.
+  Put32(image, 0x231, 0x2010 - 0x1035);
+  Put32(image, 0x300, 0x10002000);  // Address of RVA 0x2000.
+  Put32(image, 0x304, 0x500000);    // Below the image base.
+  // Block of page 0x1000: entries for 0x210 and 0x212 (overlapping). Block of
+  // page 0x2000: 0x300, 0x304.
+  Put32(image, 0x400, 0x1000);
+  Put32(image, 0x404, 0xC);
+  Put16(image, 0x408, 0x3010);
+  Put16(image, 0x40A, 0x3012);
+  Put32(image, 0x40C, 0x2000);
+  Put32(image, 0x410, 0xC);
+  Put16(image, 0x414, 0x3000);
+  Put16(image, 0x416, 0x3004);
+  return image;
+}
+
+TEST(DisassemblerWin32Test, FindsTheThreeKindsOfReferences) {
+  const Bytes image = X86ImageWithReferences(true);
+  PeX86Disassembler disassembler;
+  ASSERT_TRUE(disassembler.ParseImage(image));
+  const std::vector<ReferenceKind> kinds = disassembler.ListReferenceKinds();
+  ASSERT_EQ(kinds.size(), 3u);
+  EXPECT_EQ(kinds[0].width, 2u);
+  EXPECT_EQ(kinds[1].width, 4u);
+  EXPECT_EQ(kinds[2].pool_tag, 2u);
+
+  EXPECT_EQ(
+      ScanKind(disassembler, 0),
+      (std::vector<Reference>{
+          {0x408, 0x210}, {0x40A, 0x212}, {0x414, 0x300}, {0x416, 0x304}}));
+  EXPECT_EQ(ScanKind(disassembler, 1),
+            (std::vector<Reference>{{0x210, 0x280}, {0x300, 0x300}}));
+  EXPECT_EQ(ScanKind(disassembler, 2),
+            (std::vector<Reference>{{0x201, 0x250}}));
+}
+
+TEST(DisassemblerWin32Test, WithoutRelocationsOnlyRel32IsFound) {
+  const Bytes image = X86ImageWithReferences(false);
+  PeX86Disassembler disassembler;
+  ASSERT_TRUE(disassembler.ParseImage(image));
+  EXPECT_TRUE(ScanKind(disassembler, 0).empty());
+  EXPECT_TRUE(ScanKind(disassembler, 1).empty());
+  EXPECT_EQ(ScanKind(disassembler, 2),
+            (std::vector<Reference>{{0x201, 0x250}}));
+  // The relocation rewriter writes nothing.
+  Bytes copy = image;
+  disassembler.MakeRewriter(disassembler.ListReferenceKinds()[0], copy)
+      ->Put({0x408, 0x210});
+  EXPECT_EQ(copy, image);
+}
+
+TEST(DisassemblerWin32Test, X64FindsRipRelativeOperandsOutsideTheSection) {
+  PeBuilder builder = PeBuilder::X64();
+  builder.reloc_rva = builder.reloc_size = 0;
+  Bytes image = builder.Build();
+  // LEA rax, [RIP + to RVA 0x2008], ending at RVA 0x1007.
+  image[0x200] = 0x48;
+  image[0x201] = 0x8D;
+  image[0x202] = 0x05;
+  Put32(image, 0x203, 0x2008 - 0x1007);
+  image[0x207] = 0xE9;  // JMP to RVA 0x2000: a branch may not leave.
+  Put32(image, 0x208, 0x2000 - 0x100C);
+  PeX64Disassembler disassembler;
+  ASSERT_TRUE(disassembler.ParseImage(image));
+  EXPECT_EQ(ScanKind(disassembler, 2),
+            (std::vector<Reference>{{0x203, 0x308}}));
+
+  // Re-aiming the LEA at RVA 0x2010 re-encodes the displacement.
+  Bytes copy = image;
+  disassembler.MakeRewriter(disassembler.ListReferenceKinds()[2], copy)
+      ->Put({0x203, 0x310});
+  EXPECT_EQ(LoadLittleEndian<uint32_t>(&copy[0x203]), 0x2010u - 0x1007u);
+}
+
+TEST(DisassemblerWin32Test, Rel32ScanStopsAtTheMemorySize) {
+  PeBuilder builder;
+  builder.reloc_rva = builder.reloc_size = 0;
+  builder.sections[0].virtual_size = 0x10;
+  Bytes image = builder.Build();
+  image[0x200] = 0xE8;  // To RVA 0x1005.
+  image[0x20C] = 0xE8;  // To RVA 0x1001, but ends past the memory size.
+  Put32(image, 0x20D, 0xFFFFFFF0);
+  PeX86Disassembler disassembler;
+  ASSERT_TRUE(disassembler.ParseImage(image));
+  EXPECT_EQ(ScanKind(disassembler, 2),
+            (std::vector<Reference>{{0x201, 0x205}}));
+}
+
+}  // namespace
+}  // namespace varnick
