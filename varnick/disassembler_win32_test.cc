@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "varnick/disassembler_factory.h"
+#include "varnick/patch_reader.h"
+#include "varnick/reference_correction.h"
+#include "varnick/testing/patch_builder.h"
 
 namespace varnick {
 namespace {
@@ -320,6 +323,80 @@ TEST(DisassemblerWin32Test, Rel32ScanStopsAtTheMemorySize) {
   ASSERT_TRUE(disassembler.ParseImage(image));
   EXPECT_EQ(ScanKind(disassembler, 2),
             (std::vector<Reference>{{0x201, 0x205}}));
+}
+
+// Runs the correction of a one-element PE x86 patch described by `spec` on
+// `new_image`, which already holds the copied bytes.
+bool CorrectX86(const Bytes& old_image, testing::ElementSpec spec,
+                Bytes* new_image) {
+  testing::PatchSpec patch;
+  patch.old_size = static_cast<uint32_t>(old_image.size());
+  patch.new_size = static_cast<uint32_t>(new_image->size());
+  spec.exe_type = static_cast<uint32_t>(ExecutableType::kPeX86);
+  spec.old_length = patch.old_size;
+  spec.new_length = patch.new_size;
+  patch.elements.push_back(spec);
+  const Bytes bytes = patch.Build();
+  ParsedPatch parsed;
+  EXPECT_TRUE(ParsePatch(bytes, &parsed));
+  return ApplyReferenceCorrection(ExecutableType::kPeX86, old_image,
+                                  parsed.elements[0], *new_image);
+}
+
+// Every reference kind, each re-aimed once (deltas 0).
+void AddZeroDeltas(testing::ElementSpec* spec, int count) {
+  for (int i = 0; i < count; ++i) spec->AddReferenceDelta(0);
+}
+
+TEST(DisassemblerWin32CorrectionTest, ShiftedCodeGetsItsReferencesReaimed) {
+  const Bytes old_image = X86ImageWithReferences(true);
+  // The new file: the code moved 0x10 bytes further into its section, whose
+  // last 0x10 bytes were zero.
+  Bytes expected = old_image;
+  expected.erase(expected.begin() + 0x2F0, expected.begin() + 0x300);
+  expected.insert(expected.begin() + 0x200, 0x10, 0);
+  Put32(expected, 0x220, 0x10001090);  // The address moved with its target.
+  Put16(expected, 0x408, 0x3020);      // So did the relocated places.
+  Put16(expected, 0x40A, 0x3022);
+
+  Bytes new_image = expected;  // What the copies leave: the old values.
+  Put32(new_image, 0x220, 0x10001080);
+  Put16(new_image, 0x408, 0x3010);
+  Put16(new_image, 0x40A, 0x3012);
+
+  testing::ElementSpec spec;
+  spec.AddEquivalence(0, 0, 0x200);
+  spec.AddEquivalence(0x200, 0x210, 0xF0);
+  spec.AddEquivalence(0x300, 0x300, 0x200);
+  spec.extra_data = Bytes(0x10, 0);
+  AddZeroDeltas(&spec, 4 + 2 + 1);
+  ASSERT_TRUE(CorrectX86(old_image, spec, &new_image));
+  EXPECT_EQ(new_image, expected);
+}
+
+TEST(DisassemblerWin32CorrectionTest, HostileLayoutsGiveAStatusAndStayInside) {
+  const Bytes old_image = X86ImageWithReferences(true);
+  {
+    SCOPED_TRACE("the new image has an empty relocation directory");
+    Bytes new_image = X86ImageWithReferences(false);
+    const Bytes before = new_image;
+    testing::ElementSpec spec;
+    spec.AddEquivalence(0, 0, 0x500);
+    AddZeroDeltas(&spec, 4 + 2 + 1);
+    ASSERT_TRUE(CorrectX86(old_image, spec, &new_image));
+    EXPECT_EQ(new_image, before);
+  }
+  {
+    SCOPED_TRACE("an equivalence ends inside a branch at the element's end");
+    Bytes new_image = old_image;
+    testing::ElementSpec spec;
+    spec.AddEquivalence(0, 0, 0x4FC);
+    spec.AddEquivalence(0x1FE, 0x4FC, 4);  // Takes the branch at 0x201.
+    AddZeroDeltas(&spec, 8);
+    EXPECT_TRUE(CorrectX86(old_image, spec, &new_image));
+    EXPECT_EQ(Bytes(new_image.begin(), new_image.begin() + 0x4FC),
+              Bytes(old_image.begin(), old_image.begin() + 0x4FC));
+  }
 }
 
 }  // namespace
