@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -397,6 +399,36 @@ TEST(DisassemblerWin32CorrectionTest, HostileLayoutsGiveAStatusAndStayInside) {
     EXPECT_EQ(Bytes(new_image.begin(), new_image.begin() + 0x4FC),
               Bytes(old_image.begin(), old_image.begin() + 0x4FC));
   }
+}
+
+// testdata/pe/small_x64.exe is testdata/pe/small.c built with
+//   x86_64-w64-mingw32-gcc -O1 -fno-inline -nostdlib -s -Wl,-e,entry
+//   -Wl,--dynamicbase
+// The expected references come from the cross objdump's section table,
+// relocation listing and disassembly.
+TEST(DisassemblerWin32FixtureTest, BuiltImageMatchesTheObjdumpListing) {
+  std::ifstream in(
+      std::string(KESTRAV_SOURCE_DIR) + "/varnick/testdata/pe/small_x64.exe",
+      std::ios::binary);
+  ASSERT_TRUE(in);
+  const Bytes image{std::istreambuf_iterator<char>(in), {}};
+  std::unique_ptr<Disassembler> disassembler =
+      MakeDisassembler(image, ExecutableType::kPeX64);
+  ASSERT_TRUE(disassembler);
+  EXPECT_EQ(disassembler->size(), image.size());
+  // .reloc at file 0x1000: two DIR64 entries naming RVAs 0x2000 and 0x2008
+  // (.data at file 0x600).
+  EXPECT_EQ(ScanKind(*disassembler, 0),
+            (std::vector<Reference>{{0x1008, 0x600}, {0x100A, 0x608}}));
+  // The two initialised pointers point into the table at RVA 0x2020.
+  EXPECT_EQ(ScanKind(*disassembler, 1),
+            (std::vector<Reference>{{0x600, 0x620}, {0x608, 0x628}}));
+  // .text at file 0x400 (RVA 0x1000): LEA at 0x100A, CALL at 0x101D, LEA at
+  // 0x1025 and CALL at 0x104A.
+  EXPECT_EQ(
+      ScanKind(*disassembler, 2),
+      (std::vector<Reference>{
+          {0x40D, 0x620}, {0x41E, 0x400}, {0x428, 0x600}, {0x44B, 0x416}}));
 }
 
 }  // namespace
