@@ -6,8 +6,11 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "kit/logging.h"
 #include "varnick/disassembler_factory.h"
 #include "varnick/patch_reader.h"
 #include "varnick/reference_correction.h"
@@ -429,6 +432,49 @@ TEST(DisassemblerWin32FixtureTest, BuiltImageMatchesTheObjdumpListing) {
       ScanKind(*disassembler, 2),
       (std::vector<Reference>{
           {0x40D, 0x620}, {0x41E, 0x400}, {0x428, 0x600}, {0x44B, 0x416}}));
+}
+
+// Collects the text of WARNING lines while it lives.
+class WarningCapture {
+ public:
+  WarningCapture() {
+    kit::SetLogMessageHandler(
+        [this](kit::LogSeverity severity, std::string_view line) {
+          if (severity == kit::LOG_WARNING) {
+            const size_t start = line.find("] ");
+            line.remove_prefix(start == std::string_view::npos ? 0 : start + 2);
+            if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+            lines_.emplace_back(line);
+          }
+          return true;
+        });
+  }
+  ~WarningCapture() { kit::SetLogMessageHandler(nullptr); }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+TEST(DisassemblerWin32Test, WarnsAboutDroppedAbs32AndSectionOrder) {
+  {
+    WarningCapture warnings;
+    const Bytes image = X86ImageWithReferences(true);
+    PeX86Disassembler disassembler;
+    ASSERT_TRUE(disassembler.ParseImage(image));
+    ScanKind(disassembler, 1);
+    ScanKind(disassembler, 1);  // Collected once.
+    EXPECT_EQ(warnings.lines(),
+              (std::vector<std::string>{
+                  "Removed 1 untranslatable abs32 references.",
+                  "Removed 1 abs32 references with overlapping bodies."}));
+  }
+  WarningCapture warnings;
+  PeBuilder builder;
+  std::swap(builder.sections[0], builder.sections[1]);
+  EXPECT_TRUE(Parses<PeX86Disassembler>(builder.Build()));
+  EXPECT_EQ(warnings.lines(),
+            std::vector<std::string>{"RVA anomaly found for Section 1"});
 }
 
 }  // namespace
