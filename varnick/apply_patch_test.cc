@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "varnick/testing/greedy_differ.h"
 #include "varnick/testing/log_capture.h"
 #include "varnick/testing/patch_builder.h"
+#include "varnick/testing/scratch_files_test.h"
 
 namespace varnick {
 namespace {
@@ -34,31 +34,11 @@ PatchSpec GoodSpec() {
   return spec;
 }
 
-class ApplyPatchTest : public ::testing::Test {
+class ApplyPatchTest : public testing::ScratchFilesTest {
  protected:
   void SetUp() override {
-    dir_ =
-        std::filesystem::path(::testing::TempDir()) /
-        ("varnick_" +
-         std::string(
-             ::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    ScratchFilesTest::SetUp();
     Write("old", kOld);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  void Write(const char* name, const Bytes& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  }
-  std::wstring Path(const char* name) const { return (dir_ / name).wstring(); }
-  Bytes Read(const char* name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-  bool Exists(const char* name) const {
-    return std::filesystem::exists(dir_ / name);
   }
 
   PatchStatus Apply(const Bytes& patch, bool keep_output = false) {
@@ -66,8 +46,6 @@ class ApplyPatchTest : public ::testing::Test {
     return ApplyPatchFromPaths(Path("old"), Path("patch"), Path("new"),
                                keep_output);
   }
-
-  std::filesystem::path dir_;
 };
 
 TEST_F(ApplyPatchTest, RebuildsAndKeepsTheNewFile) {

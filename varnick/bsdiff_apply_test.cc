@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "kit/string_conversions.h"
@@ -12,6 +11,7 @@
 #include "varnick/testing/bsdiff_writer.h"
 #include "varnick/testing/memory_stream.h"
 #include "varnick/testing/patch_builder.h"
+#include "varnick/testing/scratch_files_test.h"
 
 namespace varnick {
 namespace {
@@ -159,35 +159,7 @@ TEST(BsdiffApplyTest, ShortWriteIsAWriteFailure) {
 }
 
 // The file shell, on real files in a fresh directory.
-class BsdiffPatchFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ =
-        std::filesystem::path(::testing::TempDir()) /
-        ("bsdiff_" +
-         std::string(
-             ::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::wstring Write(const char* name, const Bytes& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return Path(name);
-  }
-  std::wstring Path(const char* name) const { return (dir_ / name).wstring(); }
-  Bytes Read(const char* name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-  }
-  bool Exists(const char* name) const {
-    return std::filesystem::exists(dir_ / name);
-  }
-
-  std::filesystem::path dir_;
-};
+class BsdiffPatchFileTest : public testing::ScratchFilesTest {};
 
 TEST_F(BsdiffPatchFileTest, RebuildsTheNewFile) {
   const std::wstring old_path = Write("old", kOld);
