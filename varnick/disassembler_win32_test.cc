@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,6 +13,7 @@
 #include "varnick/patch_reader.h"
 #include "varnick/reference_correction.h"
 #include "varnick/testing/patch_builder.h"
+#include "varnick/testing/testdata_file.h"
 
 namespace varnick {
 namespace {
@@ -404,17 +403,11 @@ TEST(DisassemblerWin32CorrectionTest, HostileLayoutsGiveAStatusAndStayInside) {
   }
 }
 
-// testdata/pe/small_x64.exe is testdata/pe/small.c built with
-//   x86_64-w64-mingw32-gcc -O1 -fno-inline -nostdlib -s -Wl,-e,entry
-//   -Wl,--dynamicbase
-// The expected references come from the cross objdump's section table,
-// relocation listing and disassembly.
-TEST(DisassemblerWin32FixtureTest, BuiltImageMatchesTheObjdumpListing) {
-  std::ifstream in(
-      std::string(KESTRAV_SOURCE_DIR) + "/varnick/testdata/pe/small_x64.exe",
-      std::ios::binary);
-  ASSERT_TRUE(in);
-  const Bytes image{std::istreambuf_iterator<char>(in), {}};
+// testdata/pe/small_x64.exe and small_x86.exe are testdata/pe/small.c built
+// by testdata/pe/build.sh. The expected references come from the cross
+// objdump's section table, relocation listing and disassembly.
+TEST(DisassemblerWin32FixtureTest, Pe32PlusImageMatchesTheObjdumpListing) {
+  const Bytes image = testing::ReadTestData("pe/small_x64.exe");
   std::unique_ptr<Disassembler> disassembler =
       MakeDisassembler(image, ExecutableType::kPeX64);
   ASSERT_TRUE(disassembler);
@@ -432,6 +425,30 @@ TEST(DisassemblerWin32FixtureTest, BuiltImageMatchesTheObjdumpListing) {
       ScanKind(*disassembler, 2),
       (std::vector<Reference>{
           {0x40D, 0x620}, {0x41E, 0x400}, {0x428, 0x600}, {0x44B, 0x416}}));
+}
+
+TEST(DisassemblerWin32FixtureTest, Pe32ImageMatchesTheObjdumpListing) {
+  const Bytes image = testing::ReadTestData("pe/small_x86.exe");
+  std::unique_ptr<Disassembler> disassembler =
+      MakeDisassembler(image, ExecutableType::kPeX86);
+  ASSERT_TRUE(disassembler);
+  EXPECT_EQ(disassembler->size(), image.size());
+  // .reloc at file 0xC00: HIGHLOW entries for RVAs 0x100B and 0x1022 (.text
+  // at file 0x400), then 0x2000 and 0x2004 (.data at file 0x600).
+  EXPECT_EQ(
+      ScanKind(*disassembler, 0),
+      (std::vector<Reference>{
+          {0xC08, 0x40B}, {0xC0A, 0x422}, {0xC14, 0x600}, {0xC16, 0x604}}));
+  // The relocated addresses: table + 12 and the pointer array from the code,
+  // &table[0] and &table[2] from the pointer array.
+  EXPECT_EQ(
+      ScanKind(*disassembler, 1),
+      (std::vector<Reference>{
+          {0x40B, 0x60C}, {0x422, 0x600}, {0x600, 0x60C}, {0x604, 0x614}}));
+  // CALL at RVA 0x1017 to 0x1000 and CALL at 0x103C to 0x1010; the JNE is a
+  // short branch.
+  EXPECT_EQ(ScanKind(*disassembler, 2),
+            (std::vector<Reference>{{0x418, 0x400}, {0x43D, 0x410}}));
 }
 
 // Collects the text of WARNING lines while it lives.

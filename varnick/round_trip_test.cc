@@ -2,7 +2,6 @@
 // for byte.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -13,19 +12,13 @@
 #include "varnick/testing/greedy_differ.h"
 #include "varnick/testing/memory_stream.h"
 #include "varnick/testing/patch_builder.h"
+#include "varnick/testing/testdata_file.h"
 
 namespace varnick {
 namespace {
 
 using testing::Bytes;
-
-Bytes ReadFixture(const char* name) {
-  std::ifstream in(
-      std::string(KESTRAV_SOURCE_DIR) + "/varnick/testdata/" + name,
-      std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
+using testing::ReadTestData;
 
 Bytes RandomBytes(size_t size, uint32_t seed) {
   std::mt19937 random(seed);
@@ -87,7 +80,7 @@ std::vector<Pair> Pairs() {
       {"random data", random, Edit(random, 2)},
       {"edited text", Bytes(text.begin(), text.end()),
        Bytes(edited.begin(), edited.end())},
-      {"7z store archives", ReadFixture("old.7z"), ReadFixture("new.7z")},
+      {"7z store archives", ReadTestData("old.7z"), ReadTestData("new.7z")},
       {"to empty", random, {}},
       {"from tiny", {1, 2, 3}, random},
   };

@@ -1,0 +1,39 @@
+// The second version of app_v1.c: a new operation and a larger counter table
+// ahead of the old code and data.
+typedef int (*Operation)(int);
+
+static int history[16];
+static int counters[8];
+static const char *names[] = {"halve", "add", "twice", "square", "negate"};
+
+static int halve(int x) {
+  history[x & 15] = x;
+  return x / 2 + counters[5];
+}
+static int add_one(int x) { return x + 1 + counters[0]; }
+static int twice(int x) {
+  counters[1]++;
+  return x * 2;
+}
+static int square(int x) { return x * x + counters[2]; }
+static int negate(int x) { return -x - counters[3]; }
+
+static Operation operations[] = {halve, add_one, twice, square, negate};
+
+__attribute__((noinline)) int apply(int which, int x) {
+  counters[4] += which;
+  return operations[which % 5](x);
+}
+
+__attribute__((noinline)) int name_length(int which) {
+  const char *name = names[which % 5];
+  int length = 0;
+  while (name[length]) ++length;
+  return length;
+}
+
+int entry(void) {
+  int sum = 0;
+  for (int i = 0; i < 16; ++i) sum += apply(i, sum) + name_length(i);
+  return sum + add_one(sum) + twice(sum) + history[3];
+}
