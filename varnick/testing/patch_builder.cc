@@ -120,11 +120,9 @@ Bytes PatchSpec::Build() const {
   return out;
 }
 
-Bytes BuildPatchFromDiff(const Bytes& old_file, const Bytes& new_file,
-                         const Diff& diff) {
-  PatchSpec patch;
-  patch.SetFiles(old_file, new_file);
-  if (new_file.empty()) return patch.Build();
+ElementSpec BuildCopyElement(const Bytes& old_file, const Bytes& new_file,
+                             const Diff& diff,
+                             const std::vector<bool>* corrected) {
   ElementSpec element;
   element.old_length = static_cast<uint32_t>(old_file.size());
   element.new_length = static_cast<uint32_t>(new_file.size());
@@ -136,16 +134,28 @@ Bytes BuildPatchFromDiff(const Bytes& old_file, const Bytes& new_file,
                               new_file.begin() + block.new_offset);
     element.AddEquivalence(block.old_offset, block.new_offset, block.length);
     for (uint32_t i = 0; i < block.length; ++i) {
-      const uint8_t delta = static_cast<uint8_t>(
-          new_file[block.new_offset + i] - old_file[block.old_offset + i]);
-      if (delta != 0) element.AddRawDelta(copy_offset + i, delta);
+      const uint32_t at = block.new_offset + i;
+      const uint8_t delta =
+          static_cast<uint8_t>(new_file[at] - old_file[block.old_offset + i]);
+      if (delta != 0 && !(corrected && (*corrected)[at])) {
+        element.AddRawDelta(copy_offset + i, delta);
+      }
     }
     copy_offset += block.length;
     new_position = block.new_offset + block.length;
   }
   element.extra_data.insert(element.extra_data.end(),
                             new_file.begin() + new_position, new_file.end());
-  patch.elements.push_back(std::move(element));
+  return element;
+}
+
+Bytes BuildPatchFromDiff(const Bytes& old_file, const Bytes& new_file,
+                         const Diff& diff) {
+  PatchSpec patch;
+  patch.SetFiles(old_file, new_file);
+  if (!new_file.empty()) {
+    patch.elements.push_back(BuildCopyElement(old_file, new_file, diff));
+  }
   return patch.Build();
 }
 

@@ -71,9 +71,15 @@ struct PatchSpec {
   Bytes Build() const;
 };
 
-// A one-element NoOp patch that rebuilds `new_file` from `old_file` through
+// A NoOp element that rebuilds the whole of `new_file` from `old_file` through
 // `diff`: copies, raw deltas for the bytes that differ inside them, and extra
-// data for the rest.
+// data for the rest. Bytes that `corrected` marks (one flag per new byte) get
+// no raw delta: reference correction writes them.
+ElementSpec BuildCopyElement(const Bytes& old_file, const Bytes& new_file,
+                             const Diff& diff,
+                             const std::vector<bool>* corrected = nullptr);
+
+// A one-element NoOp patch made of `BuildCopyElement`.
 Bytes BuildPatchFromDiff(const Bytes& old_file, const Bytes& new_file,
                          const Diff& diff);
 

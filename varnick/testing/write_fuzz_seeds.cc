@@ -1,7 +1,8 @@
 // Writes the fuzzers' seed patches (made with the test-side writers over the
-// fuzzers' fixed old file) into the corpus folders given on the command line.
+// fuzzers' fixed old files) into the corpus folders given on the command line.
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "varnick/testing/fuzz_old_file.h"
 #include "varnick/testing/greedy_differ.h"
 #include "varnick/testing/patch_builder.h"
+#include "varnick/testing/reference_patch_builder.h"
+#include "varnick/testing/testdata_file.h"
 
 namespace {
 
@@ -31,9 +34,10 @@ Bytes Edited(Bytes bytes, int variant) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
+  if (argc != 5) {
     std::fprintf(stderr,
-                 "usage: %s <patch_reader dir> <apply dir> <bsdiff dir>\n",
+                 "usage: %s <patch_reader dir> <apply dir> <bsdiff dir> "
+                 "<pe_apply dir>\n",
                  argv[0]);
     return 2;
   }
@@ -63,5 +67,26 @@ int main(int argc, char** argv) {
   element.AddExtraTargets(2, {7});
   spec.elements.push_back(element);
   WriteFile(std::string(argv[1]) + "/pools", spec.Build());
+
+  // Reference-corrected patches between the two builds of the PE fixture.
+  const struct {
+    const char* architecture;
+    varnick::ExecutableType type;
+  } kPeFixtures[] = {{"x64", varnick::ExecutableType::kPeX64},
+                     {"x86", varnick::ExecutableType::kPeX86}};
+  for (const auto& fixture : kPeFixtures) {
+    const std::string suffix = std::string("_") + fixture.architecture;
+    const std::optional<varnick::testing::PatchSpec> pe_patch =
+        varnick::testing::BuildReferenceCorrectedPatch(
+            varnick::testing::ReadTestData("pe/app_v1" + suffix + ".exe"),
+            varnick::testing::ReadTestData("pe/app_v2" + suffix + ".exe"),
+            fixture.type);
+    if (!pe_patch) {
+      std::fprintf(stderr, "the %s fixtures are not PE images\n",
+                   fixture.architecture);
+      return 1;
+    }
+    WriteFile(std::string(argv[4]) + "/app" + suffix, pe_patch->Build());
+  }
   return 0;
 }

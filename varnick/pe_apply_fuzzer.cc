@@ -1,0 +1,36 @@
+// Applies arbitrary patches to the first builds of the PE fixture program, x64
+// and x86 (both 3072 bytes), so that reference correction runs over real
+// images with hostile equivalences, deltas and extra targets. The old CRC in
+// the parsed header is set to the right value for each image.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "kit/logging.h"
+#include "varnick/crc32.h"
+#include "varnick/element_apply.h"
+#include "varnick/patch_reader.h"
+#include "varnick/testing/testdata_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::vector<std::vector<uint8_t>> old_images = [] {
+    kit::SetMinLogLevel(kit::LOG_FATAL);
+    return std::vector<std::vector<uint8_t>>{
+        varnick::testing::ReadTestData("pe/app_v1_x64.exe"),
+        varnick::testing::ReadTestData("pe/app_v1_x86.exe")};
+  }();
+  constexpr uint32_t kMaxNewSize = 1 << 20;
+
+  varnick::ParsedPatch parsed;
+  if (!varnick::ParsePatch({data, size}, &parsed) ||
+      parsed.header.new_size > kMaxNewSize) {
+    return 0;
+  }
+  for (const std::vector<uint8_t>& old_image : old_images) {
+    if (parsed.header.old_size != old_image.size()) continue;
+    parsed.header.old_crc = varnick::CalculateCrc32(old_image);
+    std::vector<uint8_t> new_image(parsed.header.new_size);
+    varnick::ApplyPatchToBuffers(old_image, parsed, new_image);
+  }
+  return 0;
+}

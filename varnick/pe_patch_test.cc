@@ -1,0 +1,115 @@
+// Patches between two builds of one small program, whose code and data moved
+// between versions, rebuild the new image only through reference correction.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "varnick/disassembler.h"
+#include "varnick/disassembler_factory.h"
+#include "varnick/element_apply.h"
+#include "varnick/patch_reader.h"
+#include "varnick/testing/patch_builder.h"
+#include "varnick/testing/reference_patch_builder.h"
+#include "varnick/testing/scratch_files_test.h"
+#include "varnick/testing/testdata_file.h"
+
+#ifdef _WIN32
+#include "varnick/apply_patch.h"
+#endif
+
+namespace varnick {
+namespace {
+
+using testing::Bytes;
+using testing::PatchSpec;
+using testing::ReadTestData;
+
+struct Fixture {
+  const char* architecture;
+  ExecutableType type;
+};
+
+void PrintTo(const Fixture& fixture, std::ostream* out) {
+  *out << fixture.architecture;
+}
+
+class PePatchTest : public testing::ScratchFilesTest,
+                    public ::testing::WithParamInterface<Fixture> {
+ protected:
+  void SetUp() override {
+    ScratchFilesTest::SetUp();
+    const std::string suffix = std::string("_") + GetParam().architecture;
+    old_image_ = ReadTestData("pe/app_v1" + suffix + ".exe");
+    new_image_ = ReadTestData("pe/app_v2" + suffix + ".exe");
+  }
+
+  // Applies `patch` to the old image, through the files of the scratch
+  // directory where the file entry point exists, and returns the status and
+  // what was rebuilt.
+  PatchStatus Apply(const Bytes& patch, Bytes* rebuilt) {
+#ifdef _WIN32
+    const PatchStatus status =
+        ApplyPatchFromPaths(Write("old", old_image_), Write("patch", patch),
+                            Path("new"), /*keep_output=*/true);
+    *rebuilt = Read("new");
+    return status;
+#else
+    ParsedPatch parsed;
+    if (!ParsePatch(patch, &parsed)) return PatchStatus::kPatchReadError;
+    rebuilt->assign(new_image_.size(), 0);
+    return ApplyPatchToBuffers(old_image_, parsed, *rebuilt);
+#endif
+  }
+
+  Bytes old_image_;
+  Bytes new_image_;
+};
+
+TEST_P(PePatchTest, ReferenceCorrectionRebuildsTheNewVersion) {
+  std::optional<PatchSpec> spec = testing::BuildReferenceCorrectedPatch(
+      old_image_, new_image_, GetParam().type);
+  ASSERT_TRUE(spec);
+  Bytes rebuilt;
+  EXPECT_EQ(Apply(spec->Build(), &rebuilt), PatchStatus::kSuccess);
+  EXPECT_EQ(rebuilt, new_image_);
+
+  // The same copies and corrections of single bytes without the reference
+  // correction leave moved references stale, in every kind of reference.
+  testing::ElementSpec& element = spec->elements.front();
+  element.exe_type = static_cast<uint32_t>(ExecutableType::kNoOp);
+  element.reference_deltas.clear();
+  element.pools.clear();
+  EXPECT_EQ(Apply(spec->Build(), &rebuilt), PatchStatus::kInvalidNewImage);
+  ASSERT_EQ(rebuilt.size(), new_image_.size());
+  std::unique_ptr<Disassembler> disassembler =
+      MakeDisassembler(new_image_, GetParam().type);
+  ASSERT_TRUE(disassembler);
+  for (const ReferenceKind& kind : disassembler->ListReferenceKinds()) {
+    std::unique_ptr<ReferenceScanner> scanner = disassembler->MakeScanner(
+        kind, 0, static_cast<uint32_t>(new_image_.size()));
+    int stale = 0;
+    while (std::optional<Reference> reference = scanner->Next()) {
+      for (uint32_t i = 0; i < kind.width; ++i) {
+        if (rebuilt[reference->location + i] !=
+            new_image_[reference->location + i]) {
+          ++stale;
+          break;
+        }
+      }
+    }
+    EXPECT_GT(stale, 0) << "kind " << int{kind.type_tag};
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothArchitectures, PePatchTest,
+    ::testing::Values(Fixture{"x64", ExecutableType::kPeX64},
+                      Fixture{"x86", ExecutableType::kPeX86}),
+    [](const auto& info) { return std::string(info.param.architecture); });
+
+}  // namespace
+}  // namespace varnick
