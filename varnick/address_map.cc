@@ -62,11 +62,11 @@ AddressMapStatus AddressMap::Build(std::vector<AddressMapUnit> units) {
   }
   std::erase_if(units,
                 [](const AddressMapUnit& unit) { return unit.rva_size == 0; });
-  std::sort(units.begin(), units.end(),
-            [](const AddressMapUnit& a, const AddressMapUnit& b) {
-              return std::tie(a.rva_begin, a.rva_size) <
-                     std::tie(b.rva_begin, b.rva_size);
-            });
+  std::stable_sort(units.begin(), units.end(),
+                   [](const AddressMapUnit& a, const AddressMapUnit& b) {
+                     return std::tie(a.rva_begin, a.rva_size) <
+                            std::tie(b.rva_begin, b.rva_size);
+                   });
   units.erase(std::unique(units.begin(), units.end()), units.end());
 
   if (AddressMapStatus status = MergeUnits(units);
@@ -74,10 +74,13 @@ AddressMapStatus AddressMap::Build(std::vector<AddressMapUnit> units) {
     return status;
   }
 
-  std::sort(units.begin(), units.end(),
-            [](const AddressMapUnit& a, const AddressMapUnit& b) {
-              return a.offset_begin < b.offset_begin;
-            });
+  // Whether a unit without file bytes that starts where another's bytes start
+  // overlaps it depends on which comes first, so ties keep the RVA order: the
+  // outcome must not vary with the sort's implementation or the unit count.
+  std::stable_sort(units.begin(), units.end(),
+                   [](const AddressMapUnit& a, const AddressMapUnit& b) {
+                     return a.offset_begin < b.offset_begin;
+                   });
   for (size_t i = 1; i < units.size(); ++i) {
     if (units[i - 1].offset_end() > units[i].offset_begin)
       return AddressMapStatus::kBadOverlap;

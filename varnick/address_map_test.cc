@@ -75,6 +75,25 @@ TEST(AddressMapTest, BuildNormalisesOrRejects) {
   }
 }
 
+// A unit without file bytes that starts where another unit's bytes start
+// overlaps it only when it comes after it in RVA order, however many units the
+// map has.
+TEST(AddressMapTest, OffsetTiesKeepTheRvaOrder) {
+  for (const bool empty_unit_first : {true, false}) {
+    SCOPED_TRACE(empty_unit_first);
+    std::vector<AddressMapUnit> units;
+    for (uint32_t i = 0; i < 20; ++i) {
+      units.push_back({0x10000 + i * 0x200, 0x100, 0x20000 + i * 0x200, 0x100});
+    }
+    units.push_back({0x400, 0x200, 0x1000, 0x200});
+    units.push_back({0x400, 0, empty_unit_first ? 0x500u : 0x5000u, 0x100});
+    AddressMap map;
+    EXPECT_EQ(map.Build(units), empty_unit_first
+                                    ? AddressMapStatus::kSuccess
+                                    : AddressMapStatus::kBadOverlap);
+  }
+}
+
 TEST(AddressMapTest, FailedBuildLeavesMapEmpty) {
   AddressMap map;
   ASSERT_EQ(

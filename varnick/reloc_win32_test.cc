@@ -122,6 +122,20 @@ TEST_F(RelocWin32Test, HeaderOnlyBlockHoldsNoReference) {
   EXPECT_EQ(scanner.Next(), std::nullopt);
 }
 
+TEST_F(RelocWin32Test, TenByteBlockIsWalkedThoughNeverListed) {
+  std::vector<uint8_t> image(0x100);
+  Store32(image, 0x40, 0x3000);
+  Store32(image, 0x44, 10);
+  Store16(image, 0x48, 0x3010);
+  std::vector<uint32_t> blocks;
+  EXPECT_FALSE(ListRelocationBlocks(image, {0x40, 10}, &blocks));
+  Win32RelocScanner scanner(
+      RelocUnitWalker(image, {0x40, 10}, {0x40}, 0, 0x100), kRelocTypeHighLow,
+      kTargetBound, map_);
+  EXPECT_EQ(scanner.Next(), (Reference{0x48, 0x10}));
+  EXPECT_EQ(scanner.Next(), std::nullopt);
+}
+
 TEST_F(RelocWin32Test, RewriterKeepsTargetsInsideTheBlockPage) {
   LogCapture log;
   Win32RelocRewriter rewriter(kRelocTypeHighLow, image_, blocks_, map_);
