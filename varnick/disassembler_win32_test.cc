@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -257,16 +258,25 @@ Bytes X86ImageWithReferences(bool with_relocations) {
   return image;
 }
 
+// Widths, type tags and pool tags are part of the patch format.
+TEST(DisassemblerWin32Test, KindsOfBothMachines) {
+  using Kinds = std::vector<std::array<uint32_t, 3>>;
+  const auto listed = [](const Disassembler& disassembler) {
+    Kinds kinds;
+    for (const ReferenceKind& kind : disassembler.ListReferenceKinds())
+      kinds.push_back({kind.width, kind.type_tag, kind.pool_tag});
+    return kinds;
+  };
+  EXPECT_EQ(listed(PeX86Disassembler()),
+            (Kinds{{2, 0, 0}, {4, 1, 1}, {4, 2, 2}}));
+  EXPECT_EQ(listed(PeX64Disassembler()),
+            (Kinds{{2, 0, 0}, {8, 1, 1}, {4, 2, 2}}));
+}
+
 TEST(DisassemblerWin32Test, FindsTheThreeKindsOfReferences) {
   const Bytes image = X86ImageWithReferences(true);
   PeX86Disassembler disassembler;
   ASSERT_TRUE(disassembler.ParseImage(image));
-  const std::vector<ReferenceKind> kinds = disassembler.ListReferenceKinds();
-  ASSERT_EQ(kinds.size(), 3u);
-  EXPECT_EQ(kinds[0].width, 2u);
-  EXPECT_EQ(kinds[1].width, 4u);
-  EXPECT_EQ(kinds[2].pool_tag, 2u);
-
   EXPECT_EQ(
       ScanKind(disassembler, 0),
       (std::vector<Reference>{

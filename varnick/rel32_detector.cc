@@ -25,6 +25,7 @@ bool Rel32Detector::Next() {
   const uint64_t range_begin = OffsetOf(range_.data());
   if (!points) {
     range_ = range_.last(0);
+    keep_point_ = OffsetOf(range_.data());  // Keep has nothing left to skip.
     return false;
   }
   range_ = range_.subspan(points->on_reject - range_begin);

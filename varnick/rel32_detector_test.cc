@@ -50,6 +50,7 @@ TEST_F(Rel32DetectorTest, InstructionPatterns) {
       {{0xE8, 0, 0, 0, 0}, F{{1, false}}, F{{1, false}}},
       {{0xE9, 0, 0, 0, 0}, F{{1, false}}, F{{1, false}}},
       {{0xE8, 0, 0, 0}, F{}, F{}},
+      {{0xE9, 0, 0, 0}, F{}, F{}},
       {{0x0F, 0x80, 0, 0, 0, 0}, F{{2, false}}, F{{2, false}}},
       {{0x0F, 0x8F, 0, 0, 0, 0}, F{{2, false}}, F{{2, false}}},
       {{0x0F, 0x85, 0, 0, 0}, F{}, F{}},
@@ -83,6 +84,16 @@ TEST_F(Rel32DetectorTest, RejectResumesInsideKeepResumesAfter) {
             (std::vector<Found>{{1, false}, {2, false}, {7, false}}));
   EXPECT_EQ(Detect<Rel32DetectorX86>(code, true),
             (std::vector<Found>{{1, false}, {7, false}}));
+}
+
+TEST_F(Rel32DetectorTest, KeepAfterTheLastCandidateLeavesTheRangeEmpty) {
+  const Bytes code = {0x90, 0xE8, 0, 0, 0, 0, 0x90};
+  Rel32DetectorX86 detector(code, map_);
+  detector.SetRange(code);
+  ASSERT_TRUE(detector.Next());
+  EXPECT_FALSE(detector.Next());
+  detector.Keep();
+  EXPECT_FALSE(detector.Next());
 }
 
 TEST_F(Rel32DetectorTest, TargetIsRelativeToTheInstructionEnd) {
