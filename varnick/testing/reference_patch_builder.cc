@@ -133,6 +133,77 @@ bool CutOneUnmatchedReference(Disassembler& old_disassembler,
   return false;
 }
 
+// What one pool adds to the patch.
+struct PoolCorrection {
+  std::vector<int32_t> deltas;
+  std::vector<uint32_t> extra_targets;
+};
+
+// The reference deltas of one pool, in the order the applier reads them, and
+// the extra targets they need. Marks in `corrected` the new bytes that the
+// applier's correction writes.
+PoolCorrection CorrectPool(Disassembler& old_disassembler, uint8_t pool_tag,
+                           const std::vector<ReferenceKind>& pool_kinds,
+                           const Diff& diff,
+                           const EquivalenceProjector& projector,
+                           const NewReferences& new_references,
+                           std::vector<bool>* corrected) {
+  PoolTargetList targets;
+  for (const ReferenceKind& kind : pool_kinds) {
+    std::unique_ptr<ReferenceScanner> scanner = old_disassembler.MakeScanner(
+        kind, 0, static_cast<uint32_t>(old_disassembler.size()));
+    targets.AddTargets(scanner.get());
+  }
+  targets.ProjectTargets(projector);
+
+  // Each copied reference with the target its new location must hold.
+  struct Correction {
+    uint32_t projected;
+    uint32_t wanted;
+  };
+  std::vector<Correction> corrections;
+  PoolCorrection pool;
+  for (const ReferenceKind& kind : pool_kinds) {
+    for (const DiffBlock& block : diff.blocks) {
+      for (const Reference& reference :
+           Scan(old_disassembler, kind, block.old_offset,
+                block.old_offset + block.length)) {
+        const uint32_t location =
+            reference.location - block.old_offset + block.new_offset;
+        const uint32_t wanted = new_references[kind.type_tag].at(location);
+        corrections.push_back(
+            {projector.ProjectOffset(reference.target), wanted});
+        if (!std::binary_search(targets.targets().begin(),
+                                targets.targets().end(), wanted)) {
+          pool.extra_targets.push_back(wanted);
+        }
+        const size_t end =
+            std::min<size_t>(size_t{location} + kind.width, corrected->size());
+        std::fill(corrected->begin() + location, corrected->begin() + end,
+                  true);
+      }
+    }
+  }
+  std::vector<uint32_t>& extras = pool.extra_targets;
+  std::sort(extras.begin(), extras.end());
+  extras.erase(std::unique(extras.begin(), extras.end()), extras.end());
+  if (!extras.empty()) {
+    ElementSpec encoded;
+    encoded.AddExtraTargets(pool_tag, extras);
+    ExtraTargetReader reader(encoded.pools.front().second);
+    targets.AddExtraTargets(&reader);
+  }
+  const std::vector<uint32_t>& keys = targets.targets();
+  for (const Correction& correction : corrections) {
+    const int64_t key =
+        std::lower_bound(keys.begin(), keys.end(), correction.wanted) -
+        keys.begin();
+    pool.deltas.push_back(static_cast<int32_t>(
+        key - int64_t{targets.KeyForNearest(correction.projected)}));
+  }
+  return pool;
+}
+
 }  // namespace
 
 std::optional<PatchSpec> BuildReferenceCorrectedPatch(const Bytes& old_image,
@@ -181,59 +252,12 @@ std::optional<PatchSpec> BuildReferenceCorrectedPatch(const Bytes& old_image,
   std::vector<int32_t> deltas;
   std::vector<std::pair<uint8_t, std::vector<uint32_t>>> extra_targets;
   for (const auto& [pool_tag, pool_kinds] : pools) {
-    PoolTargetList targets;
-    for (const ReferenceKind& kind : pool_kinds) {
-      std::unique_ptr<ReferenceScanner> scanner = old_disassembler->MakeScanner(
-          kind, 0, static_cast<uint32_t>(old_image.size()));
-      targets.AddTargets(scanner.get());
-    }
-    targets.ProjectTargets(projector);
-
-    // Each copied reference, in the order the applier meets it, with the
-    // target its new location must hold.
-    struct Correction {
-      uint32_t projected;
-      uint32_t wanted;
-    };
-    std::vector<Correction> corrections;
-    std::vector<uint32_t> extras;
-    for (const ReferenceKind& kind : pool_kinds) {
-      for (const DiffBlock& block : diff.blocks) {
-        for (const Reference& reference :
-             Scan(*old_disassembler, kind, block.old_offset,
-                  block.old_offset + block.length)) {
-          const uint32_t location =
-              reference.location - block.old_offset + block.new_offset;
-          const uint32_t wanted = new_references[kind.type_tag].at(location);
-          corrections.push_back(
-              {projector.ProjectOffset(reference.target), wanted});
-          if (!std::binary_search(targets.targets().begin(),
-                                  targets.targets().end(), wanted)) {
-            extras.push_back(wanted);
-          }
-          const uint32_t end = std::min<uint32_t>(
-              location + kind.width, static_cast<uint32_t>(new_image.size()));
-          std::fill(corrected.begin() + location, corrected.begin() + end,
-                    true);
-        }
-      }
-    }
-    std::sort(extras.begin(), extras.end());
-    extras.erase(std::unique(extras.begin(), extras.end()), extras.end());
-    if (!extras.empty()) {
-      ElementSpec encoded;
-      encoded.AddExtraTargets(pool_tag, extras);
-      ExtraTargetReader reader(encoded.pools.front().second);
-      targets.AddExtraTargets(&reader);
-      extra_targets.emplace_back(pool_tag, std::move(extras));
-    }
-    const std::vector<uint32_t>& keys = targets.targets();
-    for (const Correction& correction : corrections) {
-      const auto key =
-          std::lower_bound(keys.begin(), keys.end(), correction.wanted) -
-          keys.begin();
-      deltas.push_back(static_cast<int32_t>(
-          key - int64_t{targets.KeyForNearest(correction.projected)}));
+    PoolCorrection pool =
+        CorrectPool(*old_disassembler, pool_tag, pool_kinds, diff, projector,
+                    new_references, &corrected);
+    deltas.insert(deltas.end(), pool.deltas.begin(), pool.deltas.end());
+    if (!pool.extra_targets.empty()) {
+      extra_targets.emplace_back(pool_tag, std::move(pool.extra_targets));
     }
   }
 
