@@ -14,6 +14,7 @@
 #include "varnick/patch_reader.h"
 #include "varnick/reference_correction.h"
 #include "varnick/testing/patch_builder.h"
+#include "varnick/testing/reference_lists.h"
 #include "varnick/testing/testdata_file.h"
 
 namespace varnick {
@@ -218,13 +219,9 @@ TEST(DisassemblerWin32Test, ImageIsCutAfterTheLastRawData) {
 }
 
 std::vector<Reference> ScanKind(Disassembler& disassembler, size_t kind) {
-  std::vector<Reference> references;
-  std::unique_ptr<ReferenceScanner> scanner =
-      disassembler.MakeScanner(disassembler.ListReferenceKinds()[kind], 0,
-                               static_cast<uint32_t>(disassembler.size()));
-  while (std::optional<Reference> reference = scanner->Next())
-    references.push_back(*reference);
-  return references;
+  return testing::ScanReferences(disassembler,
+                                 disassembler.ListReferenceKinds()[kind], 0,
+                                 static_cast<uint32_t>(disassembler.size()));
 }
 
 // .text at 0x200 (RVA 0x1000), .data at 0x300 (RVA 0x2000), relocations at

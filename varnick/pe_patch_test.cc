@@ -13,6 +13,7 @@
 #include "varnick/element_apply.h"
 #include "varnick/patch_reader.h"
 #include "varnick/testing/patch_builder.h"
+#include "varnick/testing/reference_lists.h"
 #include "varnick/testing/reference_patch_builder.h"
 #include "varnick/testing/scratch_files_test.h"
 #include "varnick/testing/testdata_file.h"
@@ -89,13 +90,13 @@ TEST_P(PePatchTest, ReferenceCorrectionRebuildsTheNewVersion) {
       MakeDisassembler(new_image_, GetParam().type);
   ASSERT_TRUE(disassembler);
   for (const ReferenceKind& kind : disassembler->ListReferenceKinds()) {
-    std::unique_ptr<ReferenceScanner> scanner = disassembler->MakeScanner(
-        kind, 0, static_cast<uint32_t>(new_image_.size()));
     int stale = 0;
-    while (std::optional<Reference> reference = scanner->Next()) {
+    for (const Reference& reference :
+         testing::ScanReferences(*disassembler, kind, 0,
+                                 static_cast<uint32_t>(new_image_.size()))) {
       for (uint32_t i = 0; i < kind.width; ++i) {
-        if (rebuilt[reference->location + i] !=
-            new_image_[reference->location + i]) {
+        if (rebuilt[reference.location + i] !=
+            new_image_[reference.location + i]) {
           ++stale;
           break;
         }

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "varnick/testing/reference_lists.h"
+
 namespace varnick {
 namespace {
 
@@ -39,9 +41,7 @@ TEST_F(Rel32X86Test, ScannerYieldsListedLocationsInRange) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.lo << " " << c.hi);
     Rel32ScannerX86 scanner(image_, c.lo, c.hi, locations, map_);
-    Refs found;
-    while (std::optional<Reference> reference = scanner.Next())
-      found.push_back(*reference);
+    Refs found = testing::DrainScanner(scanner);
     EXPECT_EQ(scanner.Next(), std::nullopt);
     EXPECT_EQ(found, c.expected);
   }

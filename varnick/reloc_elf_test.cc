@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "varnick/testing/log_capture.h"
+#include "varnick/testing/reference_lists.h"
 
 namespace varnick {
 namespace {
@@ -29,9 +30,7 @@ class RelocElfTest : public ::testing::Test {
                               const std::vector<ElfRelocSection>& sections,
                               uint32_t lo, uint32_t hi) {
     ElfRelocScanner scanner(image_, width, sections, kRelative, lo, hi, map_);
-    std::vector<Reference> references;
-    while (std::optional<Reference> reference = scanner.Next())
-      references.push_back(*reference);
+    std::vector<Reference> references = testing::DrainScanner(scanner);
     EXPECT_EQ(scanner.Next(), std::nullopt);
     return references;
   }

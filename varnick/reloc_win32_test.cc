@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "varnick/testing/log_capture.h"
+#include "varnick/testing/reference_lists.h"
 
 namespace varnick {
 namespace {
@@ -49,9 +50,7 @@ class RelocWin32Test : public ::testing::Test {
   std::vector<Reference> Scan(uint16_t type, uint32_t lo, uint32_t hi) {
     Win32RelocScanner scanner(RelocUnitWalker(image_, kTable, blocks_, lo, hi),
                               type, kTargetBound, map_);
-    std::vector<Reference> references;
-    while (std::optional<Reference> reference = scanner.Next())
-      references.push_back(*reference);
+    std::vector<Reference> references = testing::DrainScanner(scanner);
     EXPECT_EQ(scanner.Next(), std::nullopt);
     return references;
   }

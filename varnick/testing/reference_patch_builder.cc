@@ -14,6 +14,7 @@
 #include "varnick/patch_reader.h"
 #include "varnick/pool_target_list.h"
 #include "varnick/testing/greedy_differ.h"
+#include "varnick/testing/reference_lists.h"
 
 namespace varnick::testing {
 
@@ -22,18 +23,6 @@ namespace {
 // Changed bytes between two copies at one shift are usually a moved branch or
 // pointer; up to this many of them join the copies into one.
 constexpr uint32_t kMaxJoinedGap = 64;
-
-std::vector<Reference> Scan(Disassembler& disassembler,
-                            const ReferenceKind& kind, uint32_t lower,
-                            uint32_t upper) {
-  std::vector<Reference> references;
-  std::unique_ptr<ReferenceScanner> scanner =
-      disassembler.MakeScanner(kind, lower, upper);
-  while (std::optional<Reference> reference = scanner->Next()) {
-    references.push_back(*reference);
-  }
-  return references;
-}
 
 // Bytes of a target that stand for it when references are compared.
 constexpr uint32_t kTargetDigestBytes = 8;
@@ -48,8 +37,8 @@ Bytes ReplaceReferencesByTargetDigests(Disassembler& disassembler,
                                        const Bytes& content) {
   Bytes replaced = image;
   for (const ReferenceKind& kind : kinds) {
-    for (const Reference& reference :
-         Scan(disassembler, kind, 0, static_cast<uint32_t>(image.size()))) {
+    for (const Reference& reference : ScanReferences(
+             disassembler, kind, 0, static_cast<uint32_t>(image.size()))) {
       if (reference.target >= content.size()) continue;
       uint64_t digest = 0xCBF29CE484222325ull;  // FNV-1a.
       const size_t end = std::min<size_t>(
@@ -108,8 +97,8 @@ bool CutOneUnmatchedReference(Disassembler& old_disassembler,
     for (size_t i = 0; i < diff->blocks.size(); ++i) {
       const DiffBlock block = diff->blocks[i];
       for (const Reference& reference :
-           Scan(old_disassembler, kind, block.old_offset,
-                block.old_offset + block.length)) {
+           ScanReferences(old_disassembler, kind, block.old_offset,
+                          block.old_offset + block.length)) {
         const uint32_t offset = reference.location - block.old_offset;
         if (new_references[kind.type_tag].contains(block.new_offset + offset)) {
           continue;
@@ -166,8 +155,8 @@ PoolCorrection CorrectPool(Disassembler& old_disassembler, uint8_t pool_tag,
   for (const ReferenceKind& kind : pool_kinds) {
     for (const DiffBlock& block : diff.blocks) {
       for (const Reference& reference :
-           Scan(old_disassembler, kind, block.old_offset,
-                block.old_offset + block.length)) {
+           ScanReferences(old_disassembler, kind, block.old_offset,
+                          block.old_offset + block.length)) {
         const uint32_t location =
             reference.location - block.old_offset + block.new_offset;
         const uint32_t wanted = new_references[kind.type_tag].at(location);
@@ -223,8 +212,8 @@ std::optional<PatchSpec> BuildReferenceCorrectedPatch(const Bytes& old_image,
   NewReferences new_references(kinds.size());
   for (const ReferenceKind& kind : kinds) {
     for (const Reference& reference :
-         Scan(*new_disassembler, kind, 0,
-              static_cast<uint32_t>(new_image.size()))) {
+         ScanReferences(*new_disassembler, kind, 0,
+                        static_cast<uint32_t>(new_image.size()))) {
       new_references[kind.type_tag][reference.location] = reference.target;
     }
   }
