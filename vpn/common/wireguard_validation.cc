@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "kit/encoding/base64_strict.h"
 #include "kit/logging.h"
 #include "re2/re2.h"
-#include "vpn/common/base64_strict.h"
 #include "vpn/common/ip_literal.h"
 #include "vpn/common/vpn_operator_domains.h"
 
@@ -62,7 +62,7 @@ std::optional<std::string> ValidateKey(std::string_view value,
     VLOG(1) << "`" << field_name << "` contains invalid characters";
     return std::nullopt;
   }
-  std::optional<std::string> decoded = DecodeBase64Strict(value);
+  std::optional<std::string> decoded = kit::DecodeBase64Strict(value);
   if (!decoded || decoded->empty()) {
     VLOG(1) << "`" << field_name << "` is not base64 encoded";
     return std::nullopt;

@@ -1,0 +1,270 @@
+#include "installer/util/archive/archive_unpack.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "installer/util/archive/archive_unpack_delegate.h"
+#include "installer/util/archive/unbuffered_file_writer.h"
+#include "kit/string_conversions.h"
+#include "kit/win/directory_walker.h"
+#include "kit/win/file_util.h"
+#include "kit/win/files_for_testing.h"
+#include "kit/win/opened_file.h"
+
+namespace installer {
+namespace {
+
+const kit::PathName kFixtures =
+    kit::PathName(kit::UTF8ToWide(KESTRAV_BINARY_DIR))
+        .Append(L"installer\\util\\archive\\archive_fixtures");
+const wchar_t* const kContentFiles[] = {L"readme.txt", L"bin\\code.bin",
+                                        L"bin\\random.bin", L"empty.txt",
+                                        L"nested\\deeper\\leaf.txt"};
+
+std::string ReadFile(const kit::PathName& path) {
+  kit::OpenedFile file(path,
+                       kit::OpenedFile::FLAG_OPEN | kit::OpenedFile::FLAG_READ);
+  EXPECT_TRUE(file.IsValid()) << kit::WideToUTF8(path.value());
+  std::string data(static_cast<size_t>(std::max<int64_t>(file.GetLength(), 0)),
+                   '\0');
+  if (!data.empty()) {
+    EXPECT_EQ(file.Read(0, data.data(), static_cast<int>(data.size())),
+              static_cast<int>(data.size()));
+  }
+  return data;
+}
+
+class ArchiveUnpackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(kit::CreateTemporaryDirInDir(kit::TempDirForTesting(),
+                                             L"unpack", &root_));
+    dest_ = root_.Append(L"dest");
+    ASSERT_TRUE(kit::CreateDirectoryAndGetError(dest_, nullptr));
+  }
+  void TearDown() override { kit::RemoveTree(root_); }
+
+  // Every file below the destination must be a whole, correct copy of its
+  // original: a failed unpack may stop early but never leaves a partial or
+  // wrong file.
+  void ExpectOnlyWholeFiles() {
+    kit::DirectoryWalker walker(dest_, true, kit::DirectoryWalker::FILES);
+    for (kit::PathName file = walker.Next(); !file.empty();
+         file = walker.Next()) {
+      const std::wstring relative =
+          file.value().substr(dest_.value().size() + 1);
+      EXPECT_EQ(ReadFile(file),
+                ReadFile(kFixtures.Append(L"content").Append(relative)))
+          << kit::WideToUTF8(relative);
+    }
+  }
+
+  kit::PathName root_;
+  kit::PathName dest_;
+};
+
+TEST_F(ArchiveUnpackTest, EveryMethodUnpacksByteIdentically) {
+  for (const wchar_t* archive : {L"lzma2.7z", L"lzma2_nonsolid.7z", L"lzma.7z",
+                                 L"bcj_lzma.7z", L"bcj2.7z", L"arm64_lzma2.7z",
+                                 L"delta_lzma2.7z", L"ppmd.7z", L"copy.7z"}) {
+    SCOPED_TRACE(kit::WideToUTF8(archive));
+    kit::PathName output_file;
+    EXPECT_EQ(UnPackArchive(kFixtures.Append(archive), dest_, &output_file),
+              UnpackSucceeded);
+    for (const wchar_t* name : kContentFiles) {
+      EXPECT_EQ(ReadFile(dest_.Append(name)),
+                ReadFile(kFixtures.Append(L"content").Append(name)));
+    }
+    EXPECT_TRUE(kit::DirectoryExists(dest_.Append(L"emptydir")));
+    // The last file entry of the archive, not a directory.
+    EXPECT_EQ(output_file, dest_.Append(L"readme.txt"));
+    ASSERT_TRUE(kit::RemoveTree(dest_));
+  }
+}
+
+TEST_F(ArchiveUnpackTest, FromMemoryAndStoredTimes) {
+  const std::string archive = ReadFile(kFixtures.Append(L"lzma2.7z"));
+  EXPECT_EQ(
+      UnPackArchiveFromMemory(reinterpret_cast<const uint8_t*>(archive.data()),
+                              archive.size(), dest_, nullptr),
+      UnpackSucceeded);
+  for (const wchar_t* name : kContentFiles) {
+    EXPECT_EQ(ReadFile(dest_.Append(name)),
+              ReadFile(kFixtures.Append(L"content").Append(name)));
+  }
+  kit::FileInfo original, unpacked;
+  ASSERT_TRUE(
+      kit::GetFileInfo(kFixtures.Append(L"content\\readme.txt"), &original));
+  ASSERT_TRUE(kit::GetFileInfo(dest_.Append(L"readme.txt"), &unpacked));
+  EXPECT_EQ(unpacked.last_modified / 1000000, original.last_modified / 1000000);
+  EXPECT_EQ(UnPackArchiveFromMemory(nullptr, 0, dest_, nullptr),
+            UnpackArchiveNotFound);
+}
+
+TEST_F(ArchiveUnpackTest, DamagedArchivesGiveTheirStatusAndLeaveNoPartialFile) {
+  struct Case {
+    const wchar_t* archive;
+    UnPackStatus status;
+  } cases[] = {
+      {L"bad_crc.7z", UnpackExtractFailed},
+      {L"corrupt_data.7z", UnpackExtractFailed},
+      {L"truncated.7z", UnpackArchiveUnreadable},
+      {L"bzip2.7z", UnpackExtractFailed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(kit::WideToUTF8(c.archive));
+    EXPECT_EQ(UnPackArchive(kFixtures.Append(c.archive), dest_, nullptr),
+              c.status);
+    ExpectOnlyWholeFiles();
+    ASSERT_TRUE(kit::RemoveTree(dest_));
+  }
+}
+
+TEST_F(ArchiveUnpackTest, ParentReferenceIsRefusedAndNothingLeaves) {
+  EXPECT_EQ(UnPackArchive(kFixtures.Append(L"dotdot.7z"), dest_, nullptr),
+            UnpackOutputFailed);
+  EXPECT_FALSE(kit::PathExists(root_.Append(L"evil.txt")));
+  EXPECT_FALSE(kit::PathExists(
+      dest_.Append(L"first.txt")));  // It comes after the refusal.
+}
+
+TEST_F(ArchiveUnpackTest, ArchiveFileProblems) {
+  EXPECT_EQ(UnPackArchive(root_.Append(L"missing.7z"), dest_, nullptr),
+            UnpackArchiveNotFound);
+  const kit::PathName locked = root_.Append(L"locked.7z");
+  kit::OpenedFile holder(locked, kit::OpenedFile::FLAG_CREATE |
+                                     kit::OpenedFile::FLAG_WRITE |
+                                     kit::OpenedFile::FLAG_EXCLUSIVE_READ |
+                                     kit::OpenedFile::FLAG_EXCLUSIVE_WRITE);
+  ASSERT_TRUE(holder.IsValid());
+  EXPECT_EQ(UnPackArchive(locked, dest_, nullptr), UnpackArchiveOpenFailed);
+}
+
+TEST_F(ArchiveUnpackTest, OccupiedOutputsFail) {
+  // The first file entry's output already exists: files are created new.
+  ASSERT_TRUE(kit::OpenedFile(
+                  dest_.Append(L"empty.txt"),
+                  kit::OpenedFile::FLAG_CREATE | kit::OpenedFile::FLAG_WRITE)
+                  .IsValid());
+  EXPECT_EQ(UnPackArchive(kFixtures.Append(L"lzma2.7z"), dest_, nullptr),
+            UnpackOutputFailed);
+  ASSERT_TRUE(kit::RemoveTree(dest_));
+  // A directory entry whose path is a file.
+  ASSERT_TRUE(kit::CreateDirectoryAndGetError(dest_, nullptr));
+  ASSERT_TRUE(kit::OpenedFile(
+                  dest_.Append(L"bin"),
+                  kit::OpenedFile::FLAG_CREATE | kit::OpenedFile::FLAG_WRITE)
+                  .IsValid());
+  EXPECT_EQ(UnPackArchive(kFixtures.Append(L"lzma2.7z"), dest_, nullptr),
+            UnpackOutputFailed);
+}
+
+// Fails every write with one Win32 error, as a full disk or a failing device
+// would.
+class FailingWrites : public UnbufferedFileSystem {
+ public:
+  explicit FailingWrites(DWORD error) : error_(error) {}
+  DriveSectorInfo QuerySectorInfo(const kit::PathName&) override {
+    return {true, true, 512};
+  }
+  int Write(kit::OpenedFile&, int64_t, const char*, int) override {
+    ::SetLastError(error_);
+    return -1;
+  }
+  bool SetDeleteOnClose(kit::OpenedFile& file, bool on) override {
+    return file.DeleteOnClose(on);
+  }
+
+ private:
+  DWORD error_;
+};
+
+TEST_F(ArchiveUnpackTest, WindowsErrorsMapToDiskFullAndDeviceError) {
+  for (auto [error, status] :
+       {std::pair{DWORD{ERROR_DISK_FULL}, UnpackDiskFull},
+        std::pair{DWORD{ERROR_IO_DEVICE}, UnpackIoDeviceError},
+        std::pair{DWORD{ERROR_ACCESS_DENIED}, UnpackExtractFailed}}) {
+    FailingWrites failing(error);
+    SetUnbufferedFileSystemForTesting(&failing);
+    EXPECT_EQ(UnPackArchive(kFixtures.Append(L"lzma2.7z"), dest_, nullptr),
+              status);
+    SetUnbufferedFileSystemForTesting(nullptr);
+    ExpectOnlyWholeFiles();
+    ASSERT_TRUE(kit::RemoveTree(dest_));
+  }
+}
+
+TEST_F(ArchiveUnpackTest, DelegateRefusesUnsafeNamesAndImpossibleSizes) {
+  for (const wchar_t* name :
+       {L"..\\x", L"C:\\x", L"\\x", L"\\\\server\\share\\x", L"a:stream",
+        L"CON", L"sub\\nul.txt"}) {
+    ArchiveUnpackDelegate delegate(dest_, nullptr);
+    SevenZipEntry entry{name, 4, std::nullopt, false};
+    EXPECT_FALSE(delegate.OnEntry(entry).has_value()) << kit::WideToUTF8(name);
+    EXPECT_EQ(delegate.status(), UnpackOutputFailed);
+    ArchiveUnpackDelegate directories(dest_, nullptr);
+    EXPECT_FALSE(directories.OnDirectory(name));
+    EXPECT_EQ(directories.status(), UnpackOutputFailed);
+  }
+  ArchiveUnpackDelegate delegate(dest_, nullptr);
+  SevenZipEntry huge{L"huge.bin", uint64_t{1} << 63, std::nullopt, false};
+  EXPECT_FALSE(delegate.OnEntry(huge).has_value());
+  EXPECT_EQ(delegate.status(), UnpackExtractFailed);
+  EXPECT_FALSE(kit::PathExists(dest_.Append(L"huge.bin")));
+  // Nothing was created for any of them.
+  kit::DirectoryWalker walker(
+      root_, true,
+      kit::DirectoryWalker::FILES | kit::DirectoryWalker::DIRECTORIES);
+  EXPECT_EQ(walker.Next(), dest_);
+  EXPECT_TRUE(walker.Next().empty());
+}
+
+TEST_F(ArchiveUnpackTest, ReaderResultsMapToStatuses) {
+  // Every failing result of an entry, and the Win32 error each keeps.
+  struct Case {
+    SevenZipResult result;
+    UnPackStatus status;
+  } entry_cases[] = {
+      {SevenZipResult::kInPageError, UnpackExtractFailed},
+      {SevenZipResult::kOutOfMemory, UnpackOutOfMemory},
+      {SevenZipResult::kCrcMismatch, UnpackExtractFailed},
+      {SevenZipResult::kScratchMapFailed, UnpackExtractFailed},
+      {SevenZipResult::kMalformed, UnpackExtractFailed},
+      {SevenZipResult::kReadError, UnpackIoDeviceError},
+      {SevenZipResult::kDiskFull, UnpackDiskFull},
+      {SevenZipResult::kNoEntryName, UnpackNoEntryName},
+      {SevenZipResult::kUnsupported, UnpackExtractFailed},
+      {SevenZipResult::kUnsupportedDetail, UnpackExtractFailed},
+  };
+  for (const Case& c : entry_cases) {
+    ArchiveUnpackDelegate delegate(dest_, nullptr);
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(delegate.OnEntryDone(c.result, SevenZipEntry{}));
+    EXPECT_EQ(delegate.status(), c.status) << static_cast<int>(c.result);
+    EXPECT_EQ(delegate.last_error(), DWORD{ERROR_ACCESS_DENIED})
+        << static_cast<int>(c.result);
+  }
+  // At open, only an unreadable archive keeps the Win32 error.
+  Case open_cases[] = {
+      {SevenZipResult::kOutOfMemory, UnpackOutOfMemory},
+      {SevenZipResult::kCrcMismatch, UnpackArchiveUnreadable},
+      {SevenZipResult::kMalformed, UnpackArchiveUnreadable},
+      {SevenZipResult::kReadError, UnpackIoDeviceError},
+      {SevenZipResult::kUnsupported, UnpackArchiveUnreadable},
+      {SevenZipResult::kUnsupportedDetail, UnpackArchiveUnreadable},
+  };
+  for (const Case& c : open_cases) {
+    ArchiveUnpackDelegate open(dest_, nullptr);
+    ::SetLastError(ERROR_ACCESS_DENIED);
+    open.OnOpenError(c.result);
+    EXPECT_EQ(open.status(), c.status) << static_cast<int>(c.result);
+    EXPECT_EQ(open.last_error().has_value(),
+              c.status == UnpackArchiveUnreadable)
+        << static_cast<int>(c.result);
+  }
+}
+
+}  // namespace
+}  // namespace installer

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "installer/util/service_item/install_service_work_item.h"
+#include "installer/util/testing/registry_test_util.h"
+#include "installer/util/work_items/registry_util.h"
+#include "kit/string_conversions.h"
+
+namespace installer {
+namespace {
+
+// The binary path of a service as the system's Service Control Manager
+// reports it, or "(missing)".
+std::wstring QueryBinaryPath(const std::wstring& name) {
+  SC_HANDLE scm = ::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+  if (!scm) return L"(no manager)";
+  std::wstring path = L"(missing)";
+  if (SC_HANDLE service =
+          ::OpenServiceW(scm, name.c_str(), SERVICE_QUERY_CONFIG)) {
+    std::vector<uint8_t> buffer(8192);
+    auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data());
+    DWORD needed = 0;
+    if (::QueryServiceConfigW(service, config, buffer.size(), &needed)) {
+      path = config->lpBinaryPathName;
+    }
+    ::CloseServiceHandle(service);
+  }
+  ::CloseServiceHandle(scm);
+  return path;
+}
+
+// One install, upgrade and rollback against the system's own Service
+// Control Manager.
+TEST(InstallServiceWorkItemScmTest, InstallsUpgradesAndRollsBack) {
+  const std::wstring name =
+      L"KestravScmTest" + std::to_wstring(::GetCurrentProcessId());
+  const std::wstring registry_path =
+      test_support::TestKeyPath(L"KestravServiceScmTest");
+  auto make_item = [&](const wchar_t* program) {
+    kit::CommandLineArgs cmd_line{std::wstring(program)};
+    cmd_line.AppendSwitch("service");
+    return std::make_unique<InstallServiceWorkItem>(
+        name, L"Kestrav Test", L"A test service", SERVICE_DEMAND_START,
+        cmd_line, cmd_line, registry_path, std::vector<GUID>{},
+        std::vector<GUID>{}, std::vector<GUID>{});
+  };
+  const std::wstring v1 = L"C:\\Program Files\\Kestrav Test\\1\\svc.exe";
+  const std::wstring v2 = L"C:\\Program Files\\Kestrav Test\\2\\svc.exe";
+
+  auto install = make_item(v1.c_str());
+  ASSERT_TRUE(install->Do());
+  EXPECT_EQ(QueryBinaryPath(name), L"\"" + v1 + L"\" --service");
+
+  auto upgrade = make_item(v2.c_str());
+  ASSERT_TRUE(upgrade->Do());
+  EXPECT_EQ(QueryBinaryPath(name), L"\"" + v2 + L"\" --service");
+  upgrade->Rollback();
+  EXPECT_EQ(QueryBinaryPath(name), L"\"" + v1 + L"\" --service");
+
+  install->Rollback();
+  install.reset();
+  upgrade.reset();
+  EXPECT_EQ(QueryBinaryPath(name), L"(missing)");
+  DeleteRegistryKey(HKEY_LOCAL_MACHINE, registry_path, KEY_WOW64_32KEY);
+}
+
+}  // namespace
+}  // namespace installer

@@ -1,0 +1,43 @@
+#ifndef INSTALLER_UTIL_TESTING_TEST_FILE_TREE_H_
+#define INSTALLER_UTIL_TESTING_TEST_FILE_TREE_H_
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "kit/path_name.h"
+
+namespace installer::test_support {
+
+// A scratch directory for one test, deleted with everything in it when the test
+// ends.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  ~ScratchDir();
+
+  const kit::PathName& path() const { return path_; }
+  kit::PathName Append(std::wstring_view relative) const {
+    return path_.Append(relative);
+  }
+
+ private:
+  kit::PathName path_;
+};
+
+// Writes `contents` to a new or existing file.
+void WriteTestFile(const kit::PathName& path, std::string_view contents);
+std::string ReadTestFile(const kit::PathName& path);
+bool IsDirectoryOnDisk(const kit::PathName& path);
+
+// Every file and directory below `root`, by path relative to it: a file maps to
+// its bytes (with "R:" in front when it is read-only), a directory to "<dir>".
+// A missing root gives an empty map.
+using TreeSnapshot = std::map<std::wstring, std::string>;
+TreeSnapshot SnapshotTree(const kit::PathName& root);
+
+}  // namespace installer::test_support
+
+#endif  // INSTALLER_UTIL_TESTING_TEST_FILE_TREE_H_

@@ -1,0 +1,50 @@
+#include "installer/util/work_items/work_item_conditions.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "kit/string_conversions.h"
+#include "kit/win/file_util.h"
+#include "kit/win/opened_file.h"
+#include "kit/win/owned_handle.h"
+
+namespace installer {
+namespace {
+
+class WorkItemConditionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(kit::CreateTemporaryDirInDir(
+        kit::PathName(kit::UTF8ToWide(::testing::TempDir())), L"conditions",
+        &dir_));
+    file_ = dir_.Append(L"file.txt");
+    kit::OpenedFile file(
+        file_, kit::OpenedFile::FLAG_CREATE | kit::OpenedFile::FLAG_WRITE);
+    ASSERT_TRUE(file.IsValid());
+  }
+  void TearDown() override { kit::RemoveTree(dir_); }
+
+  kit::PathName dir_;
+  kit::PathName file_;
+};
+
+TEST_F(WorkItemConditionsTest, FileExistsForFilesAndDirectories) {
+  EXPECT_TRUE(FileExistsCondition(file_).ShouldRun());
+  EXPECT_TRUE(FileExistsCondition(dir_).ShouldRun());
+  EXPECT_FALSE(FileExistsCondition(dir_.Append(L"missing")).ShouldRun());
+}
+
+TEST_F(WorkItemConditionsTest, FileInUseOnlyWhenHeldWithoutWriteSharing) {
+  EXPECT_FALSE(FileInUseCondition(file_).ShouldRun());
+  EXPECT_FALSE(FileInUseCondition(dir_.Append(L"missing")).ShouldRun());
+  EXPECT_FALSE(
+      FileInUseCondition(dir_.Append(L"missing\\file.txt")).ShouldRun());
+  kit::OwnedHandle holder(::CreateFileW(file_.value().c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        0, nullptr));
+  ASSERT_TRUE(holder.is_valid());
+  EXPECT_TRUE(FileInUseCondition(file_).ShouldRun());
+}
+
+}  // namespace
+}  // namespace installer

@@ -1,0 +1,106 @@
+#ifndef KIT_TESTING_FAKE_SERVICE_CONTROL_MANAGER_H_
+#define KIT_TESTING_FAKE_SERVICE_CONTROL_MANAGER_H_
+
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/win/service_control_manager.h"
+
+namespace kit::test_support {
+
+// A Service Control Manager for tests: a table of services that behaves
+// like the system's (a deleted service stays, marked for deletion, until its
+// last handle closes; a marked service cannot be changed, deleted again or
+// created anew), a journal of the changing calls, and injected failures.
+class FakeServiceControlManager : public ServiceControlManager {
+ public:
+  struct Service {
+    DWORD service_type = SERVICE_WIN32_OWN_PROCESS;
+    DWORD start_type = SERVICE_DEMAND_START;
+    DWORD error_control = SERVICE_ERROR_NORMAL;
+    std::wstring binary_path;
+    // The double-NUL list, or empty for none.
+    std::vector<wchar_t> dependencies;
+    std::wstring display_name;
+    std::wstring description;
+    bool marked_for_delete = false;
+  };
+
+  enum class Operation {
+    kOpenManager,
+    kOpenService,
+    kCreateService,
+    kChangeConfig,
+    kSetDescription,
+    kQueryConfig,
+    kDeleteService,
+  };
+
+  FakeServiceControlManager();
+  ~FakeServiceControlManager() override;
+
+  // The next call of `operation` fails with `error`; with `always`, every
+  // call does until ClearFailures.
+  void Fail(Operation operation, DWORD error, bool always = false);
+  void ClearFailures();
+
+  void AddService(const std::wstring& name, const Service& service);
+  // Null when no such service exists (marked ones still exist).
+  const Service* Find(const std::wstring& name) const;
+  size_t service_count() const { return services_.size(); }
+  size_t open_handle_count() const { return handles_.size(); }
+  // A manager that forwards every call to this fake, for code that takes
+  // ownership of its manager; it must not outlive the fake.
+  std::unique_ptr<ServiceControlManager> NewClient();
+
+  // One line per call that changed something or was asked to.
+  const std::vector<std::wstring>& journal() const { return journal_; }
+  void ClearJournal() { journal_.clear(); }
+
+  // ServiceControlManager:
+  SC_HANDLE OpenManager(DWORD access) override;
+  SC_HANDLE OpenExisting(SC_HANDLE manager, const wchar_t* name,
+                         DWORD access) override;
+  SC_HANDLE Create(SC_HANDLE manager, const wchar_t* name,
+                   const wchar_t* display_name, DWORD access,
+                   DWORD service_type, DWORD start_type, DWORD error_control,
+                   const wchar_t* binary_path,
+                   const wchar_t* dependencies) override;
+  BOOL ChangeConfig(SC_HANDLE service, DWORD service_type, DWORD start_type,
+                    DWORD error_control, const wchar_t* binary_path,
+                    const wchar_t* dependencies,
+                    const wchar_t* display_name) override;
+  BOOL SetDescription(SC_HANDLE service, const wchar_t* description) override;
+  BOOL QueryConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* config,
+                   DWORD buffer_size, DWORD* bytes_needed) override;
+  BOOL Delete(SC_HANDLE service) override;
+  BOOL Close(SC_HANDLE handle) override;
+
+ private:
+  struct Failure {
+    DWORD error;
+    bool always;
+  };
+
+  // True (with the last error set) when `operation` is to fail now.
+  bool Injected(Operation operation);
+  SC_HANDLE NewHandle(const std::wstring& service_key);
+  // The table entry a service handle refers to, or null (last error set).
+  Service* ServiceOf(SC_HANDLE handle);
+  void RemoveIfUnreferenced(const std::wstring& service_key);
+
+  std::map<std::wstring, Service> services_;   // by upper-case name
+  std::map<uintptr_t, std::wstring> handles_;  // to a service key, or ""
+  std::map<Operation, Failure> failures_;
+  std::vector<std::wstring> journal_;
+  uintptr_t next_handle_ = 0x1000;
+};
+
+}  // namespace kit::test_support
+
+#endif  // KIT_TESTING_FAKE_SERVICE_CONTROL_MANAGER_H_
