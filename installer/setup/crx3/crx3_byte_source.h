@@ -1,5 +1,5 @@
-#ifndef INSTALLER_SETUP_CRX_BYTE_SOURCE_H_
-#define INSTALLER_SETUP_CRX_BYTE_SOURCE_H_
+#ifndef INSTALLER_SETUP_CRX3_CRX3_BYTE_SOURCE_H_
+#define INSTALLER_SETUP_CRX3_CRX3_BYTE_SOURCE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -46,4 +46,4 @@ std::unique_ptr<CrxByteSource> OpenCrxFile(const std::wstring& path);
 
 }  // namespace installer
 
-#endif  // INSTALLER_SETUP_CRX_BYTE_SOURCE_H_
+#endif  // INSTALLER_SETUP_CRX3_CRX3_BYTE_SOURCE_H_

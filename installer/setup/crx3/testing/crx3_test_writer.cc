@@ -1,4 +1,4 @@
-#include "installer/setup/crx3_test_writer.h"
+#include "installer/setup/crx3/testing/crx3_test_writer.h"
 
 #include <openssl/bytestring.h>
 #include <openssl/digest.h>
@@ -12,7 +12,7 @@
 
 #include "kit/logging.h"
 
-namespace installer {
+namespace installer::test_support {
 
 namespace {
 
@@ -171,4 +171,4 @@ void WriteCrxPackage(const CrxTestPackage& package,
   archive(sink);
 }
 
-}  // namespace installer
+}  // namespace installer::test_support

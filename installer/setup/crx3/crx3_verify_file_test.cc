@@ -1,12 +1,12 @@
-#include "installer/setup/verify_crx3.h"
+#include "installer/setup/crx3/crx3_verify_file.h"
 
 #include <atomic>
 #include <fstream>
 #include <string>
 
 #include "gtest/gtest.h"
-#include "installer/setup/crx3_test_writer.h"
-#include "installer/setup/crx_id.h"
+#include "installer/setup/crx3/crx3_id.h"
+#include "installer/setup/crx3/testing/crx3_test_writer.h"
 #include "kit/string_conversions.h"
 
 namespace installer {
@@ -38,18 +38,19 @@ class VerifyCrx3Test : public ::testing::Test {
 
   // Signed by its own key and by this build's test publisher key.
   static std::string TestPublisherPackage() {
-    CrxTestPackage package;
-    package.proofs = {
-        {CrxTestProofSection::kRsa, &CrxTestKey::Get("rsa_package")},
-        {CrxTestProofSection::kEcdsa, &CrxTestKey::Get("ec_test_publisher")}};
+    test_support::CrxTestPackage package;
+    package.proofs = {{test_support::CrxTestProofSection::kRsa,
+                       &test_support::CrxTestKey::Get("rsa_package")},
+                      {test_support::CrxTestProofSection::kEcdsa,
+                       &test_support::CrxTestKey::Get("ec_test_publisher")}};
     package.verified_contents = "verified";
     package.archive.assign(3 * 4096 + 17, 'a');
-    return BuildCrxPackage(package);
+    return test_support::BuildCrxPackage(package);
   }
 
   void SetUp() override {
     if (GetCrxPublisherKeyHashes().test !=
-        CrxTestKey::Get("ec_test_publisher").hash()) {
+        test_support::CrxTestKey::Get("ec_test_publisher").hash()) {
       GTEST_SKIP()
           << "this build was configured with another test publisher key";
     }
@@ -76,7 +77,8 @@ TEST_F(VerifyCrx3Test, BuildTestPublisherKeyMeetsOnlyTheTestRequirement) {
   std::string key, id, contents;
   EXPECT_EQ(VerifyCrx3(path, kReq1, {}, {}, &key, &id, &contents),
             CrxCheckResult::kOkFull);
-  const std::string& own_key = CrxTestKey::Get("rsa_package").public_key();
+  const std::string& own_key =
+      test_support::CrxTestKey::Get("rsa_package").public_key();
   EXPECT_EQ(
       id, ComputeCrxIdFromKey({reinterpret_cast<const uint8_t*>(own_key.data()),
                                own_key.size()}));

@@ -1,4 +1,4 @@
-#include "installer/setup/crx_id.h"
+#include "installer/setup/crx3/crx3_id.h"
 
 #include <openssl/sha.h>
 

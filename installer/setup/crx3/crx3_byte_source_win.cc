@@ -1,8 +1,8 @@
+#include "installer/setup/crx3/crx3_byte_source.h"
+
 #include <windows.h>
 
 #include <algorithm>
-
-#include "installer/setup/crx_byte_source.h"
 
 namespace installer {
 

@@ -1,9 +1,10 @@
+#include "installer/setup/crx3/crx3_byte_source.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "installer/setup/crx_byte_source.h"
 #include "kit/string_conversions.h"
 
 namespace installer {

@@ -1,4 +1,4 @@
-#include "installer/setup/crx3_verifier.h"
+#include "installer/setup/crx3/crx3_verifier.h"
 
 #include <openssl/base64.h>
 #include <openssl/sha.h>
@@ -8,9 +8,9 @@
 #include <set>
 #include <string_view>
 
-#include "installer/setup/crx_file.pb.h"
-#include "installer/setup/crx_id.h"
-#include "installer/setup/crx_signature_check.h"
+#include "installer/setup/crx3/crx3_file.pb.h"
+#include "installer/setup/crx3/crx3_id.h"
+#include "installer/setup/crx3/crx3_signature_check.h"
 
 namespace installer {
 

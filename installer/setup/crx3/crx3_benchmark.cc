@@ -1,7 +1,7 @@
 // Verifies packages of growing size and reports how much the process's peak
 // memory grew during each check; a streaming check grows the same for 2 MB as
 // for 200 MB.
-//   crx3_benchmark [megabytes ...]   (default: 2 200)
+//   installer_setup_crx3_benchmark [megabytes ...]   (default: 2 200)
 
 #include <chrono>
 #include <cstdint>
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "installer/setup/crx3_test_writer.h"
-#include "installer/setup/verify_crx3.h"
+#include "installer/setup/crx3/crx3_verify_file.h"
+#include "installer/setup/crx3/testing/crx3_test_writer.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -42,8 +42,8 @@ uint64_t PeakMemoryKib() {
 }
 
 // Pseudo-random archive bytes in 64 KiB pieces, the same on every call.
-CrxArchiveProducer Archive(uint64_t size) {
-  return [size](const CrxByteSink& sink) {
+test_support::CrxArchiveProducer Archive(uint64_t size) {
+  return [size](const test_support::CrxByteSink& sink) {
     std::string piece(64 * 1024, '\0');
     uint64_t state = 0x9E3779B97F4A7C15ull;
     for (uint64_t done = 0; done < size;) {
@@ -64,16 +64,17 @@ std::filesystem::path WritePackage(uint64_t megabytes) {
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() /
       ("crx3_benchmark_" + std::to_string(megabytes) + "mb.crx");
-  CrxTestPackage package;
-  package.proofs = {
-      {CrxTestProofSection::kRsa, &CrxTestKey::Get("rsa_package")},
-      {CrxTestProofSection::kEcdsa, &CrxTestKey::Get("ec_test_publisher")}};
+  test_support::CrxTestPackage package;
+  package.proofs = {{test_support::CrxTestProofSection::kRsa,
+                     &test_support::CrxTestKey::Get("rsa_package")},
+                    {test_support::CrxTestProofSection::kEcdsa,
+                     &test_support::CrxTestKey::Get("ec_test_publisher")}};
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  WriteCrxPackage(package, Archive(megabytes * 1024 * 1024),
-                  [&file](std::string_view piece) {
-                    file.write(piece.data(),
-                               static_cast<std::streamsize>(piece.size()));
-                  });
+  test_support::WriteCrxPackage(
+      package, Archive(megabytes * 1024 * 1024),
+      [&file](std::string_view piece) {
+        file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+      });
   if (!file.good()) {
     std::fprintf(stderr, "cannot write %s\n", path.string().c_str());
     std::exit(1);

@@ -1,4 +1,4 @@
-#include "installer/setup/crx3_verifier.h"
+#include "installer/setup/crx3/crx3_verifier.h"
 
 #include <openssl/base64.h>
 #include <openssl/digest.h>
@@ -12,16 +12,18 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "installer/setup/crx3_test_writer.h"
-#include "installer/setup/crx_file.pb.h"
-#include "installer/setup/crx_id.h"
+#include "installer/setup/crx3/crx3_file.pb.h"
+#include "installer/setup/crx3/crx3_id.h"
+#include "installer/setup/crx3/testing/crx3_test_writer.h"
 
 namespace installer {
 namespace {
 
 constexpr char kUntouched[] = "untouched";
 
-const CrxTestKey& Key(std::string_view name) { return CrxTestKey::Get(name); }
+const test_support::CrxTestKey& Key(std::string_view name) {
+  return test_support::CrxTestKey::Get(name);
+}
 
 CrxPublisherKeyHashes PublisherKeys() {
   return {.primary = Key("rsa_publisher").hash(),
@@ -64,7 +66,7 @@ std::string RawPackage(std::string_view header) {
 enum class ExpectedHash { kNone, kCorrect, kWrong, kShort };
 
 struct ProofSpec {
-  CrxTestProofSection section;
+  test_support::CrxTestProofSection section;
   const char* key;
   bool corrupt_signature = false;
   const char* written_key =
@@ -95,8 +97,8 @@ void PrintTo(const Case& test, std::ostream* out) { *out << test.name; }
 
 void FlipLastByte(std::string* bytes) { bytes->back() ^= 0x01; }
 
-constexpr auto kRsa = CrxTestProofSection::kRsa;
-constexpr auto kEcdsa = CrxTestProofSection::kEcdsa;
+constexpr auto kRsa = test_support::CrxTestProofSection::kRsa;
+constexpr auto kEcdsa = test_support::CrxTestProofSection::kEcdsa;
 constexpr auto kReq0 = CrxProofRequirement::kSignaturesOnly;
 constexpr auto kReq1 = CrxProofRequirement::kPublisherProofOrTestKey;
 constexpr auto kReq2 = CrxProofRequirement::kPublisherProof;
@@ -277,11 +279,11 @@ class VerifyCrx3SourceTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(VerifyCrx3SourceTest, GivesResultAndOutputs) {
   const Case& test = GetParam();
-  CrxTestPackage package;
+  test_support::CrxTestPackage package;
   package.magic = test.magic;
   for (const ProofSpec& spec : test.proofs) {
-    CrxTestProof& proof =
-        package.proofs.emplace_back(CrxTestProof{spec.section, &Key(spec.key)});
+    test_support::CrxTestProof& proof = package.proofs.emplace_back(
+        test_support::CrxTestProof{spec.section, &Key(spec.key)});
     proof.corrupt_signature = spec.corrupt_signature;
     if (spec.written_key) proof.public_key_override = spec.written_key;
   }
@@ -293,7 +295,7 @@ TEST_P(VerifyCrx3SourceTest, GivesResultAndOutputs) {
   }
   package.verified_contents = test.verified_contents;
   package.tamper_signed_data = test.tamper_signed_data;
-  std::string bytes = BuildCrxPackage(package);
+  std::string bytes = test_support::BuildCrxPackage(package);
   if (test.mutate) test.mutate(&bytes);
 
   std::vector<uint8_t> expected_hash;
@@ -361,10 +363,10 @@ class ScriptedSource : public CrxByteSource {
 };
 
 std::string SignedPackageWithArchive(size_t archive_size) {
-  CrxTestPackage package;
+  test_support::CrxTestPackage package;
   package.proofs.push_back({kRsa, &Key("rsa_package")});
   package.archive.assign(archive_size, 'z');
-  return BuildCrxPackage(package);
+  return test_support::BuildCrxPackage(package);
 }
 
 TEST(VerifyCrx3SourceLimitsTest,
@@ -404,10 +406,10 @@ TEST(VerifyCrx3SourceLimitsTest, ArchiveSpanningManyBlocksVerifies) {
 // verifier cannot drift together: the 15 characters and one NUL, the signed
 // data's size (little-endian), the signed data and the archive.
 TEST(CrxSignedBytesTest, SignatureCoversPrefixSizeSignedDataAndArchive) {
-  CrxTestPackage package;
+  test_support::CrxTestPackage package;
   package.proofs.push_back({kEcdsa, &Key("ec_package")});
   package.archive = "archive bytes";
-  const std::string bytes = BuildCrxPackage(package);
+  const std::string bytes = test_support::BuildCrxPackage(package);
   const uint32_t header_size =
       static_cast<uint8_t>(bytes[8]) | static_cast<uint8_t>(bytes[9]) << 8;
   ASSERT_EQ(bytes.size(), 12 + header_size + package.archive.size());

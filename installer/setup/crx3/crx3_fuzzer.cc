@@ -6,17 +6,17 @@
 #include <cstdint>
 #include <string>
 
-#include "installer/setup/crx3_test_writer.h"
-#include "installer/setup/crx3_verifier.h"
+#include "installer/setup/crx3/crx3_verifier.h"
+#include "installer/setup/crx3/testing/crx3_test_writer.h"
 
 namespace installer {
 namespace {
 
 const CrxPublisherKeyHashes& PublisherKeys() {
   static const CrxPublisherKeyHashes keys = {
-      .primary = CrxTestKey::Get("rsa_publisher").hash(),
-      .second = CrxTestKey::Get("ec_publisher").hash(),
-      .test = CrxTestKey::Get("ec_test_publisher").hash(),
+      .primary = test_support::CrxTestKey::Get("rsa_publisher").hash(),
+      .second = test_support::CrxTestKey::Get("ec_publisher").hash(),
+      .test = test_support::CrxTestKey::Get("ec_test_publisher").hash(),
   };
   return keys;
 }

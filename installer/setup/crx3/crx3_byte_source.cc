@@ -1,4 +1,4 @@
-#include "installer/setup/crx_byte_source.h"
+#include "installer/setup/crx3/crx3_byte_source.h"
 
 #include <algorithm>
 #include <cstring>

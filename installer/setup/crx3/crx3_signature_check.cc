@@ -1,4 +1,4 @@
-#include "installer/setup/crx_signature_check.h"
+#include "installer/setup/crx3/crx3_signature_check.h"
 
 #include <openssl/bytestring.h>
 #include <openssl/evp.h>

@@ -1,5 +1,5 @@
-#ifndef INSTALLER_SETUP_CRX3_TEST_WRITER_H_
-#define INSTALLER_SETUP_CRX3_TEST_WRITER_H_
+#ifndef INSTALLER_SETUP_CRX3_TESTING_CRX3_TEST_WRITER_H_
+#define INSTALLER_SETUP_CRX3_TESTING_CRX3_TEST_WRITER_H_
 
 // Writes signed component packages for tests, fuzz seeds and the benchmark. It
 // encodes the header messages by hand from the package format, so the
@@ -14,13 +14,14 @@
 #include <string_view>
 #include <vector>
 
-#include "installer/setup/crx3_verifier.h"
+#include "installer/setup/crx3/crx3_verifier.h"
 
-namespace installer {
+namespace installer::test_support {
 
-// A key pair made by openssl when the build was configured (see crx3.cmake);
-// names are "rsa_package", "ec_package", "rsa_publisher", "ec_publisher" and
-// "ec_test_publisher". The last is this build's test publisher key.
+// A key pair made by openssl when the build was configured (see
+// installer/setup/crx3/CMakeLists.txt); names are "rsa_package", "ec_package",
+// "rsa_publisher", "ec_publisher" and "ec_test_publisher". The last is this
+// build's test publisher key.
 class CrxTestKey {
  public:
   // Stops the process when the key files cannot be read.
@@ -76,6 +77,6 @@ void WriteCrxPackage(const CrxTestPackage& package,
                      const CrxArchiveProducer& archive,
                      const CrxByteSink& sink);
 
-}  // namespace installer
+}  // namespace installer::test_support
 
-#endif  // INSTALLER_SETUP_CRX3_TEST_WRITER_H_
+#endif  // INSTALLER_SETUP_CRX3_TESTING_CRX3_TEST_WRITER_H_

@@ -1,5 +1,5 @@
-#ifndef INSTALLER_SETUP_CRX_ID_H_
-#define INSTALLER_SETUP_CRX_ID_H_
+#ifndef INSTALLER_SETUP_CRX3_CRX3_ID_H_
+#define INSTALLER_SETUP_CRX3_CRX3_ID_H_
 
 #include <cstdint>
 #include <span>
@@ -24,4 +24,4 @@ std::string HashToHexString(std::string_view hex);
 
 }  // namespace installer
 
-#endif  // INSTALLER_SETUP_CRX_ID_H_
+#endif  // INSTALLER_SETUP_CRX3_CRX3_ID_H_

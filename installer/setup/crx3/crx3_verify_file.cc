@@ -1,9 +1,9 @@
-#include "installer/setup/verify_crx3.h"
+#include "installer/setup/crx3/crx3_verify_file.h"
 
 #include <memory>
 
-#include "installer/setup/crx_byte_source.h"
-#include "installer/setup/crx_publisher_key_hashes.h"
+#include "installer/setup/crx3/crx3_byte_source.h"
+#include "installer/setup/crx3/crx3_publisher_key_hashes.h"
 
 namespace installer {
 

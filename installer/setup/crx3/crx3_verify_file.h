@@ -1,12 +1,12 @@
-#ifndef INSTALLER_SETUP_VERIFY_CRX3_H_
-#define INSTALLER_SETUP_VERIFY_CRX3_H_
+#ifndef INSTALLER_SETUP_CRX3_CRX3_VERIFY_FILE_H_
+#define INSTALLER_SETUP_CRX3_CRX3_VERIFY_FILE_H_
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "installer/setup/crx3_verifier.h"
+#include "installer/setup/crx3/crx3_verifier.h"
 
 namespace installer {
 
@@ -27,4 +27,4 @@ CrxCheckResult VerifyCrx3(const std::wstring& crx_path,
 
 }  // namespace installer
 
-#endif  // INSTALLER_SETUP_VERIFY_CRX3_H_
+#endif  // INSTALLER_SETUP_CRX3_CRX3_VERIFY_FILE_H_

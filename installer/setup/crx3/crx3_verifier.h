@@ -1,5 +1,5 @@
-#ifndef INSTALLER_SETUP_CRX3_VERIFIER_H_
-#define INSTALLER_SETUP_CRX3_VERIFIER_H_
+#ifndef INSTALLER_SETUP_CRX3_CRX3_VERIFIER_H_
+#define INSTALLER_SETUP_CRX3_CRX3_VERIFIER_H_
 
 #include <array>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/setup/crx_byte_source.h"
+#include "installer/setup/crx3/crx3_byte_source.h"
 
 namespace installer {
 
@@ -72,4 +72,4 @@ CrxCheckResult VerifyCrx3Source(
 
 }  // namespace installer
 
-#endif  // INSTALLER_SETUP_CRX3_VERIFIER_H_
+#endif  // INSTALLER_SETUP_CRX3_CRX3_VERIFIER_H_
