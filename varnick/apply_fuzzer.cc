@@ -12,7 +12,8 @@
 #include "varnick/testing/fuzz_old_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::vector<uint8_t> old_file = varnick::testing::FuzzOldFile();
+  static const std::vector<uint8_t> old_file =
+      varnick::test_support::FuzzOldFile();
   static const uint32_t old_crc = varnick::CalculateCrc32(old_file);
   static const bool quiet = [] {
     kit::SetMinLogLevel(kit::LOG_FATAL);

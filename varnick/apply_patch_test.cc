@@ -13,10 +13,10 @@
 namespace varnick {
 namespace {
 
-using testing::Bytes;
-using testing::ElementSpec;
-using testing::LogCapture;
-using testing::PatchSpec;
+using test_support::Bytes;
+using test_support::ElementSpec;
+using test_support::LogCapture;
+using test_support::PatchSpec;
 
 const Bytes kOld = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 const Bytes kNew = {1, 2, 3, 4, 99, 6, 7, 8, 9, 10, 11, 12, 13};
@@ -34,7 +34,7 @@ PatchSpec GoodSpec() {
   return spec;
 }
 
-class ApplyPatchTest : public testing::ScratchFilesTest {
+class ApplyPatchTest : public test_support::ScratchFilesTest {
  protected:
   void SetUp() override {
     ScratchFilesTest::SetUp();
@@ -65,8 +65,9 @@ TEST_F(ApplyPatchTest, RoundTripOfAnEditedFile) {
   new_file[5000] ^= 1;
   new_file.insert(new_file.begin() + 70000, 1000, 0x42);
   Write("old", old_file);
-  const testing::Diff diff = testing::ComputeGreedyDiff(old_file, new_file);
-  EXPECT_EQ(Apply(testing::BuildPatchFromDiff(old_file, new_file, diff)),
+  const test_support::Diff diff =
+      test_support::ComputeGreedyDiff(old_file, new_file);
+  EXPECT_EQ(Apply(test_support::BuildPatchFromDiff(old_file, new_file, diff)),
             PatchStatus::kSuccess);
   EXPECT_EQ(Read("new"), new_file);
 }

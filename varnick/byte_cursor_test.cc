@@ -9,7 +9,7 @@
 namespace varnick {
 namespace {
 
-using testing::LogCapture;
+using test_support::LogCapture;
 using Bytes = std::vector<uint8_t>;
 
 TEST(ByteCursorTest, ReadsLittleEndianValuesAndStopsAtTheEnd) {

@@ -5,7 +5,7 @@
 #include <random>
 #include <string_view>
 
-#include "varnick/bsdiff_apply.h"
+#include "varnick/bsdiff/bsdiff_apply.h"
 #include "varnick/testing/patch_builder.h"
 
 namespace varnick {
@@ -23,10 +23,10 @@ TEST(Crc32Test, KnownValues) {
 
 TEST(Crc32Test, AgreesWithZlib) {
   std::mt19937 random(7);
-  testing::Bytes bytes(100003);
+  test_support::Bytes bytes(100003);
   for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
-  EXPECT_EQ(CalculateCrc32(bytes), testing::ZlibCrc32(bytes));
-  EXPECT_EQ(BsdiffCrc32(bytes), testing::ZlibCrc32(bytes));
+  EXPECT_EQ(CalculateCrc32(bytes), test_support::ZlibCrc32(bytes));
+  EXPECT_EQ(BsdiffCrc32(bytes), test_support::ZlibCrc32(bytes));
 }
 
 }  // namespace

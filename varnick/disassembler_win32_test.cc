@@ -219,9 +219,9 @@ TEST(DisassemblerWin32Test, ImageIsCutAfterTheLastRawData) {
 }
 
 std::vector<Reference> ScanKind(Disassembler& disassembler, size_t kind) {
-  return testing::ScanReferences(disassembler,
-                                 disassembler.ListReferenceKinds()[kind], 0,
-                                 static_cast<uint32_t>(disassembler.size()));
+  return test_support::ScanReferences(
+      disassembler, disassembler.ListReferenceKinds()[kind], 0,
+      static_cast<uint32_t>(disassembler.size()));
 }
 
 // .text at 0x200 (RVA 0x1000), .data at 0x300 (RVA 0x2000), relocations at
@@ -338,9 +338,9 @@ TEST(DisassemblerWin32Test, Rel32ScanStopsAtTheMemorySize) {
 
 // Runs the correction of a one-element PE x86 patch described by `spec` on
 // `new_image`, which already holds the copied bytes.
-bool CorrectX86(const Bytes& old_image, testing::ElementSpec spec,
+bool CorrectX86(const Bytes& old_image, test_support::ElementSpec spec,
                 Bytes* new_image) {
-  testing::PatchSpec patch;
+  test_support::PatchSpec patch;
   patch.old_size = static_cast<uint32_t>(old_image.size());
   patch.new_size = static_cast<uint32_t>(new_image->size());
   spec.exe_type = static_cast<uint32_t>(ExecutableType::kPeX86);
@@ -355,7 +355,7 @@ bool CorrectX86(const Bytes& old_image, testing::ElementSpec spec,
 }
 
 // Every reference kind, each re-aimed once (deltas 0).
-void AddZeroDeltas(testing::ElementSpec* spec, int count) {
+void AddZeroDeltas(test_support::ElementSpec* spec, int count) {
   for (int i = 0; i < count; ++i) spec->AddReferenceDelta(0);
 }
 
@@ -375,7 +375,7 @@ TEST(DisassemblerWin32CorrectionTest, ShiftedCodeGetsItsReferencesReaimed) {
   Put16(new_image, 0x408, 0x3010);
   Put16(new_image, 0x40A, 0x3012);
 
-  testing::ElementSpec spec;
+  test_support::ElementSpec spec;
   spec.AddEquivalence(0, 0, 0x200);
   spec.AddEquivalence(0x200, 0x210, 0xF0);
   spec.AddEquivalence(0x300, 0x300, 0x200);
@@ -391,7 +391,7 @@ TEST(DisassemblerWin32CorrectionTest, HostileLayoutsGiveAStatusAndStayInside) {
     SCOPED_TRACE("the new image has an empty relocation directory");
     Bytes new_image = X86ImageWithReferences(false);
     const Bytes before = new_image;
-    testing::ElementSpec spec;
+    test_support::ElementSpec spec;
     spec.AddEquivalence(0, 0, 0x500);
     AddZeroDeltas(&spec, 4 + 2 + 1);
     ASSERT_TRUE(CorrectX86(old_image, spec, &new_image));
@@ -400,7 +400,7 @@ TEST(DisassemblerWin32CorrectionTest, HostileLayoutsGiveAStatusAndStayInside) {
   {
     SCOPED_TRACE("an equivalence ends inside a branch at the element's end");
     Bytes new_image = old_image;
-    testing::ElementSpec spec;
+    test_support::ElementSpec spec;
     spec.AddEquivalence(0, 0, 0x4FC);
     spec.AddEquivalence(0x1FE, 0x4FC, 4);  // Takes the branch at 0x201.
     AddZeroDeltas(&spec, 8);
@@ -414,7 +414,7 @@ TEST(DisassemblerWin32CorrectionTest, HostileLayoutsGiveAStatusAndStayInside) {
 // by testdata/pe/build.sh. The expected references come from the cross
 // objdump's section table, relocation listing and disassembly.
 TEST(DisassemblerWin32FixtureTest, Pe32PlusImageMatchesTheObjdumpListing) {
-  const Bytes image = testing::ReadTestData("pe/small_x64.exe");
+  const Bytes image = test_support::ReadTestData("pe/small_x64.exe");
   std::unique_ptr<Disassembler> disassembler =
       MakeDisassembler(image, ExecutableType::kPeX64);
   ASSERT_TRUE(disassembler);
@@ -435,7 +435,7 @@ TEST(DisassemblerWin32FixtureTest, Pe32PlusImageMatchesTheObjdumpListing) {
 }
 
 TEST(DisassemblerWin32FixtureTest, Pe32ImageMatchesTheObjdumpListing) {
-  const Bytes image = testing::ReadTestData("pe/small_x86.exe");
+  const Bytes image = test_support::ReadTestData("pe/small_x86.exe");
   std::unique_ptr<Disassembler> disassembler =
       MakeDisassembler(image, ExecutableType::kPeX86);
   ASSERT_TRUE(disassembler);

@@ -8,10 +8,10 @@
 namespace varnick {
 namespace {
 
-using testing::Bytes;
-using testing::ElementSpec;
-using testing::LogCapture;
-using testing::PatchSpec;
+using test_support::Bytes;
+using test_support::ElementSpec;
+using test_support::LogCapture;
+using test_support::PatchSpec;
 
 const Bytes kOld = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0xFF};
 
@@ -156,7 +156,7 @@ TEST(ElementApplyTest, ElementFailuresStopThePatch) {
     SCOPED_TRACE(c.name);
     PatchSpec spec;
     spec.old_size = 8;
-    spec.old_crc = testing::ZlibCrc32(kOld);
+    spec.old_crc = test_support::ZlibCrc32(kOld);
     spec.new_size = 4;
     ElementSpec element;
     element.old_length = 8;

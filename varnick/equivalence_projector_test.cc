@@ -26,7 +26,7 @@ class Equivalences {
   }
 
  private:
-  testing::ElementSpec element_;
+  test_support::ElementSpec element_;
 };
 
 TEST(EquivalenceProjectorTest, ProjectsOffsetsToTheNearestEquivalence) {

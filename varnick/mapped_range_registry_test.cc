@@ -56,7 +56,7 @@ TEST_F(MappedRangeRegistryTest, DeclinesEverythingElseAndForgetsTheLastFault) {
 }
 
 TEST_F(MappedRangeRegistryTest, InPageErrorsBecomeStatusesWithALogLine) {
-  testing::LogCapture log;
+  test_support::LogCapture log;
   ASSERT_TRUE(Offer(MappedRangeRegistry::kInPageError, 250, 1,
                     MappedRangeRegistry::kDiskFull));
   EXPECT_EQ(ReportInPageError(registry_), PatchStatus::kDiskFull);

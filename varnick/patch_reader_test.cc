@@ -12,11 +12,11 @@
 namespace varnick {
 namespace {
 
-using testing::Bytes;
+using test_support::Bytes;
+using test_support::ElementSpec;
+using test_support::LogCapture;
+using test_support::PatchSpec;
 using ::testing::ElementsAre;
-using testing::ElementSpec;
-using testing::LogCapture;
-using testing::PatchSpec;
 
 constexpr uint32_t kDex = static_cast<uint32_t>(ExecutableType::kDex);
 
@@ -276,7 +276,7 @@ TEST(PatchReaderTest, DexElementWithItsVersionParses) {
 
 TEST(PatchReaderTest, RawDeltaStreamEndsAtAZeroDiff) {
   Bytes gaps, diffs = {5, 0, 6};
-  for (int i = 0; i < 3; ++i) testing::AppendVarUInt(1, &gaps);
+  for (int i = 0; i < 3; ++i) test_support::AppendVarUInt(1, &gaps);
   RawDeltaReader reader(gaps, diffs);
   std::optional<RawDelta> first = reader.ReadRawDelta();
   ASSERT_TRUE(first);
@@ -287,7 +287,7 @@ TEST(PatchReaderTest, RawDeltaStreamEndsAtAZeroDiff) {
 
 TEST(PatchReaderTest, CopyOffsetsAndExtraTargetsStrictlyIncrease) {
   Bytes gaps;
-  for (uint32_t gap : {0u, 0u, 3u}) testing::AppendVarUInt(gap, &gaps);
+  for (uint32_t gap : {0u, 0u, 3u}) test_support::AppendVarUInt(gap, &gaps);
   const Bytes diffs = {1, 1, 1};
   RawDeltaReader raw(gaps, diffs);
   EXPECT_EQ(raw.ReadRawDelta()->copy_offset, 0u);
@@ -302,8 +302,8 @@ TEST(PatchReaderTest, CopyOffsetsAndExtraTargetsStrictlyIncrease) {
 
 TEST(PatchReaderTest, ExtraTargetNeverReachesTheTop) {
   Bytes gaps;
-  testing::AppendVarUInt(0xFFFFFFFE, &gaps);
-  testing::AppendVarUInt(0, &gaps);
+  test_support::AppendVarUInt(0xFFFFFFFE, &gaps);
+  test_support::AppendVarUInt(0, &gaps);
   ExtraTargetReader targets(gaps);
   EXPECT_EQ(targets.ReadExtraTarget(), 0xFFFFFFFEu);
   EXPECT_FALSE(targets.ReadExtraTarget());
@@ -324,9 +324,9 @@ TEST(PatchReaderTest, EquivalenceOldOffsetsMayMoveBackwards) {
 
 TEST(PatchReaderTest, EquivalenceBeforeOldStartIsRejected) {
   Bytes deltas, gaps, lengths;
-  testing::AppendVarInt(-1, &deltas);
-  testing::AppendVarUInt(0, &gaps);
-  testing::AppendVarUInt(1, &lengths);
+  test_support::AppendVarInt(-1, &deltas);
+  test_support::AppendVarUInt(0, &gaps);
+  test_support::AppendVarUInt(1, &lengths);
   EquivalenceReader reader(deltas, gaps, lengths);
   EXPECT_FALSE(reader.ReadEquivalence());
 }

@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<std::vector<uint8_t>> old_images = [] {
     kit::SetMinLogLevel(kit::LOG_FATAL);
     return std::vector<std::vector<uint8_t>>{
-        varnick::testing::ReadTestData("pe/app_v1_x64.exe"),
-        varnick::testing::ReadTestData("pe/app_v1_x86.exe")};
+        varnick::test_support::ReadTestData("pe/app_v1_x64.exe"),
+        varnick::test_support::ReadTestData("pe/app_v1_x86.exe")};
   }();
   constexpr uint32_t kMaxNewSize = 1 << 20;
 

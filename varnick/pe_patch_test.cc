@@ -25,9 +25,9 @@
 namespace varnick {
 namespace {
 
-using testing::Bytes;
-using testing::PatchSpec;
-using testing::ReadTestData;
+using test_support::Bytes;
+using test_support::PatchSpec;
+using test_support::ReadTestData;
 
 struct Fixture {
   const char* architecture;
@@ -38,7 +38,7 @@ void PrintTo(const Fixture& fixture, std::ostream* out) {
   *out << fixture.architecture;
 }
 
-class PePatchTest : public testing::ScratchFilesTest,
+class PePatchTest : public test_support::ScratchFilesTest,
                     public ::testing::WithParamInterface<Fixture> {
  protected:
   void SetUp() override {
@@ -71,7 +71,7 @@ class PePatchTest : public testing::ScratchFilesTest,
 };
 
 TEST_P(PePatchTest, ReferenceCorrectionRebuildsTheNewVersion) {
-  std::optional<PatchSpec> spec = testing::BuildReferenceCorrectedPatch(
+  std::optional<PatchSpec> spec = test_support::BuildReferenceCorrectedPatch(
       old_image_, new_image_, GetParam().type);
   ASSERT_TRUE(spec);
   Bytes rebuilt;
@@ -80,7 +80,7 @@ TEST_P(PePatchTest, ReferenceCorrectionRebuildsTheNewVersion) {
 
   // The same copies and corrections of single bytes without the reference
   // correction leave moved references stale, in every kind of reference.
-  testing::ElementSpec& element = spec->elements.front();
+  test_support::ElementSpec& element = spec->elements.front();
   element.exe_type = static_cast<uint32_t>(ExecutableType::kNoOp);
   element.reference_deltas.clear();
   element.pools.clear();
@@ -91,9 +91,9 @@ TEST_P(PePatchTest, ReferenceCorrectionRebuildsTheNewVersion) {
   ASSERT_TRUE(disassembler);
   for (const ReferenceKind& kind : disassembler->ListReferenceKinds()) {
     int stale = 0;
-    for (const Reference& reference :
-         testing::ScanReferences(*disassembler, kind, 0,
-                                 static_cast<uint32_t>(new_image_.size()))) {
+    for (const Reference& reference : test_support::ScanReferences(
+             *disassembler, kind, 0,
+             static_cast<uint32_t>(new_image_.size()))) {
       for (uint32_t i = 0; i < kind.width; ++i) {
         if (rebuilt[reference.location + i] !=
             new_image_[reference.location + i]) {

@@ -51,7 +51,7 @@ TEST(PoolTargetListTest, KeyForNearestPrefersTheLowerTargetOnATie) {
 
 TEST(PoolTargetListTest, ProjectsOldTargetsThenMergesExtraTargets) {
   PoolTargetList list = ListOf({{0, 2}, {4, 7}, {8, 30}});
-  testing::ElementSpec element;
+  test_support::ElementSpec element;
   element.AddEquivalence(0, 100, 10);
   const EquivalenceProjector projector(
       EquivalenceReader(element.old_deltas, element.new_gaps, element.lengths),

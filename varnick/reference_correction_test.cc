@@ -13,9 +13,9 @@
 namespace varnick {
 namespace {
 
-using testing::Bytes;
-using testing::ElementSpec;
-using testing::LogCapture;
+using test_support::Bytes;
+using test_support::ElementSpec;
+using test_support::LogCapture;
 
 constexpr uint8_t kCallMarker = 0xE8;  // Kind 0, pool 1.
 constexpr uint8_t kJumpMarker = 0xE9;  // Kind 1, pool 0.
@@ -107,7 +107,7 @@ uint32_t TargetAt(const Bytes& image, size_t location) {
 // describes; `new_image` already holds the copied bytes.
 bool Correct(const Bytes& old_image, const ElementSpec& spec, Bytes* new_image,
              uint64_t new_cut = 0) {
-  testing::PatchSpec patch;
+  test_support::PatchSpec patch;
   patch.old_size = static_cast<uint32_t>(old_image.size());
   patch.new_size = static_cast<uint32_t>(new_image->size());
   patch.elements.push_back(spec);

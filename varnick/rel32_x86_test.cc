@@ -41,7 +41,7 @@ TEST_F(Rel32X86Test, ScannerYieldsListedLocationsInRange) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.lo << " " << c.hi);
     Rel32ScannerX86 scanner(image_, c.lo, c.hi, locations, map_);
-    Refs found = testing::DrainScanner(scanner);
+    Refs found = test_support::DrainScanner(scanner);
     EXPECT_EQ(scanner.Next(), std::nullopt);
     EXPECT_EQ(found, c.expected);
   }

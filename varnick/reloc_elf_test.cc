@@ -30,7 +30,7 @@ class RelocElfTest : public ::testing::Test {
                               const std::vector<ElfRelocSection>& sections,
                               uint32_t lo, uint32_t hi) {
     ElfRelocScanner scanner(image_, width, sections, kRelative, lo, hi, map_);
-    std::vector<Reference> references = testing::DrainScanner(scanner);
+    std::vector<Reference> references = test_support::DrainScanner(scanner);
     EXPECT_EQ(scanner.Next(), std::nullopt);
     return references;
   }

@@ -11,7 +11,7 @@
 namespace varnick {
 namespace {
 
-using testing::LogCapture;
+using test_support::LogCapture;
 
 void Store16(std::vector<uint8_t>& image, uint32_t offset, uint16_t value) {
   image[offset] = static_cast<uint8_t>(value);
@@ -50,7 +50,7 @@ class RelocWin32Test : public ::testing::Test {
   std::vector<Reference> Scan(uint16_t type, uint32_t lo, uint32_t hi) {
     Win32RelocScanner scanner(RelocUnitWalker(image_, kTable, blocks_, lo, hi),
                               type, kTargetBound, map_);
-    std::vector<Reference> references = testing::DrainScanner(scanner);
+    std::vector<Reference> references = test_support::DrainScanner(scanner);
     EXPECT_EQ(scanner.Next(), std::nullopt);
     return references;
   }

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "varnick/bsdiff_apply.h"
+#include "varnick/bsdiff/bsdiff_apply.h"
 #include "varnick/element_apply.h"
 #include "varnick/patch_reader.h"
 #include "varnick/testing/bsdiff_writer.h"
@@ -17,8 +17,8 @@
 namespace varnick {
 namespace {
 
-using testing::Bytes;
-using testing::ReadTestData;
+using test_support::Bytes;
+using test_support::ReadTestData;
 
 Bytes RandomBytes(size_t size, uint32_t seed) {
   std::mt19937 random(seed);
@@ -53,7 +53,7 @@ Bytes ApplyVarnick(const Bytes& old_file, const Bytes& patch_bytes) {
 }
 
 Bytes ApplyBsdiff(const Bytes& old_file, const Bytes& patch_bytes) {
-  testing::MemoryStream patch(patch_bytes), output;
+  test_support::MemoryStream patch(patch_bytes), output;
   BsdiffHeader header;
   EXPECT_EQ(ReadBsdiffHeader(patch, &header), BsdiffStatus::kApplied);
   EXPECT_EQ(ApplyBsdiffControlBlocks(header, patch, old_file, output),
@@ -89,10 +89,10 @@ std::vector<Pair> Pairs() {
 TEST(RoundTripTest, VarnickPatchesRebuildTheNewFile) {
   for (const Pair& pair : Pairs()) {
     SCOPED_TRACE(pair.name);
-    const testing::Diff diff =
-        testing::ComputeGreedyDiff(pair.old_file, pair.new_file);
+    const test_support::Diff diff =
+        test_support::ComputeGreedyDiff(pair.old_file, pair.new_file);
     const Bytes patch =
-        testing::BuildPatchFromDiff(pair.old_file, pair.new_file, diff);
+        test_support::BuildPatchFromDiff(pair.old_file, pair.new_file, diff);
     EXPECT_EQ(ApplyVarnick(pair.old_file, patch), pair.new_file);
     if (pair.old_file.size() > 1000 && pair.new_file.size() > 1000) {
       // The differ found the shared bytes: the patch is much smaller than the
@@ -105,10 +105,11 @@ TEST(RoundTripTest, VarnickPatchesRebuildTheNewFile) {
 TEST(RoundTripTest, BsdiffPatchesRebuildTheNewFile) {
   for (const Pair& pair : Pairs()) {
     SCOPED_TRACE(pair.name);
-    const testing::Diff diff =
-        testing::ComputeGreedyDiff(pair.old_file, pair.new_file);
+    const test_support::Diff diff =
+        test_support::ComputeGreedyDiff(pair.old_file, pair.new_file);
     const Bytes patch =
-        testing::MakeBsdiffPatch(pair.old_file, pair.new_file, diff).Build();
+        test_support::MakeBsdiffPatch(pair.old_file, pair.new_file, diff)
+            .Build();
     EXPECT_EQ(ApplyBsdiff(pair.old_file, patch), pair.new_file);
   }
 }

@@ -2,7 +2,7 @@
 
 #include "varnick/testing/patch_builder.h"
 
-namespace varnick::testing {
+namespace varnick::test_support {
 
 namespace {
 
@@ -68,4 +68,4 @@ BsdiffPatchSpec MakeBsdiffPatch(const std::vector<uint8_t>& old_file,
   return patch;
 }
 
-}  // namespace varnick::testing
+}  // namespace varnick::test_support

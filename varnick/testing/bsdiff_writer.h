@@ -6,7 +6,7 @@
 
 #include "varnick/testing/greedy_differ.h"
 
-namespace varnick::testing {
+namespace varnick::test_support {
 
 // One control triple: `add` diff bytes, `copy` extra bytes, then `seek` of the
 // old cursor.
@@ -34,6 +34,6 @@ BsdiffPatchSpec MakeBsdiffPatch(const std::vector<uint8_t>& old_file,
                                 const std::vector<uint8_t>& new_file,
                                 const Diff& diff);
 
-}  // namespace varnick::testing
+}  // namespace varnick::test_support
 
 #endif  // VARNICK_TESTING_BSDIFF_WRITER_H_

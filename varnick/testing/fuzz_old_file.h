@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace varnick::testing {
+namespace varnick::test_support {
 
 // The old file the apply fuzzers patch, and that their seed patches were made
 // for: 4 KiB of text-like, repetitive bytes, so that copies and corrections
@@ -19,6 +19,6 @@ inline std::vector<uint8_t> FuzzOldFile() {
   return bytes;
 }
 
-}  // namespace varnick::testing
+}  // namespace varnick::test_support
 
 #endif  // VARNICK_TESTING_FUZZ_OLD_FILE_H_

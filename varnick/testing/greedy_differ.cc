@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace varnick::testing {
+namespace varnick::test_support {
 
 namespace {
 
@@ -68,4 +68,4 @@ Diff ComputeGreedyDiff(const std::vector<uint8_t>& old_file,
   return diff;
 }
 
-}  // namespace varnick::testing
+}  // namespace varnick::test_support

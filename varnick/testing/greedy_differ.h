@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace varnick::testing {
+namespace varnick::test_support {
 
 // A stretch of the new file that is taken from the old file, allowing a few
 // changed bytes.
@@ -27,6 +27,6 @@ struct Diff {
 Diff ComputeGreedyDiff(const std::vector<uint8_t>& old_file,
                        const std::vector<uint8_t>& new_file);
 
-}  // namespace varnick::testing
+}  // namespace varnick::test_support
 
 #endif  // VARNICK_TESTING_GREEDY_DIFFER_H_

@@ -7,7 +7,7 @@
 
 #include "kit/logging.h"
 
-namespace varnick::testing {
+namespace varnick::test_support {
 
 // Collects the text of every ERROR line (without prefix and line break) while
 // it lives, instead of writing it.
@@ -39,6 +39,6 @@ class LogCapture {
   std::vector<std::string> errors_;
 };
 
-}  // namespace varnick::testing
+}  // namespace varnick::test_support
 
 #endif  // VARNICK_TESTING_LOG_CAPTURE_H_

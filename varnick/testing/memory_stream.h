@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "varnick/bsdiff_apply.h"
+#include "varnick/bsdiff/bsdiff_apply.h"
 
-namespace varnick::testing {
+namespace varnick::test_support {
 
 // A bsdiff stream over memory: reads from `input`, appends writes to `output`.
 // The size it reports and the number of bytes it accepts can be set to simulate
@@ -49,6 +49,6 @@ class MemoryStream : public BsdiffStream {
   size_t write_limit_ = SIZE_MAX;
 };
 
-}  // namespace varnick::testing
+}  // namespace varnick::test_support
 
 #endif  // VARNICK_TESTING_MEMORY_STREAM_H_

@@ -6,7 +6,7 @@
 
 #include "kit/logging.h"
 
-namespace varnick::testing {
+namespace varnick::test_support {
 
 namespace {
 
@@ -159,4 +159,4 @@ Bytes BuildPatchFromDiff(const Bytes& old_file, const Bytes& new_file,
   return patch.Build();
 }
 
-}  // namespace varnick::testing
+}  // namespace varnick::test_support

@@ -8,7 +8,7 @@
 #include "varnick/executable_type.h"
 #include "varnick/testing/greedy_differ.h"
 
-namespace varnick::testing {
+namespace varnick::test_support {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -83,6 +83,6 @@ ElementSpec BuildCopyElement(const Bytes& old_file, const Bytes& new_file,
 Bytes BuildPatchFromDiff(const Bytes& old_file, const Bytes& new_file,
                          const Diff& diff);
 
-}  // namespace varnick::testing
+}  // namespace varnick::test_support
 
 #endif  // VARNICK_TESTING_PATCH_BUILDER_H_

@@ -8,7 +8,7 @@
 
 #include "varnick/disassembler.h"
 
-namespace varnick::testing {
+namespace varnick::test_support {
 
 // Everything `scanner` yields, in its order.
 inline std::vector<Reference> DrainScanner(ReferenceScanner& scanner) {
@@ -28,6 +28,6 @@ inline std::vector<Reference> ScanReferences(Disassembler& disassembler,
   return DrainScanner(*scanner);
 }
 
-}  // namespace varnick::testing
+}  // namespace varnick::test_support
 
 #endif  // VARNICK_TESTING_REFERENCE_LISTS_H_

@@ -16,7 +16,7 @@
 #include "varnick/testing/greedy_differ.h"
 #include "varnick/testing/reference_lists.h"
 
-namespace varnick::testing {
+namespace varnick::test_support {
 
 namespace {
 
@@ -263,4 +263,4 @@ std::optional<PatchSpec> BuildReferenceCorrectedPatch(const Bytes& old_image,
   return patch;
 }
 
-}  // namespace varnick::testing
+}  // namespace varnick::test_support

@@ -6,7 +6,7 @@
 #include "varnick/executable_type.h"
 #include "varnick/testing/patch_builder.h"
 
-namespace varnick::testing {
+namespace varnick::test_support {
 
 // A one-element patch of `type` that rebuilds `new_image` from `old_image` as a
 // generator that knows the executable format would: copies from the greedy
@@ -20,6 +20,6 @@ std::optional<PatchSpec> BuildReferenceCorrectedPatch(const Bytes& old_image,
                                                       const Bytes& new_image,
                                                       ExecutableType type);
 
-}  // namespace varnick::testing
+}  // namespace varnick::test_support
 
 #endif  // VARNICK_TESTING_REFERENCE_PATCH_BUILDER_H_

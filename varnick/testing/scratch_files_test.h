@@ -12,7 +12,7 @@
 
 #include "varnick/testing/patch_builder.h"
 
-namespace varnick::testing {
+namespace varnick::test_support {
 
 // A test fixture with a fresh directory of its own for the files a file-level
 // test reads and writes; the directory is named after the test and removed
@@ -48,6 +48,6 @@ class ScratchFilesTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-}  // namespace varnick::testing
+}  // namespace varnick::test_support
 
 #endif  // VARNICK_TESTING_SCRATCH_FILES_TEST_H_

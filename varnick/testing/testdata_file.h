@@ -8,7 +8,7 @@
 #include "kit/logging.h"
 #include "varnick/testing/patch_builder.h"
 
-namespace varnick::testing {
+namespace varnick::test_support {
 
 // The bytes of the checked-in fixture varnick/testdata/`name`. The including
 // target defines KESTRAV_SOURCE_DIR; a missing fixture is a broken checkout.
@@ -20,6 +20,6 @@ inline Bytes ReadTestData(const std::string& name) {
   return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-}  // namespace varnick::testing
+}  // namespace varnick::test_support
 
 #endif  // VARNICK_TESTING_TESTDATA_FILE_H_

@@ -15,7 +15,7 @@
 
 namespace {
 
-using varnick::testing::Bytes;
+using varnick::test_support::Bytes;
 
 void WriteFile(const std::string& path, const Bytes& bytes) {
   std::ofstream(path, std::ios::binary)
@@ -41,25 +41,25 @@ int main(int argc, char** argv) {
                  argv[0]);
     return 2;
   }
-  const Bytes old_file = varnick::testing::FuzzOldFile();
+  const Bytes old_file = varnick::test_support::FuzzOldFile();
   for (int variant = 0; variant < 3; ++variant) {
     const Bytes new_file = Edited(old_file, variant);
-    const varnick::testing::Diff diff =
-        varnick::testing::ComputeGreedyDiff(old_file, new_file);
+    const varnick::test_support::Diff diff =
+        varnick::test_support::ComputeGreedyDiff(old_file, new_file);
     const Bytes patch =
-        varnick::testing::BuildPatchFromDiff(old_file, new_file, diff);
+        varnick::test_support::BuildPatchFromDiff(old_file, new_file, diff);
     const std::string name = "/seed" + std::to_string(variant);
     WriteFile(argv[1] + name, patch);
     WriteFile(argv[2] + name, patch);
-    WriteFile(
-        argv[3] + name,
-        varnick::testing::MakeBsdiffPatch(old_file, new_file, diff).Build());
+    WriteFile(argv[3] + name,
+              varnick::test_support::MakeBsdiffPatch(old_file, new_file, diff)
+                  .Build());
   }
   // A patch with extra-target lists and reference deltas, for the reader's pool
   // paths.
-  varnick::testing::PatchSpec spec;
+  varnick::test_support::PatchSpec spec;
   spec.SetFiles(old_file, old_file);
-  varnick::testing::ElementSpec element;
+  varnick::test_support::ElementSpec element;
   element.old_length = element.new_length =
       static_cast<uint32_t>(old_file.size());
   element.AddEquivalence(0, 0, element.new_length);
@@ -76,10 +76,10 @@ int main(int argc, char** argv) {
                      {"x86", varnick::ExecutableType::kPeX86}};
   for (const auto& fixture : kPeFixtures) {
     const std::string suffix = std::string("_") + fixture.architecture;
-    const std::optional<varnick::testing::PatchSpec> pe_patch =
-        varnick::testing::BuildReferenceCorrectedPatch(
-            varnick::testing::ReadTestData("pe/app_v1" + suffix + ".exe"),
-            varnick::testing::ReadTestData("pe/app_v2" + suffix + ".exe"),
+    const std::optional<varnick::test_support::PatchSpec> pe_patch =
+        varnick::test_support::BuildReferenceCorrectedPatch(
+            varnick::test_support::ReadTestData("pe/app_v1" + suffix + ".exe"),
+            varnick::test_support::ReadTestData("pe/app_v2" + suffix + ".exe"),
             fixture.type);
     if (!pe_patch) {
       std::fprintf(stderr, "the %s fixtures are not PE images\n",

@@ -1,3 +1,5 @@
+#include "varnick/bsdiff/fd_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -5,7 +7,6 @@
 #include <string>
 
 #include "kit/string_conversions.h"
-#include "varnick/fd_file.h"
 
 namespace varnick {
 

@@ -1,4 +1,4 @@
-#include "varnick/bsdiff_apply.h"
+#include "varnick/bsdiff/bsdiff_apply.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kit/string_conversions.h"
-#include "varnick/bsdiff_patch.h"
+#include "varnick/bsdiff/bsdiff_patch.h"
 #include "varnick/testing/bsdiff_writer.h"
 #include "varnick/testing/memory_stream.h"
 #include "varnick/testing/patch_builder.h"
@@ -16,9 +16,9 @@
 namespace varnick {
 namespace {
 
-using testing::BsdiffPatchSpec;
-using testing::Bytes;
-using testing::MemoryStream;
+using test_support::BsdiffPatchSpec;
+using test_support::Bytes;
+using test_support::MemoryStream;
 
 const Bytes kOld = {10, 20, 30, 40, 50, 60, 70, 80};
 
@@ -27,7 +27,7 @@ const Bytes kOld = {10, 20, 30, 40, 50, 60, 70, 80};
 BsdiffPatchSpec SpecWithSeek(int32_t seek) {
   BsdiffPatchSpec spec;
   spec.old_size = static_cast<uint32_t>(kOld.size());
-  spec.old_checksum = ~testing::ZlibCrc32(kOld);
+  spec.old_checksum = ~test_support::ZlibCrc32(kOld);
   spec.triples = {{0, 0, 1}, {2, 1, seek}, {1, 0, 0}};
   spec.diff = {1, 1, 5};
   spec.extra = {99};
@@ -159,7 +159,7 @@ TEST(BsdiffApplyTest, ShortWriteIsAWriteFailure) {
 }
 
 // The file shell, on real files in a fresh directory.
-class BsdiffPatchFileTest : public testing::ScratchFilesTest {};
+class BsdiffPatchFileTest : public test_support::ScratchFilesTest {};
 
 TEST_F(BsdiffPatchFileTest, RebuildsTheNewFile) {
   const std::wstring old_path = Write("old", kOld);

@@ -1,4 +1,4 @@
-#include "varnick/bsdiff_apply.h"
+#include "varnick/bsdiff/bsdiff_apply.h"
 
 #include <algorithm>
 #include <cstring>

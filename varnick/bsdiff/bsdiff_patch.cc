@@ -1,10 +1,10 @@
-#include "varnick/bsdiff_patch.h"
+#include "varnick/bsdiff/bsdiff_patch.h"
 
 #include <memory>
 #include <new>
 
-#include "varnick/bsdiff_apply.h"
-#include "varnick/fd_file.h"
+#include "varnick/bsdiff/bsdiff_apply.h"
+#include "varnick/bsdiff/fd_file.h"
 
 namespace varnick {
 

@@ -1,7 +1,7 @@
-#ifndef VARNICK_BSDIFF_PATCH_H_
-#define VARNICK_BSDIFF_PATCH_H_
+#ifndef VARNICK_BSDIFF_BSDIFF_PATCH_H_
+#define VARNICK_BSDIFF_BSDIFF_PATCH_H_
 
-#include "varnick/bsdiff_status.h"
+#include "varnick/bsdiff/bsdiff_status.h"
 
 namespace varnick {
 
@@ -15,4 +15,4 @@ BsdiffStatus ApplyBsdiffPatch(const wchar_t* old_path,
 
 }  // namespace varnick
 
-#endif  // VARNICK_BSDIFF_PATCH_H_
+#endif  // VARNICK_BSDIFF_BSDIFF_PATCH_H_

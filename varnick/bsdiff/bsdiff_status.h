@@ -1,5 +1,5 @@
-#ifndef VARNICK_BSDIFF_STATUS_H_
-#define VARNICK_BSDIFF_STATUS_H_
+#ifndef VARNICK_BSDIFF_BSDIFF_STATUS_H_
+#define VARNICK_BSDIFF_BSDIFF_STATUS_H_
 
 #include <cstdint>
 
@@ -17,4 +17,4 @@ enum class BsdiffStatus : int32_t {
 
 }  // namespace varnick
 
-#endif  // VARNICK_BSDIFF_STATUS_H_
+#endif  // VARNICK_BSDIFF_BSDIFF_STATUS_H_

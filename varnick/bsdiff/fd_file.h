@@ -1,9 +1,9 @@
-#ifndef VARNICK_FD_FILE_H_
-#define VARNICK_FD_FILE_H_
+#ifndef VARNICK_BSDIFF_FD_FILE_H_
+#define VARNICK_BSDIFF_FD_FILE_H_
 
 #include <cstdint>
 
-#include "varnick/bsdiff_apply.h"
+#include "varnick/bsdiff/bsdiff_apply.h"
 
 namespace varnick {
 
@@ -35,4 +35,4 @@ class FdFile : public BsdiffStream {
 
 }  // namespace varnick
 
-#endif  // VARNICK_FD_FILE_H_
+#endif  // VARNICK_BSDIFF_FD_FILE_H_

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "varnick/bsdiff_patch.h"
+#include "varnick/bsdiff/bsdiff_patch.h"
 #include "varnick/testing/bsdiff_writer.h"
 #include "varnick/testing/greedy_differ.h"
 
@@ -83,11 +83,11 @@ int main() {
   WriteFile(dir / "old", old_file);
   WriteFile(dir / "new", new_file);
 
-  const varnick::testing::Diff diff =
-      varnick::testing::ComputeGreedyDiff(old_file, new_file);
+  const varnick::test_support::Diff diff =
+      varnick::test_support::ComputeGreedyDiff(old_file, new_file);
   WriteFile(
       dir / "patch.mbdiff",
-      varnick::testing::MakeBsdiffPatch(old_file, new_file, diff).Build());
+      varnick::test_support::MakeBsdiffPatch(old_file, new_file, diff).Build());
   const std::string quoted = "'" + dir.string() + "/";
   if (std::system(("bsdiff " + quoted + "old' " + quoted + "new' " + quoted +
                    "patch.bsdiff'")

@@ -4,14 +4,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "varnick/bsdiff_apply.h"
+#include "varnick/bsdiff/bsdiff_apply.h"
 #include "varnick/testing/fuzz_old_file.h"
 #include "varnick/testing/memory_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::vector<uint8_t> old_file = varnick::testing::FuzzOldFile();
-  varnick::testing::MemoryStream patch(std::vector<uint8_t>(data, data + size));
-  varnick::testing::MemoryStream output;
+  static const std::vector<uint8_t> old_file =
+      varnick::test_support::FuzzOldFile();
+  varnick::test_support::MemoryStream patch(
+      std::vector<uint8_t>(data, data + size));
+  varnick::test_support::MemoryStream output;
   output.set_write_limit(1 << 22);
   varnick::BsdiffHeader header;
   if (varnick::ReadBsdiffHeader(patch, &header) !=

@@ -1,9 +1,9 @@
-#ifndef VARNICK_BSDIFF_APPLY_H_
-#define VARNICK_BSDIFF_APPLY_H_
+#ifndef VARNICK_BSDIFF_BSDIFF_APPLY_H_
+#define VARNICK_BSDIFF_BSDIFF_APPLY_H_
 
 #include <cstdint>
 
-#include "varnick/bsdiff_status.h"
+#include "varnick/bsdiff/bsdiff_status.h"
 #include "varnick/byte_cursor.h"
 
 namespace varnick {
@@ -50,4 +50,4 @@ uint32_t BsdiffCrc32(ConstByteRange bytes);
 
 }  // namespace varnick
 
-#endif  // VARNICK_BSDIFF_APPLY_H_
+#endif  // VARNICK_BSDIFF_BSDIFF_APPLY_H_

@@ -1,9 +1,9 @@
+#include "varnick/bsdiff/fd_file.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <share.h>
 #include <sys/stat.h>
-
-#include "varnick/fd_file.h"
 
 namespace varnick {
 
