@@ -1,8 +1,8 @@
 #include "install_modes/channel.h"
 
-#include <string>
+#include <gtest/gtest.h>
 
-#include "gtest/gtest.h"
+#include <string>
 
 namespace install_modes {
 namespace {

@@ -1,8 +1,8 @@
 #include "install_modes/environment_win.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
-#include "gtest/gtest.h"
 #include "install_modes/testing/registry_writer_win.h"
 
 namespace install_modes {

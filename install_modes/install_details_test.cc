@@ -1,9 +1,10 @@
 #include "install_modes/install_details.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
-#include "gtest/gtest.h"
 #include "install_modes/install_util.h"
 #include "install_modes/testing/install_details_for_test.h"
 

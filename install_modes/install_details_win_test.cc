@@ -1,11 +1,11 @@
 #include "install_modes/install_details_win.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <optional>
 #include <string>
 
-#include "gtest/gtest.h"
 #include "install_modes/install_util.h"
 #include "install_modes/testing/registry_writer_win.h"
 

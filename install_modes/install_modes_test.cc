@@ -1,9 +1,10 @@
 #include "install_modes/install_modes.h"
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 
-#include "gtest/gtest.h"
 #include "install_modes/testing/install_details_for_test.h"
 
 namespace install_modes {

@@ -1,6 +1,6 @@
 #include "install_modes/install_path.h"
 
-#include "gtest/gtest.h"
+#include <gtest/gtest.h>
 
 namespace install_modes {
 namespace {

@@ -1,11 +1,11 @@
 #include "install_modes/native_registry_win.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
-#include "gtest/gtest.h"
 #include "install_modes/testing/registry_writer_win.h"
 #include "kit/string_conversions.h"
 

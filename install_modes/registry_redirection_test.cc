@@ -1,8 +1,8 @@
 #include "install_modes/registry_redirection.h"
 
-#include <string>
+#include <gtest/gtest.h>
 
-#include "gtest/gtest.h"
+#include <string>
 
 namespace install_modes {
 namespace {

@@ -1,10 +1,10 @@
 #include "install_modes/registry_value_data.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "gtest/gtest.h"
 
 namespace install_modes {
 namespace {

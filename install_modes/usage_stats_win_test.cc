@@ -1,10 +1,10 @@
 #include "install_modes/usage_stats_win.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 
-#include "gtest/gtest.h"
 #include "install_modes/install_details.h"
 #include "install_modes/testing/install_details_for_test.h"
 #include "install_modes/testing/registry_writer_win.h"

@@ -1,10 +1,10 @@
 #include "installer/setup/crx3/crx3_id.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "gtest/gtest.h"
 
 namespace installer {
 namespace {

@@ -1,5 +1,6 @@
 #include "installer/setup/crx3/crx3_verifier.h"
 
+#include <gtest/gtest.h>
 #include <openssl/base64.h>
 #include <openssl/digest.h>
 #include <openssl/evp.h>
@@ -11,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "gtest/gtest.h"
 #include "installer/setup/crx3/crx3_file.pb.h"
 #include "installer/setup/crx3/crx3_id.h"
 #include "installer/setup/crx3/testing/crx3_test_writer.h"

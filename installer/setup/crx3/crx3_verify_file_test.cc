@@ -1,10 +1,11 @@
 #include "installer/setup/crx3/crx3_verify_file.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <fstream>
 #include <string>
 
-#include "gtest/gtest.h"
 #include "installer/setup/crx3/crx3_id.h"
 #include "installer/setup/crx3/testing/crx3_test_writer.h"
 #include "kit/string_conversions.h"

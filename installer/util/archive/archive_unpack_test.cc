@@ -187,10 +187,11 @@ TEST_F(ArchiveUnpackTest, WindowsErrorsMapToDiskFullAndDeviceError) {
         std::pair{DWORD{ERROR_IO_DEVICE}, UnpackIoDeviceError},
         std::pair{DWORD{ERROR_ACCESS_DENIED}, UnpackExtractFailed}}) {
     FailingWrites failing(error);
-    SetUnbufferedFileSystemForTesting(&failing);
-    EXPECT_EQ(UnPackArchive(kFixtures.Append(L"lzma2.7z"), dest_, nullptr),
-              status);
-    SetUnbufferedFileSystemForTesting(nullptr);
+    {
+      ScopedUnbufferedFileSystemOverride failing_writes(&failing);
+      EXPECT_EQ(UnPackArchive(kFixtures.Append(L"lzma2.7z"), dest_, nullptr),
+                status);
+    }
     ExpectOnlyWholeFiles();
     ASSERT_TRUE(kit::RemoveTree(dest_));
   }

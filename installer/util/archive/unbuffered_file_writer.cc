@@ -82,7 +82,7 @@ class RealUnbufferedFileSystem : public UnbufferedFileSystem {
   }
 };
 
-UnbufferedFileSystem* g_file_system_for_testing = nullptr;
+UnbufferedFileSystem* g_override = nullptr;
 
 uint32_t DeterminePhysicalSectorSize(const kit::PathName& path) {
   const DriveSectorInfo info = GetUnbufferedFileSystem().QuerySectorInfo(path);
@@ -165,11 +165,17 @@ uint8_t* AllocateSectorAlignedBuffer(uint64_t capacity, uint32_t sector_size,
 
 UnbufferedFileSystem& GetUnbufferedFileSystem() {
   static RealUnbufferedFileSystem real;
-  return g_file_system_for_testing ? *g_file_system_for_testing : real;
+  return g_override ? *g_override : real;
 }
 
-void SetUnbufferedFileSystemForTesting(UnbufferedFileSystem* file_system) {
-  g_file_system_for_testing = file_system;
+ScopedUnbufferedFileSystemOverride::ScopedUnbufferedFileSystemOverride(
+    UnbufferedFileSystem* file_system)
+    : previous_(g_override) {
+  g_override = file_system;
+}
+
+ScopedUnbufferedFileSystemOverride::~ScopedUnbufferedFileSystemOverride() {
+  g_override = previous_;
 }
 
 std::variant<UnbufferedFileWriter, DWORD> UnbufferedFileWriter::Create(

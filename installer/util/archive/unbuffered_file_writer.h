@@ -33,10 +33,24 @@ class UnbufferedFileSystem {
                                 bool delete_on_close) = 0;
 };
 
-// The real calls. Tests may set another implementation for the process (null
-// restores this).
+// The calls in use: the real ones unless a test has put others in place.
 UnbufferedFileSystem& GetUnbufferedFileSystem();
-void SetUnbufferedFileSystemForTesting(UnbufferedFileSystem* file_system);
+
+// Puts `file_system` in place for the scope's lifetime (tests only; not
+// thread-safe).
+class ScopedUnbufferedFileSystemOverride {
+ public:
+  explicit ScopedUnbufferedFileSystemOverride(
+      UnbufferedFileSystem* file_system);
+  ScopedUnbufferedFileSystemOverride(
+      const ScopedUnbufferedFileSystemOverride&) = delete;
+  ScopedUnbufferedFileSystemOverride& operator=(
+      const ScopedUnbufferedFileSystemOverride&) = delete;
+  ~ScopedUnbufferedFileSystemOverride();
+
+ private:
+  UnbufferedFileSystem* previous_;
+};
 
 // How the physical sector size was found; recorded once per process.
 enum class PhysicalSectorSizeResult {

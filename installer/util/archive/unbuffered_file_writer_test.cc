@@ -61,12 +61,8 @@ class UnbufferedFileWriterTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(kit::CreateTemporaryDirInDir(kit::TempDirForTesting(),
                                              L"writer", &dir_));
-    SetUnbufferedFileSystemForTesting(&fake_);
   }
-  void TearDown() override {
-    SetUnbufferedFileSystemForTesting(nullptr);
-    kit::RemoveTree(dir_);
-  }
+  void TearDown() override { kit::RemoveTree(dir_); }
 
   // Creates a writer for `content`, fills it and returns it (or fails the
   // test).
@@ -95,6 +91,7 @@ class UnbufferedFileWriterTest : public ::testing::Test {
 
   kit::PathName dir_;
   FakeFileSystem fake_;
+  ScopedUnbufferedFileSystemOverride override_{&fake_};
 };
 
 TEST_F(UnbufferedFileWriterTest, WritesWholeSectorsAndTrimsToTheTrueLength) {

@@ -1,12 +1,12 @@
 #include "installer/util/file_items/delete_after_reboot.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
-#include "gmock/gmock.h"
-#include "gtest/gtest.h"
 #include "installer/util/testing/file_items_test_base.h"
 #include "kit/string_conversions.h"
 #include "kit/win/registry_key.h"

@@ -1,12 +1,12 @@
 #include "installer/util/file_items/file_conductor.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
-#include "gmock/gmock.h"
-#include "gtest/gtest.h"
 #include "installer/util/testing/file_items_test_base.h"
 
 namespace installer {

@@ -1,10 +1,10 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <memory>
 #include <string>
 
-#include "gmock/gmock.h"
-#include "gtest/gtest.h"
 #include "installer/util/file_items/copy_tree_work_item.h"
 #include "installer/util/file_items/create_dir_work_item.h"
 #include "installer/util/file_items/delete_tree_work_item.h"

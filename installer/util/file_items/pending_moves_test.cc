@@ -1,11 +1,11 @@
 #include "installer/util/file_items/pending_moves.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "gmock/gmock.h"
-#include "gtest/gtest.h"
 
 namespace installer {
 namespace {

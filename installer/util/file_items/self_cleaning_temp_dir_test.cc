@@ -1,12 +1,12 @@
 #include "installer/util/file_items/self_cleaning_temp_dir.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
-#include "gmock/gmock.h"
-#include "gtest/gtest.h"
 #include "installer/util/testing/file_items_test_base.h"
 
 namespace installer {

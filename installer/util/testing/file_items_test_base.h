@@ -1,9 +1,10 @@
 #ifndef INSTALLER_UTIL_TESTING_FILE_ITEMS_TEST_BASE_H_
 #define INSTALLER_UTIL_TESTING_FILE_ITEMS_TEST_BASE_H_
 
+#include <gtest/gtest.h>
+
 #include <string>
 
-#include "gtest/gtest.h"
 #include "installer/util/testing/fault_injecting_file_system.h"
 #include "installer/util/testing/test_file_tree.h"
 

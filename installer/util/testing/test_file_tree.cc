@@ -1,12 +1,12 @@
 #include "installer/util/testing/test_file_tree.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <fstream>
 #include <iterator>
 #include <vector>
 
-#include "gtest/gtest.h"
 #include "kit/win/directory_walker.h"
 #include "kit/win/file_util.h"
 
