@@ -1,0 +1,115 @@
+#include "installer/launchling/delete_with_retries_win.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "installer/launchling/testing/scratch_dir.h"
+
+namespace launchling {
+namespace {
+
+// Counts the pauses instead of sleeping through them.
+DWORD g_pauses = 0;
+DWORD g_paused_milliseconds = 0;
+void WINAPI CountPause(DWORD milliseconds) {
+  ++g_pauses;
+  g_paused_milliseconds += milliseconds;
+}
+
+class DeleteWithRetriesTest : public testing::Test {
+ protected:
+  DeleteWithRetriesTest() { g_pauses = g_paused_milliseconds = 0; }
+
+  std::wstring MakeFile(const std::wstring& name) {
+    const std::wstring path = scratch_.path() + name;
+    std::ofstream(std::filesystem::path(path), std::ios::binary) << "content";
+    return path;
+  }
+  std::wstring MakeDir(const std::wstring& name) {
+    const std::wstring path = scratch_.path() + name;
+    EXPECT_TRUE(::CreateDirectoryW(path.c_str(), nullptr));
+    return path;
+  }
+  static bool Exists(const std::wstring& path) {
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+  // Opens `path` as another program would, sharing what `share` allows.
+  static HANDLE Hold(const std::wstring& path, DWORD share) {
+    return ::CreateFileW(path.c_str(), GENERIC_READ, share, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  }
+
+  test_support::ScratchDir scratch_;
+  ScopedRetrySleepOverride no_sleep_{&CountPause};
+};
+
+TEST_F(DeleteWithRetriesTest, WhatIsGoneAtOnceCostsOneAttempt) {
+  struct Case {
+    const char* name;
+    std::wstring path;
+  } const cases[] = {
+      {"file", MakeFile(L"setup.exe")},
+      {"empty directory", MakeDir(L"CR_0A1B2.tmp")},
+      {"missing file", scratch_.path() + L"missing.exe"},
+      {"missing folder", scratch_.path() + L"missing\\setup.exe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DWORD attempts = 0;
+    EXPECT_TRUE(DeleteWithRetries(c.path.c_str(), &attempts));
+    EXPECT_EQ(attempts, 1u);
+    EXPECT_FALSE(Exists(c.path));
+  }
+  EXPECT_EQ(g_pauses, 0u);
+}
+
+TEST_F(DeleteWithRetriesTest, AReadOnlyFileIsClearedWithoutCountingAnAttempt) {
+  const std::wstring path = MakeFile(L"setup.exe");
+  ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  DWORD attempts = 0;
+  EXPECT_TRUE(DeleteWithRetries(path.c_str(), &attempts));
+  EXPECT_EQ(attempts, 1u);
+  EXPECT_FALSE(Exists(path));
+  EXPECT_EQ(g_pauses, 0u);
+}
+
+TEST_F(DeleteWithRetriesTest, AHeldFileCostsAHundredAttemptsAndStays) {
+  const std::wstring path = MakeFile(L"setup.exe");
+  const HANDLE held = Hold(path, FILE_SHARE_READ);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  DWORD attempts = 0;
+  EXPECT_FALSE(DeleteWithRetries(path.c_str(), &attempts));
+  EXPECT_EQ(attempts, 100u);
+  EXPECT_EQ(g_pauses, 99u);
+  EXPECT_EQ(g_paused_milliseconds, 9900u);
+  EXPECT_TRUE(Exists(path));
+  ::CloseHandle(held);
+}
+
+TEST_F(DeleteWithRetriesTest,
+       AFileHeldByOneWhoAllowsDeletionGoesWhenTheyClose) {
+  const std::wstring path = MakeFile(L"setup.exe");
+  const HANDLE held = Hold(path, FILE_SHARE_READ | FILE_SHARE_DELETE);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  DWORD attempts = 0;
+  EXPECT_FALSE(DeleteWithRetries(path.c_str(), &attempts));
+  EXPECT_EQ(attempts, 100u);
+  ::CloseHandle(held);
+  EXPECT_FALSE(Exists(path));
+}
+
+TEST_F(DeleteWithRetriesTest,
+       ADirectoryThatStaysNonEmptyCostsAHundredAttempts) {
+  const std::wstring dir = MakeDir(L"CR_0A1B2.tmp");
+  const std::wstring left = MakeFile(L"CR_0A1B2.tmp\\left.txt");
+  DWORD attempts = 0;
+  EXPECT_FALSE(DeleteWithRetries(dir.c_str(), &attempts));
+  EXPECT_EQ(attempts, 100u);
+  EXPECT_TRUE(Exists(left));
+}
+
+}  // namespace
+}  // namespace launchling
