@@ -1,0 +1,53 @@
+#include "installer/launchling/bootstrap_steps.h"
+#include "installer/launchling/delete_with_retries_win.h"
+
+namespace launchling {
+
+DWORD SystemBootstrapSteps::GetModuleFileName(HMODULE module, wchar_t* path,
+                                              DWORD size) {
+  return ::GetModuleFileNameW(module, path, size);
+}
+
+// The protected directory, the payload extraction and the two launches have
+// files of their own, which this binding calls once they are part of the
+// program. Without them a run stops at the directory step, before anything is
+// created or recorded, and the three later steps are never reached.
+bool SystemBootstrapSteps::CreateProtectedTempDir(const wchar_t* base_dir,
+                                                  wchar_t* temp_dir,
+                                                  ExitResult* result) {
+  temp_dir[0] = L'\0';
+  *result = {kTempDirCreationFailed, ERROR_CALL_NOT_IMPLEMENTED};
+  return false;
+}
+
+ExitResult SystemBootstrapSteps::ExtractPayloadResources(
+    HMODULE module, const wchar_t* temp_dir, wchar_t* setup_path,
+    wchar_t* archive_name, wchar_t* archive_type, DWORD* max_attempts) {
+  return {kSetupExtractionFailed, ERROR_CALL_NOT_IMPLEMENTED};
+}
+
+ExitResult SystemBootstrapSteps::PatchSetupWithPreviousVersion(
+    const BootstrapConfiguration& configuration, const wchar_t* patch_path,
+    const wchar_t* new_setup_path, DWORD* max_attempts) {
+  return {kPatchSetupLaunchFailed, ERROR_CALL_NOT_IMPLEMENTED};
+}
+
+ExitResult SystemBootstrapSteps::RunSetup(
+    const BootstrapConfiguration& configuration, HMODULE module,
+    const wchar_t* archive_name, const wchar_t* archive_type,
+    const wchar_t* setup_path) {
+  return {kSetupLaunchFailed, ERROR_CALL_NOT_IMPLEMENTED};
+}
+
+void SystemBootstrapSteps::TrimWorkingSet() {
+  // Releases the image pages touched while extracting before `setup` runs.
+  ::SetProcessWorkingSetSize(::GetCurrentProcess(), static_cast<SIZE_T>(-1),
+                             static_cast<SIZE_T>(-1));
+}
+
+bool SystemBootstrapSteps::DeleteWithRetries(const wchar_t* path,
+                                             DWORD* attempts) {
+  return launchling::DeleteWithRetries(path, attempts);
+}
+
+}  // namespace launchling
