@@ -39,8 +39,9 @@ class PathName {
   // A drive letter, a colon and a separator, or two leading separators.
   bool IsAbsolute() const;
   // True when some component consists only of dots, blanks, tabs, carriage
-  // returns and line feeds and holds two dots in a row (".." and look-alikes
-  // such as ". ." are not, "...", ".. " are).
+  // returns and line feeds and holds two dots in a row: "..", "..." and ".. "
+  // count, since Windows trims the trailing dots and blanks of a name; "." and
+  // ". ." do not.
   bool ReferencesParent() const;
   // True when `child` lies strictly below this path: its leading components
   // equal this path's without regard to ASCII letter case, and it holds no
