@@ -19,20 +19,24 @@ class OpenedFile {
   // Reading and writing are shared with others unless an exclusive flag says
   // otherwise; deleting is shared only with FLAG_SHARE_DELETE.
   enum Flags : uint32_t {
-    FLAG_OPEN = 0x1,           // open an existing file
-    FLAG_CREATE = 0x2,         // create a new file; fails when one exists
-    FLAG_OPEN_ALWAYS = 0x4,    // open, creating when missing
-    FLAG_CREATE_ALWAYS = 0x8,  // create, replacing an existing file
-    FLAG_OPEN_TRUNCATED =
-        0x10,  // open an existing file and empty it (needs FLAG_WRITE)
+    // Open an existing file.
+    FLAG_OPEN = 0x1,
+    // Create a new file; fails when one exists.
+    FLAG_CREATE = 0x2,
+    // Open, creating when missing.
+    FLAG_OPEN_ALWAYS = 0x4,
+    // Create, replacing an existing file.
+    FLAG_CREATE_ALWAYS = 0x8,
+    // Open an existing file and empty it (needs FLAG_WRITE).
+    FLAG_OPEN_TRUNCATED = 0x10,
     FLAG_READ = 0x20,
     FLAG_WRITE = 0x40,
     FLAG_EXCLUSIVE_READ = 0x100,
     FLAG_EXCLUSIVE_WRITE = 0x200,
     FLAG_SHARE_DELETE = 0x8000,
     FLAG_SEQUENTIAL_SCAN = 0x80000,
-    FLAG_CAN_DELETE_ON_CLOSE =
-        0x100000,  // DELETE access, needed by DeleteOnClose
+    // DELETE access, needed by DeleteOnClose.
+    FLAG_CAN_DELETE_ON_CLOSE = 0x100000,
   };
 
   OpenedFile() = default;

@@ -14,29 +14,33 @@ namespace installer {
 // The outcome of checking a signed component package; the numbers are part of
 // the interface.
 enum class CrxCheckResult {
-  kOkFull = 0,                // A valid full package ("Cr24").
-  kOkDelta = 1,               // A valid delta package ("CrOD").
-  kErrorFileNotReadable = 2,  // The file cannot be opened for reading.
-  kErrorHeaderInvalid =
-      3,  // Magic, version, size, short read, ZIP markers or messages.
-  kErrorExpectedHashInvalid =
-      4,  // The expected file hash is not 32 bytes long.
-  kErrorFileHashFailed =
-      5,  // The file's SHA-256 differs from the expected hash.
-  kErrorSignatureInitializationFailed =
-      6,  // A proof's key is unusable for its algorithm.
-  kErrorSignatureVerificationFailed =
-      7,  // A signature fails, or reading the archive failed.
-  kErrorRequiredProofMissing =
-      8,  // No package key, a required key unseen, or no publisher.
+  // A valid full package ("Cr24").
+  kOkFull = 0,
+  // A valid delta package ("CrOD").
+  kOkDelta = 1,
+  // The file cannot be opened for reading.
+  kErrorFileNotReadable = 2,
+  // Magic, version, size, short read, ZIP markers or messages.
+  kErrorHeaderInvalid = 3,
+  // The expected file hash is not 32 bytes long.
+  kErrorExpectedHashInvalid = 4,
+  // The file's SHA-256 differs from the expected hash.
+  kErrorFileHashFailed = 5,
+  // A proof's key is unusable for its algorithm.
+  kErrorSignatureInitializationFailed = 6,
+  // A signature fails, or reading the archive failed.
+  kErrorSignatureVerificationFailed = 7,
+  // No package key, a required key unseen, or no publisher.
+  kErrorRequiredProofMissing = 8,
 };
 
 // Which proofs a package must carry besides valid signatures.
 enum class CrxProofRequirement {
   kSignaturesOnly = 0,
-  kPublisherProofOrTestKey =
-      1,                // A publisher proof; the test publisher key counts.
-  kPublisherProof = 2,  // A proof by a production publisher key.
+  // A publisher proof; the test publisher key counts.
+  kPublisherProofOrTestKey = 1,
+  // A proof by a production publisher key.
+  kPublisherProof = 2,
 };
 
 // SHA-256 of a DER SubjectPublicKeyInfo.

@@ -8,13 +8,17 @@ namespace installer {
 // are not used.
 enum UnPackStatus {
   UnpackSucceeded = 0,
-  UnpackArchiveNotFound = 1,  // No archive file, or an empty in-memory archive.
-  UnpackArchiveOpenFailed = 2,  // The archive file exists but cannot be opened.
-  UnpackArchiveUnreadable = 3,  // The archive's headers cannot be read.
-  UnpackExtractFailed = 4,  // An entry cannot be decoded or its file committed.
+  // No archive file, or an empty in-memory archive.
+  UnpackArchiveNotFound = 1,
+  // The archive file exists but cannot be opened.
+  UnpackArchiveOpenFailed = 2,
+  // The archive's headers cannot be read.
+  UnpackArchiveUnreadable = 3,
+  // An entry cannot be decoded or its file committed.
+  UnpackExtractFailed = 4,
   UnpackNoEntryName = 6,
-  UnpackOutputFailed =
-      7,  // An entry's path is refused, or its output cannot be created.
+  // An entry's path is refused, or its output cannot be created.
+  UnpackOutputFailed = 7,
   UnpackOutOfMemory = 11,
   UnpackDiskFull = 13,
   UnpackIoDeviceError = 14,

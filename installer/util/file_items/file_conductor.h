@@ -12,12 +12,16 @@ namespace installer {
 // One completed file-system change, as the conductor journals it for undo.
 struct FileJournalEntry {
   enum Kind : uint8_t {
-    kMoved = 0,             // `from` went to `to`; nothing is left at `from`.
-    kCreatedDirectory = 1,  // `to` was created.
-    kRemovedDirectory =
-        2,        // `from` was removed after its contents had been moved away.
-    kCopied = 3,  // `to` is a copy; its source is still in place.
-    kCopiedAndDeleted = 4,  // `from` was copied to `to` and then deleted.
+    // `from` went to `to`; nothing is left at `from`.
+    kMoved = 0,
+    // `to` was created.
+    kCreatedDirectory = 1,
+    // `from` was removed after its contents had been moved away.
+    kRemovedDirectory = 2,
+    // `to` is a copy; its source is still in place.
+    kCopied = 3,
+    // `from` was copied to `to` and then deleted.
+    kCopiedAndDeleted = 4,
   };
   Kind kind;
   kit::PathName from;
