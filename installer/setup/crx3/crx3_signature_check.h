@@ -1,6 +1,9 @@
 #ifndef INSTALLER_SETUP_CRX3_CRX3_SIGNATURE_CHECK_H_
 #define INSTALLER_SETUP_CRX3_CRX3_SIGNATURE_CHECK_H_
 
+// The signature check of one CRX3 proof (RSA PKCS #1 v1.5 or ECDSA, both over
+// SHA-256), fed its data in pieces.
+
 #include <openssl/digest.h>
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 #ifndef INSTALLER_SETUP_CRX3_CRX3_VERIFIER_H_
 #define INSTALLER_SETUP_CRX3_CRX3_VERIFIER_H_
 
+// The CRX3 package check over any byte source: its result codes, the proofs a
+// package must carry and the publisher keys it is checked against.
+
 #include <array>
 #include <cstdint>
 #include <span>

@@ -1,6 +1,9 @@
 #ifndef INSTALLER_SETUP_CRX3_CRX3_VERIFY_FILE_H_
 #define INSTALLER_SETUP_CRX3_CRX3_VERIFY_FILE_H_
 
+// The CRX3 package check of a file, against the publisher key hashes this build
+// was configured with.
+
 #include <cstdint>
 #include <span>
 #include <string>

@@ -1,6 +1,9 @@
 #ifndef INSTALLER_UTIL_ARCHIVE_SEVEN_ZIP_FOLDER_DECODER_H_
 #define INSTALLER_UTIL_ARCHIVE_SEVEN_ZIP_FOLDER_DECODER_H_
 
+// Decodes one folder (solid block) of a 7z archive through its chain of coders
+// and filters, as a stream that the 7z reader pulls file contents from.
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>

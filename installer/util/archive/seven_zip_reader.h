@@ -1,6 +1,10 @@
 #ifndef INSTALLER_UTIL_ARCHIVE_SEVEN_ZIP_READER_H_
 #define INSTALLER_UTIL_ARCHIVE_SEVEN_ZIP_READER_H_
 
+// The 7z archive reader: opens the archive's headers through the LZMA SDK and
+// hands every entry, decoded and checked against its CRC, to a delegate that
+// decides where it goes.
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>

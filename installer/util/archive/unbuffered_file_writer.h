@@ -1,6 +1,9 @@
 #ifndef INSTALLER_UTIL_ARCHIVE_UNBUFFERED_FILE_WRITER_H_
 #define INSTALLER_UTIL_ARCHIVE_UNBUFFERED_FILE_WRITER_H_
 
+// Writes each unpacked file past the system file cache, from one sector-aligned
+// buffer; the system calls it makes sit behind a seam that tests replace.
+
 #include <windows.h>
 
 #include <cstdint>

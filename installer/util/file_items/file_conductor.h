@@ -1,6 +1,9 @@
 #ifndef INSTALLER_UTIL_FILE_ITEMS_FILE_CONDUCTOR_H_
 #define INSTALLER_UTIL_FILE_ITEMS_FILE_CONDUCTOR_H_
 
+// The journaled file mover behind the file work items: moves, copies and
+// deletes of files and trees that it can undo exactly.
+
 #include <cstdint>
 #include <functional>
 #include <vector>

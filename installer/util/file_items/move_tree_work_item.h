@@ -1,6 +1,8 @@
 #ifndef INSTALLER_UTIL_FILE_ITEMS_MOVE_TREE_WORK_ITEM_H_
 #define INSTALLER_UTIL_FILE_ITEMS_MOVE_TREE_WORK_ITEM_H_
 
+// The work item that moves a file or tree into place, and its options.
+
 #include <cstdint>
 
 #include "installer/util/file_items/file_conductor.h"

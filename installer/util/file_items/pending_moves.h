@@ -1,6 +1,9 @@
 #ifndef INSTALLER_UTIL_FILE_ITEMS_PENDING_MOVES_H_
 #define INSTALLER_UTIL_FILE_ITEMS_PENDING_MOVES_H_
 
+// The registry data of the moves and deletes that Windows carries out at the
+// next restart: reading and writing it, and the path tests made on its entries.
+
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,6 +1,9 @@
 #ifndef INSTALLER_UTIL_SERVICE_ITEM_INSTALL_SERVICE_WORK_ITEM_H_
 #define INSTALLER_UTIL_SERVICE_ITEM_INSTALL_SERVICE_WORK_ITEM_H_
 
+// The work item that installs or upgrades a Windows service that serves COM
+// classes, and the removal of such a service.
+
 #include <windows.h>
 
 #include <memory>

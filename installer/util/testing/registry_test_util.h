@@ -1,6 +1,9 @@
 #ifndef INSTALLER_UTIL_TESTING_REGISTRY_TEST_UTIL_H_
 #define INSTALLER_UTIL_TESTING_REGISTRY_TEST_UTIL_H_
 
+// Registry helpers for tests: a key path of the test's own and a text dump of
+// a key tree for comparing registry states.
+
 #include <windows.h>
 
 #include <string>

@@ -1,6 +1,9 @@
 #ifndef INSTALLER_UTIL_TESTING_TEST_FILE_TREE_H_
 #define INSTALLER_UTIL_TESTING_TEST_FILE_TREE_H_
 
+// File helpers for tests: a scratch directory, small reads and writes, and a
+// snapshot of a tree for comparing it before and after.
+
 #include <map>
 #include <string>
 #include <string_view>

@@ -1,6 +1,9 @@
 #ifndef INSTALLER_UTIL_WORK_ITEMS_CONDITIONAL_WORK_ITEM_H_
 #define INSTALLER_UTIL_WORK_ITEMS_CONDITIONAL_WORK_ITEM_H_
 
+// The work item that runs one of two items, chosen by a condition tested when
+// it runs, and the condition interface.
+
 #include <memory>
 
 #include "installer/util/work_items/work_item.h"

@@ -1,6 +1,9 @@
 #ifndef INSTALLER_UTIL_WORK_ITEMS_REGISTRY_UTIL_H_
 #define INSTALLER_UTIL_WORK_ITEMS_REGISTRY_UTIL_H_
 
+// Registry deletions outside of work items: of keys and of values, outright or
+// when a string value matches.
+
 #include <windows.h>
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 #ifndef INSTALLER_UTIL_WORK_ITEMS_WORK_ITEM_H_
 #define INSTALLER_UTIL_WORK_ITEMS_WORK_ITEM_H_
 
+// The base of every transactional step of an install, with the factories of
+// all work item kinds.
+
 #include <windows.h>
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 #ifndef INSTALLER_UTIL_WORK_ITEMS_WORK_ITEM_CONDITIONS_H_
 #define INSTALLER_UTIL_WORK_ITEMS_WORK_ITEM_CONDITIONS_H_
 
+// Conditions on the file system for a ConditionalWorkItem.
+
 #include "installer/util/work_items/conditional_work_item.h"
 #include "kit/path_name.h"
 
