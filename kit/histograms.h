@@ -1,6 +1,9 @@
 #ifndef KIT_HISTOGRAMS_H_
 #define KIT_HISTOGRAMS_H_
 
+// In-memory histograms: the recorder, the Record* functions that programs call
+// and the text form in which a snapshot is stored.
+
 #include <cstddef>
 #include <cstdint>
 #include <map>

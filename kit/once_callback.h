@@ -1,6 +1,9 @@
 #ifndef KIT_ONCE_CALLBACK_H_
 #define KIT_ONCE_CALLBACK_H_
 
+// OnceCallback: a move-only callable that runs at most once and releases what
+// it holds when it has run.
+
 #include <functional>
 #include <memory>
 #include <type_traits>

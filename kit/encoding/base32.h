@@ -1,6 +1,8 @@
 #ifndef KIT_ENCODING_BASE32_H_
 #define KIT_ENCODING_BASE32_H_
 
+// Base32 encoding with the RFC 4648 alphabet, with or without padding.
+
 #include <cstdint>
 #include <span>
 #include <string>

@@ -1,6 +1,9 @@
 #ifndef KIT_WIN_REGISTRY_KEY_H_
 #define KIT_WIN_REGISTRY_KEY_H_
 
+// An open registry key with its read, write, enumerate and delete operations,
+// each returning the Win32 status of the call behind it.
+
 #include <windows.h>
 
 #include <cstdint>
