@@ -1,6 +1,9 @@
 #ifndef VARNICK_ABS32_UTILS_H_
 #define VARNICK_ABS32_UTILS_H_
 
+// Absolute-address references of an image: the address format, scanning and
+// rewriting them, pruning their locations and walking the gaps between them.
+
 #include <cstdint>
 #include <optional>
 #include <vector>

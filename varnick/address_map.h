@@ -1,6 +1,9 @@
 #ifndef VARNICK_ADDRESS_MAP_H_
 #define VARNICK_ADDRESS_MAP_H_
 
+// Translation between file offsets and RVAs of an image, with synthetic offsets
+// for memory that has no file bytes.
+
 #include <cstdint>
 #include <vector>
 

@@ -1,6 +1,9 @@
 #ifndef VARNICK_APPLY_PATCH_H_
 #define VARNICK_APPLY_PATCH_H_
 
+// The file entry points of the Varnick applier: rebuild a new file from an old
+// one and a patch, by path or on opened files.
+
 #include <string>
 
 #include "kit/win/opened_file.h"

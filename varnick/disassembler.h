@@ -1,6 +1,9 @@
 #ifndef VARNICK_DISASSEMBLER_H_
 #define VARNICK_DISASSEMBLER_H_
 
+// What a disassembler offers reference correction: references, the scanners
+// and rewriters of each kind, and the Disassembler interface.
+
 #include <cstdint>
 #include <memory>
 #include <optional>

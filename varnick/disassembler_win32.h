@@ -1,6 +1,9 @@
 #ifndef VARNICK_DISASSEMBLER_WIN32_H_
 #define VARNICK_DISASSEMBLER_WIN32_H_
 
+// The PE32 and PE32+ disassemblers: the sections as an address map, and the
+// relocation, absolute-address and relative references of the image.
+
 #include <cstdint>
 #include <memory>
 #include <string>

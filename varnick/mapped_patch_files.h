@@ -1,6 +1,9 @@
 #ifndef VARNICK_MAPPED_PATCH_FILES_H_
 #define VARNICK_MAPPED_PATCH_FILES_H_
 
+// Memory-mapped views of the three files of one Varnick apply: the patch and
+// the old file read-only, the new file writable and deleted unless kept.
+
 #include <windows.h>
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 #ifndef VARNICK_PATCH_READER_H_
 #define VARNICK_PATCH_READER_H_
 
+// The Varnick patch format as parsed: header, elements, their streams and the
+// readers that decode them, and ParsePatch, which validates a whole patch.
+
 #include <cstdint>
 #include <map>
 #include <optional>

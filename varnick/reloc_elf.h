@@ -1,6 +1,9 @@
 #ifndef VARNICK_RELOC_ELF_H_
 #define VARNICK_RELOC_ELF_H_
 
+// References held by an ELF image's REL and RELA relocation sections: scanning
+// and rewriting them.
+
 #include <cstdint>
 #include <optional>
 #include <vector>

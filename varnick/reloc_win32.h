@@ -1,6 +1,9 @@
 #ifndef VARNICK_RELOC_WIN32_H_
 #define VARNICK_RELOC_WIN32_H_
 
+// References held by a PE image's base relocation table: walking its blocks,
+// scanning and rewriting its entries.
+
 #include <cstdint>
 #include <optional>
 #include <vector>

@@ -1,6 +1,9 @@
 #ifndef VARNICK_BSDIFF_BSDIFF_APPLY_H_
 #define VARNICK_BSDIFF_BSDIFF_APPLY_H_
 
+// The logic of the bsdiff-style applier on streams: the header, the control,
+// diff and extra blocks, and the checksum of the old file.
+
 #include <cstdint>
 
 #include "varnick/bsdiff/bsdiff_status.h"

@@ -1,6 +1,9 @@
 #ifndef VARNICK_TESTING_BSDIFF_WRITER_H_
 #define VARNICK_TESTING_BSDIFF_WRITER_H_
 
+// Builds bsdiff-style patches for tests, from control triples or from a diff of
+// two files.
+
 #include <cstdint>
 #include <vector>
 

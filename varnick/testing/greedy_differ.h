@@ -1,6 +1,9 @@
 #ifndef VARNICK_TESTING_GREEDY_DIFFER_H_
 #define VARNICK_TESTING_GREEDY_DIFFER_H_
 
+// A small greedy differ that turns two test files into copied blocks and
+// literal bytes, from which the test patch builders work.
+
 #include <cstdint>
 #include <vector>
 

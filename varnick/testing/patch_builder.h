@@ -1,6 +1,9 @@
 #ifndef VARNICK_TESTING_PATCH_BUILDER_H_
 #define VARNICK_TESTING_PATCH_BUILDER_H_
 
+// Builds Varnick patches for tests, from elements given field by field or from
+// a diff of two files.
+
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -1,6 +1,9 @@
 #ifndef VPN_COMMON_IP_LITERAL_H_
 #define VPN_COMMON_IP_LITERAL_H_
 
+// Parsing of IP address literals from outside text, and the dotted-decimal
+// form of an IPv4 address.
+
 #include <array>
 #include <cstdint>
 #include <optional>
