@@ -101,6 +101,18 @@ size_t DropOverlappingAbs32(uint32_t width, std::vector<uint32_t>* locations) {
   return removed;
 }
 
+Abs32Prunings PruneAbs32Locations(ConstByteRange image, Abs32Format format,
+                                  const AddressMap& map,
+                                  std::vector<uint32_t>* locations) {
+  std::sort(locations->begin(), locations->end());
+  Abs32Prunings prunings;
+  prunings.untranslatable =
+      DropUntranslatableAbs32(image, format, map, locations);
+  prunings.overlapping = DropOverlappingAbs32(format.width(), locations);
+  locations->shrink_to_fit();
+  return prunings;
+}
+
 Abs32GapWalker::Abs32GapWalker(ConstByteRange image, ConstByteRange region,
                                const std::vector<uint32_t>& locations,
                                uint32_t width)

@@ -82,6 +82,19 @@ size_t DropUntranslatableAbs32(ConstByteRange image, Abs32Format format,
 // returns how many went.
 size_t DropOverlappingAbs32(uint32_t width, std::vector<uint32_t>* locations);
 
+// What PruneAbs32Locations removed.
+struct Abs32Prunings {
+  size_t untranslatable = 0;
+  size_t overlapping = 0;
+};
+
+// Sorts the abs32 locations that a disassembler collected from its
+// relocations, drops the untranslatable ones and then those overlapping a kept
+// body, and trims the storage.
+Abs32Prunings PruneAbs32Locations(ConstByteRange image, Abs32Format format,
+                                  const AddressMap& map,
+                                  std::vector<uint32_t>* locations);
+
 // Walks the stretches of `region` (a view inside `image`) that lie between
 // absolute-address bodies. `locations` must not overlap for `width`.
 class Abs32GapWalker {

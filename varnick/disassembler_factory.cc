@@ -1,5 +1,6 @@
 #include "varnick/disassembler_factory.h"
 
+#include "varnick/disassembler_elf.h"
 #include "varnick/disassembler_win32.h"
 #include "varnick/no_op_disassembler.h"
 
@@ -16,7 +17,9 @@ std::unique_ptr<Disassembler> CreateDisassembler(ExecutableType type) {
     case ExecutableType::kPeX64:
       return std::make_unique<PeX64Disassembler>();
     case ExecutableType::kElfX86:
+      return std::make_unique<ElfX86Disassembler>();
     case ExecutableType::kElfX64:
+      return std::make_unique<ElfX64Disassembler>();
     case ExecutableType::kElfArm:
     case ExecutableType::kElfArm64:
     case ExecutableType::kZtf:

@@ -1,6 +1,6 @@
-// Parses arbitrary bytes as a PE image of each machine, runs every scanner
-// over the whole image and puts every reference found, plus references at the
-// image's last bytes, into a copy.
+// Parses arbitrary bytes as a PE and an ELF image of each machine, runs every
+// scanner over the whole image and puts every reference found, plus references
+// at the image's last bytes, into a copy.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,7 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)quiet;
-  Exercise(data, size, varnick::ExecutableType::kPeX86);
-  Exercise(data, size, varnick::ExecutableType::kPeX64);
+  for (varnick::ExecutableType type :
+       {varnick::ExecutableType::kPeX86, varnick::ExecutableType::kPeX64,
+        varnick::ExecutableType::kElfX86, varnick::ExecutableType::kElfX64}) {
+    Exercise(data, size, type);
+  }
   return 0;
 }

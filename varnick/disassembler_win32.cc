@@ -161,21 +161,16 @@ void DisassemblerWin32<Traits>::CollectAbs32Locations() {
   std::unique_ptr<ReferenceScanner> relocs = MakeReadRelocs(0, image_size32());
   while (std::optional<Reference> reference = relocs->Next())
     abs32_locations_.push_back(reference->target);
-  std::sort(abs32_locations_.begin(), abs32_locations_.end());
-
-  const size_t untranslatable =
-      DropUntranslatableAbs32(image_, abs32_format(), map_, &abs32_locations_);
-  if (untranslatable > 0) {
-    LOG(WARNING) << "Removed " << untranslatable
+  const Abs32Prunings prunings =
+      PruneAbs32Locations(image_, abs32_format(), map_, &abs32_locations_);
+  if (prunings.untranslatable > 0) {
+    LOG(WARNING) << "Removed " << prunings.untranslatable
                  << " untranslatable abs32 references.";
   }
-  const size_t overlapping =
-      DropOverlappingAbs32(Traits::kAbs32Width, &abs32_locations_);
-  if (overlapping > 0) {
-    LOG(WARNING) << "Removed " << overlapping
+  if (prunings.overlapping > 0) {
+    LOG(WARNING) << "Removed " << prunings.overlapping
                  << " abs32 references with overlapping bodies.";
   }
-  abs32_locations_.shrink_to_fit();
 }
 
 template <typename Traits>
@@ -184,32 +179,20 @@ void DisassemblerWin32<Traits>::CollectRel32Locations() {
   rel32_collected_ = true;
   CollectAbs32Locations();
 
-  CachedOffsetFromRva target_lookup(map_);
   for (const Section& section : sections_) {
     if ((section.characteristics & kCodeCharacteristics) !=
         kCodeCharacteristics) {
       continue;
     }
-    const ConstByteRange region = image_.subspan(
+    const ConstByteRange bytes = image_.subspan(
         section.pointer_to_raw_data,
         std::min(section.size_of_raw_data, section.virtual_size));
-    const uint32_t rva_end = section.virtual_address + section.virtual_size;
     typename Traits::Rel32Finder finder(image_, map_);
-    Abs32GapWalker gaps(image_, region, abs32_locations_, Traits::kAbs32Width);
-    while (gaps.Next()) {
-      finder.SetRange(gaps.gap());
-      while (finder.Next()) {
-        const Rel32Candidate& candidate = finder.candidate();
-        const uint32_t target = candidate.target_rva;
-        if (!target_lookup.Covers(target)) continue;
-        if (!candidate.may_leave_section &&
-            (target < section.virtual_address || target >= rva_end)) {
-          continue;
-        }
-        finder.Keep();
-        rel32_locations_.push_back(candidate.location);
-      }
-    }
+    CollectX86Rel32Locations(finder, image_, map_,
+                             {bytes, section.virtual_address,
+                              section.virtual_address + section.virtual_size},
+                             abs32_locations_, Traits::kAbs32Width,
+                             &rel32_locations_);
   }
   rel32_locations_.shrink_to_fit();
   std::sort(rel32_locations_.begin(), rel32_locations_.end());

@@ -13,6 +13,7 @@
 #include "varnick/disassembler_factory.h"
 #include "varnick/patch_reader.h"
 #include "varnick/reference_correction.h"
+#include "varnick/testing/log_capture.h"
 #include "varnick/testing/patch_builder.h"
 #include "varnick/testing/reference_lists.h"
 #include "varnick/testing/testdata_file.h"
@@ -21,6 +22,7 @@ namespace varnick {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using test_support::ScanKind;
 
 void Put16(Bytes& image, size_t at, uint16_t value) {
   for (int i = 0; i < 2; ++i)
@@ -218,12 +220,6 @@ TEST(DisassemblerWin32Test, ImageIsCutAfterTheLastRawData) {
   EXPECT_FALSE(MakeDisassembler(x64, ExecutableType::kPeX86));
 }
 
-std::vector<Reference> ScanKind(Disassembler& disassembler, size_t kind) {
-  return test_support::ScanReferences(
-      disassembler, disassembler.ListReferenceKinds()[kind], 0,
-      static_cast<uint32_t>(disassembler.size()));
-}
-
 // .text at 0x200 (RVA 0x1000), .data at 0x300 (RVA 0x2000), relocations at
 // 0x400 (RVA 0x3000).
 Bytes X86ImageWithReferences(bool with_relocations) {
@@ -258,15 +254,9 @@ Bytes X86ImageWithReferences(bool with_relocations) {
 // Widths, type tags and pool tags are part of the patch format.
 TEST(DisassemblerWin32Test, KindsOfBothMachines) {
   using Kinds = std::vector<std::array<uint32_t, 3>>;
-  const auto listed = [](const Disassembler& disassembler) {
-    Kinds kinds;
-    for (const ReferenceKind& kind : disassembler.ListReferenceKinds())
-      kinds.push_back({kind.width, kind.type_tag, kind.pool_tag});
-    return kinds;
-  };
-  EXPECT_EQ(listed(PeX86Disassembler()),
+  EXPECT_EQ(test_support::KindShapes(PeX86Disassembler()),
             (Kinds{{2, 0, 0}, {4, 1, 1}, {4, 2, 2}}));
-  EXPECT_EQ(listed(PeX64Disassembler()),
+  EXPECT_EQ(test_support::KindShapes(PeX64Disassembler()),
             (Kinds{{2, 0, 0}, {8, 1, 1}, {4, 2, 2}}));
 }
 
@@ -458,31 +448,9 @@ TEST(DisassemblerWin32FixtureTest, Pe32ImageMatchesTheObjdumpListing) {
             (std::vector<Reference>{{0x418, 0x400}, {0x43D, 0x410}}));
 }
 
-// Collects the text of WARNING lines while it lives.
-class WarningCapture {
- public:
-  WarningCapture() {
-    kit::SetLogMessageHandler(
-        [this](kit::LogSeverity severity, std::string_view line) {
-          if (severity == kit::LOG_WARNING) {
-            const size_t start = line.find("] ");
-            line.remove_prefix(start == std::string_view::npos ? 0 : start + 2);
-            if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-            lines_.emplace_back(line);
-          }
-          return true;
-        });
-  }
-  ~WarningCapture() { kit::SetLogMessageHandler(nullptr); }
-  const std::vector<std::string>& lines() const { return lines_; }
-
- private:
-  std::vector<std::string> lines_;
-};
-
 TEST(DisassemblerWin32Test, WarnsAboutDroppedAbs32AndSectionOrder) {
   {
-    WarningCapture warnings;
+    test_support::LogCapture warnings(kit::LOG_WARNING);
     const Bytes image = X86ImageWithReferences(true);
     PeX86Disassembler disassembler;
     ASSERT_TRUE(disassembler.ParseImage(image));
@@ -493,7 +461,7 @@ TEST(DisassemblerWin32Test, WarnsAboutDroppedAbs32AndSectionOrder) {
                   "Removed 1 untranslatable abs32 references.",
                   "Removed 1 abs32 references with overlapping bodies."}));
   }
-  WarningCapture warnings;
+  test_support::LogCapture warnings(kit::LOG_WARNING);
   PeBuilder builder;
   std::swap(builder.sections[0], builder.sections[1]);
   EXPECT_TRUE(Parses<PeX86Disassembler>(builder.Build()));

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "varnick/abs32_utils.h"
+
 namespace varnick {
 
 namespace {
@@ -13,6 +15,29 @@ bool DisplacementFits(size_t image_size, uint32_t location) {
 }
 
 }  // namespace
+
+void CollectX86Rel32Locations(Rel32DetectorX86& detector, ConstByteRange image,
+                              const AddressMap& map, Rel32CodeRegion region,
+                              const std::vector<uint32_t>& abs32_locations,
+                              uint32_t abs32_width,
+                              std::vector<uint32_t>* locations) {
+  CachedOffsetFromRva target_lookup(map);
+  Abs32GapWalker gaps(image, region.bytes, abs32_locations, abs32_width);
+  while (gaps.Next()) {
+    detector.SetRange(gaps.gap());
+    while (detector.Next()) {
+      const Rel32Candidate& candidate = detector.candidate();
+      const uint32_t target = candidate.target_rva;
+      if (!target_lookup.Covers(target)) continue;
+      if (!candidate.may_leave_section &&
+          (target < region.rva_begin || target >= region.rva_end)) {
+        continue;
+      }
+      detector.Keep();
+      locations->push_back(candidate.location);
+    }
+  }
+}
 
 Rel32ScannerX86::Rel32ScannerX86(ConstByteRange image, uint32_t lo, uint32_t hi,
                                  const std::vector<uint32_t>& locations,

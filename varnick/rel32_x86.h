@@ -8,8 +8,27 @@
 #include "varnick/address_map.h"
 #include "varnick/byte_cursor.h"
 #include "varnick/disassembler.h"
+#include "varnick/rel32_detector.h"
 
 namespace varnick {
+
+// The code section of an image that a rel32 scan covers: its bytes and the
+// RVA range that a branch may not leave.
+struct Rel32CodeRegion {
+  ConstByteRange bytes;  // A view inside the image.
+  uint32_t rva_begin = 0;
+  uint32_t rva_end = 0;
+};
+
+// Runs `detector` over the stretches of `region` between the bodies of
+// `abs32_locations` (`abs32_width` bytes each) and appends to `locations` the
+// displacement of every candidate whose target some section covers, unless
+// the candidate is a branch that leaves the region's RVA range.
+void CollectX86Rel32Locations(Rel32DetectorX86& detector, ConstByteRange image,
+                              const AddressMap& map, Rel32CodeRegion region,
+                              const std::vector<uint32_t>& abs32_locations,
+                              uint32_t abs32_width,
+                              std::vector<uint32_t>* locations);
 
 // Yields the x86/x64 relative displacements listed in `locations` (ascending
 // offsets of 4-byte displacements) that lie in [lo, hi), with the offset each

@@ -9,18 +9,19 @@
 
 namespace varnick::test_support {
 
-// Collects the text of every ERROR line (without prefix and line break) while
-// it lives, instead of writing it.
+// Collects the text of every line of `lowest` severity or above (ERROR unless
+// said otherwise), without prefix and line break, while it lives, instead of
+// writing it.
 class LogCapture {
  public:
-  LogCapture() {
+  explicit LogCapture(kit::LogSeverity lowest = kit::LOG_ERROR) {
     kit::SetLogMessageHandler(
-        [this](kit::LogSeverity severity, std::string_view line) {
-          if (severity >= kit::LOG_ERROR) {
+        [this, lowest](kit::LogSeverity severity, std::string_view line) {
+          if (severity >= lowest) {
             const size_t start = line.find("] ");
             line.remove_prefix(start == std::string_view::npos ? 0 : start + 2);
             if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-            errors_.emplace_back(line);
+            lines_.emplace_back(line);
           }
           return true;
         });
@@ -29,14 +30,15 @@ class LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
   ~LogCapture() { kit::SetLogMessageHandler(nullptr); }
 
-  const std::vector<std::string>& errors() const { return errors_; }
+  const std::vector<std::string>& lines() const { return lines_; }
+  const std::vector<std::string>& errors() const { return lines_; }
   std::string last_error() const {
-    return errors_.empty() ? std::string() : errors_.back();
+    return lines_.empty() ? std::string() : lines_.back();
   }
-  void Clear() { errors_.clear(); }
+  void Clear() { lines_.clear(); }
 
  private:
-  std::vector<std::string> errors_;
+  std::vector<std::string> lines_;
 };
 
 }  // namespace varnick::test_support

@@ -1,6 +1,8 @@
 #ifndef VARNICK_TESTING_REFERENCE_LISTS_H_
 #define VARNICK_TESTING_REFERENCE_LISTS_H_
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,6 +28,23 @@ inline std::vector<Reference> ScanReferences(Disassembler& disassembler,
   std::unique_ptr<ReferenceScanner> scanner =
       disassembler.MakeScanner(kind, lower, upper);
   return DrainScanner(*scanner);
+}
+
+// Every reference of the kind at position `kind` of the disassembler's list.
+inline std::vector<Reference> ScanKind(Disassembler& disassembler,
+                                       size_t kind) {
+  return ScanReferences(disassembler, disassembler.ListReferenceKinds()[kind],
+                        0, static_cast<uint32_t>(disassembler.size()));
+}
+
+// Width, type tag and pool tag of each kind, in list order: part of the patch
+// format.
+inline std::vector<std::array<uint32_t, 3>> KindShapes(
+    const Disassembler& disassembler) {
+  std::vector<std::array<uint32_t, 3>> shapes;
+  for (const ReferenceKind& kind : disassembler.ListReferenceKinds())
+    shapes.push_back({kind.width, kind.type_tag, kind.pool_tag});
+  return shapes;
 }
 
 }  // namespace varnick::test_support

@@ -9,6 +9,7 @@
 #include "varnick/testing/bsdiff_writer.h"
 #include "varnick/testing/fuzz_old_file.h"
 #include "varnick/testing/greedy_differ.h"
+#include "varnick/testing/image_fixtures.h"
 #include "varnick/testing/patch_builder.h"
 #include "varnick/testing/reference_patch_builder.h"
 #include "varnick/testing/testdata_file.h"
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
   if (argc != 5) {
     std::fprintf(stderr,
                  "usage: %s <patch_reader dir> <apply dir> <bsdiff dir> "
-                 "<pe_apply dir>\n",
+                 "<image_apply dir>\n",
                  argv[0]);
     return 2;
   }
@@ -68,25 +69,19 @@ int main(int argc, char** argv) {
   spec.elements.push_back(element);
   WriteFile(std::string(argv[1]) + "/pools", spec.Build());
 
-  // Reference-corrected patches between the two builds of the PE fixture.
-  const struct {
-    const char* architecture;
-    varnick::ExecutableType type;
-  } kPeFixtures[] = {{"x64", varnick::ExecutableType::kPeX64},
-                     {"x86", varnick::ExecutableType::kPeX86}};
-  for (const auto& fixture : kPeFixtures) {
-    const std::string suffix = std::string("_") + fixture.architecture;
-    const std::optional<varnick::test_support::PatchSpec> pe_patch =
+  // Reference-corrected patches between the two builds of each image fixture.
+  for (const varnick::test_support::ImageFixture& fixture :
+       varnick::test_support::kImageFixtures) {
+    const std::optional<varnick::test_support::PatchSpec> patch =
         varnick::test_support::BuildReferenceCorrectedPatch(
-            varnick::test_support::ReadTestData("pe/app_v1" + suffix + ".exe"),
-            varnick::test_support::ReadTestData("pe/app_v2" + suffix + ".exe"),
+            varnick::test_support::ReadTestData(fixture.old_path),
+            varnick::test_support::ReadTestData(fixture.new_path),
             fixture.type);
-    if (!pe_patch) {
-      std::fprintf(stderr, "the %s fixtures are not PE images\n",
-                   fixture.architecture);
+    if (!patch) {
+      std::fprintf(stderr, "the %s fixtures do not parse\n", fixture.name);
       return 1;
     }
-    WriteFile(std::string(argv[4]) + "/app" + suffix, pe_patch->Build());
+    WriteFile(std::string(argv[4]) + "/" + fixture.name, patch->Build());
   }
   return 0;
 }

@@ -1,7 +1,8 @@
-// Applies arbitrary patches to the first builds of the PE fixture program, x64
-// and x86 (both 3072 bytes), so that reference correction runs over real
-// images with hostile equivalences, deltas and extra targets. The old CRC in
-// the parsed header is set to the right value for each image.
+// Applies arbitrary patches to the first builds of the fixture program, for
+// every machine with a disassembler (PE and ELF alike), so that reference
+// correction runs over real images with hostile equivalences, deltas and extra
+// targets. A patch is tried on each image of its old size, with the old CRC in
+// the parsed header set to the right value for that image.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,14 +11,18 @@
 #include "varnick/crc32.h"
 #include "varnick/element_apply.h"
 #include "varnick/patch_reader.h"
+#include "varnick/testing/image_fixtures.h"
 #include "varnick/testing/testdata_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<std::vector<uint8_t>> old_images = [] {
     kit::SetMinLogLevel(kit::LOG_FATAL);
-    return std::vector<std::vector<uint8_t>>{
-        varnick::test_support::ReadTestData("pe/app_v1_x64.exe"),
-        varnick::test_support::ReadTestData("pe/app_v1_x86.exe")};
+    std::vector<std::vector<uint8_t>> images;
+    for (const varnick::test_support::ImageFixture& fixture :
+         varnick::test_support::kImageFixtures) {
+      images.push_back(varnick::test_support::ReadTestData(fixture.old_path));
+    }
+    return images;
   }();
   constexpr uint32_t kMaxNewSize = 1 << 20;
 

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "varnick/disassembler_factory.h"
 #include "varnick/element_apply.h"
 #include "varnick/patch_reader.h"
+#include "varnick/testing/image_fixtures.h"
 #include "varnick/testing/patch_builder.h"
 #include "varnick/testing/reference_lists.h"
 #include "varnick/testing/reference_patch_builder.h"
@@ -26,26 +26,17 @@ namespace varnick {
 namespace {
 
 using test_support::Bytes;
+using test_support::ImageFixture;
 using test_support::PatchSpec;
 using test_support::ReadTestData;
 
-struct Fixture {
-  const char* architecture;
-  ExecutableType type;
-};
-
-void PrintTo(const Fixture& fixture, std::ostream* out) {
-  *out << fixture.architecture;
-}
-
-class PePatchTest : public test_support::ScratchFilesTest,
-                    public ::testing::WithParamInterface<Fixture> {
+class ImagePatchTest : public test_support::ScratchFilesTest,
+                       public ::testing::WithParamInterface<ImageFixture> {
  protected:
   void SetUp() override {
     ScratchFilesTest::SetUp();
-    const std::string suffix = std::string("_") + GetParam().architecture;
-    old_image_ = ReadTestData("pe/app_v1" + suffix + ".exe");
-    new_image_ = ReadTestData("pe/app_v2" + suffix + ".exe");
+    old_image_ = ReadTestData(GetParam().old_path);
+    new_image_ = ReadTestData(GetParam().new_path);
   }
 
   // Applies `patch` to the old image, through the files of the scratch
@@ -70,7 +61,7 @@ class PePatchTest : public test_support::ScratchFilesTest,
   Bytes new_image_;
 };
 
-TEST_P(PePatchTest, ReferenceCorrectionRebuildsTheNewVersion) {
+TEST_P(ImagePatchTest, ReferenceCorrectionRebuildsTheNewVersion) {
   std::optional<PatchSpec> spec = test_support::BuildReferenceCorrectedPatch(
       old_image_, new_image_, GetParam().type);
   ASSERT_TRUE(spec);
@@ -106,11 +97,11 @@ TEST_P(PePatchTest, ReferenceCorrectionRebuildsTheNewVersion) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothArchitectures, PePatchTest,
-    ::testing::Values(Fixture{"x64", ExecutableType::kPeX64},
-                      Fixture{"x86", ExecutableType::kPeX86}),
-    [](const auto& info) { return std::string(info.param.architecture); });
+INSTANTIATE_TEST_SUITE_P(EveryMachine, ImagePatchTest,
+                         ::testing::ValuesIn(test_support::kImageFixtures),
+                         [](const auto& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace varnick
