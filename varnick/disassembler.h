@@ -51,6 +51,16 @@ class NoOpReferenceRewriter : public ReferenceRewriter {
   void Put(Reference) override {}
 };
 
+// Combines the displacement of a reference in one image with the instruction
+// bytes at a place in another; the view stays valid until the next call or the
+// mixer's end.
+class ReferenceMixer {
+ public:
+  virtual ~ReferenceMixer() = default;
+  virtual ConstByteRange MixReferenceBytes(uint32_t source_offset,
+                                           uint32_t instruction_offset) = 0;
+};
+
 class Disassembler;
 
 // One kind of reference a disassembler finds. Kinds sharing a `pool_tag` share
@@ -60,6 +70,8 @@ struct ReferenceKind {
       uint32_t lower, uint32_t upper);
   using RewriterMaker = std::unique_ptr<ReferenceRewriter> (Disassembler::*)(
       MutableByteRange image);
+  using MixerMaker = std::unique_ptr<ReferenceMixer> (Disassembler::*)(
+      ConstByteRange displacement_source, ConstByteRange instruction_source);
 
   uint32_t width = 0;    // Bytes the reference occupies: 2, 4 or 8.
   uint8_t type_tag = 0;  // Position of the kind in its disassembler's list.
@@ -69,6 +81,8 @@ struct ReferenceKind {
   // A rewriter into `image`, the writable view of the element this disassembler
   // parsed.
   RewriterMaker make_writer = nullptr;
+  // Only the ARM branch kinds have one; applying a patch never uses it.
+  MixerMaker make_mixer = nullptr;
 };
 
 // Lets a derived class name its own member functions in its kind list.
@@ -82,6 +96,21 @@ ReferenceKind MakeReferenceKind(uint32_t width, uint8_t type_tag,
   return {width, type_tag, pool_tag,
           static_cast<ReferenceKind::ScannerMaker>(make_reader),
           static_cast<ReferenceKind::RewriterMaker>(make_writer)};
+}
+
+template <typename Derived>
+ReferenceKind MakeReferenceKind(
+    uint32_t width, uint8_t type_tag, uint8_t pool_tag,
+    std::unique_ptr<ReferenceScanner> (Derived::*make_reader)(uint32_t,
+                                                              uint32_t),
+    std::unique_ptr<ReferenceRewriter> (Derived::*make_writer)(
+        MutableByteRange),
+    std::unique_ptr<ReferenceMixer> (Derived::*make_mixer)(ConstByteRange,
+                                                           ConstByteRange)) {
+  ReferenceKind kind =
+      MakeReferenceKind(width, type_tag, pool_tag, make_reader, make_writer);
+  kind.make_mixer = static_cast<ReferenceKind::MixerMaker>(make_mixer);
+  return kind;
 }
 
 // Reads one executable element image and offers the kinds of references it
@@ -108,6 +137,13 @@ class Disassembler {
   std::unique_ptr<ReferenceRewriter> MakeRewriter(const ReferenceKind& kind,
                                                   MutableByteRange image) {
     return (this->*kind.make_writer)(image);
+  }
+  // Nothing for a kind without a mixer.
+  std::unique_ptr<ReferenceMixer> MakeMixer(const ReferenceKind& kind,
+                                            ConstByteRange displacement_source,
+                                            ConstByteRange instruction_source) {
+    if (!kind.make_mixer) return nullptr;
+    return (this->*kind.make_mixer)(displacement_source, instruction_source);
   }
 
  protected:
