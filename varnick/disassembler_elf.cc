@@ -280,7 +280,10 @@ void ElfX86FamilyDisassembler<Traits>::ScanCodeSection(
 template <typename Traits>
 void ElfX86FamilyDisassembler<Traits>::FinishRel32Locations() {
   rel32_locations_.shrink_to_fit();
-  std::sort(rel32_locations_.begin(), rel32_locations_.end());
+  // Code sections are scanned in file order, so the list is usually sorted
+  // already.
+  if (!std::is_sorted(rel32_locations_.begin(), rel32_locations_.end()))
+    std::sort(rel32_locations_.begin(), rel32_locations_.end());
 }
 
 template <typename Traits>
@@ -298,8 +301,12 @@ ElfX86FamilyDisassembler<Traits>::MakeWriteRel32(MutableByteRange image) {
 
 template bool LooksLikeElfImage<ElfX86Traits>(ConstByteRange image);
 template bool LooksLikeElfImage<ElfX64Traits>(ConstByteRange image);
+template bool LooksLikeElfImage<ElfArmTraits>(ConstByteRange image);
+template bool LooksLikeElfImage<ElfArm64Traits>(ConstByteRange image);
 template class ElfDisassembler<ElfX86Traits>;
 template class ElfDisassembler<ElfX64Traits>;
+template class ElfDisassembler<ElfArmTraits>;
+template class ElfDisassembler<ElfArm64Traits>;
 template class ElfX86FamilyDisassembler<ElfX86Traits>;
 template class ElfX86FamilyDisassembler<ElfX64Traits>;
 

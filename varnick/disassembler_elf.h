@@ -84,6 +84,22 @@ struct ElfX64Traits {
   using Rel32Finder = Rel32DetectorX64;
 };
 
+struct ElfArmTraits {
+  using Layout = Elf32Layout;
+  static constexpr ExecutableType kType = ExecutableType::kElfArm;
+  static constexpr const char* kTypeName = "ELF ARM";
+  static constexpr uint16_t kMachine = 40;    // EM_ARM
+  static constexpr uint32_t kRelocType = 23;  // R_ARM_RELATIVE
+};
+
+struct ElfArm64Traits {
+  using Layout = Elf64Layout;
+  static constexpr ExecutableType kType = ExecutableType::kElfArm64;
+  static constexpr const char* kTypeName = "ELF ARM64";
+  static constexpr uint16_t kMachine = 183;     // EM_AARCH64
+  static constexpr uint32_t kRelocType = 1027;  // R_AARCH64_RELATIVE
+};
+
 // The section header fields that are read, widened to 64 bits.
 struct ElfSectionHeader {
   uint32_t type = 0;
@@ -199,6 +215,8 @@ using ElfX64Disassembler = ElfX86FamilyDisassembler<ElfX64Traits>;
 
 extern template class ElfDisassembler<ElfX86Traits>;
 extern template class ElfDisassembler<ElfX64Traits>;
+extern template class ElfDisassembler<ElfArmTraits>;
+extern template class ElfDisassembler<ElfArm64Traits>;
 extern template class ElfX86FamilyDisassembler<ElfX86Traits>;
 extern template class ElfX86FamilyDisassembler<ElfX64Traits>;
 

@@ -426,78 +426,121 @@ TEST(ElfDisassemblerTest, WarnsAboutDroppedAbs32) {
   EXPECT_EQ(ScanKind(overlapping, 1), (std::vector<Reference>{{0x200, 0x110}}));
 }
 
-// testdata/elf/app_v1_x64 and app_v1_x86 are testdata/pe/app_v1.c built by
+// testdata/elf/app_v1_* are testdata/pe/app_v1.c built by
 // testdata/elf/build.sh. The expected references come from the cross
-// objdump's section table, relocation listing and disassembly.
-TEST(ElfDisassemblerFixtureTest, X64ImageMatchesTheObjdumpListing) {
-  const Bytes image = test_support::ReadTestData("elf/app_v1_x64");
-  std::unique_ptr<Disassembler> disassembler =
-      MakeDisassembler(image, ExecutableType::kElfX64);
-  ASSERT_TRUE(disassembler);
-  EXPECT_EQ(disassembler->size(), image.size());
-  // .rela.dyn at 0x160: eight R_X86_64_RELATIVE entries for .data.rel.ro at
-  // 0x300 (the four operations, then the four names); file offsets equal
-  // RVAs.
-  std::vector<Reference> relocations;
-  for (uint32_t i = 0; i < 8; ++i)
-    relocations.push_back({0x160 + 24 * i, 0x300 + 8 * i});
-  EXPECT_EQ(ScanKind(*disassembler, 0), relocations);
-  EXPECT_EQ(ScanKind(*disassembler, 1),
-            (std::vector<Reference>{{0x300, 0x220},
-                                    {0x308, 0x22B},
-                                    {0x310, 0x236},
-                                    {0x318, 0x242},
-                                    {0x320, 0x2E4},
-                                    {0x328, 0x2E8},
-                                    {0x330, 0x2EE},
-                                    {0x338, 0x2F5}}));
-  // MOV from .bss at 0x220, LEA of the tables at 0x25E and 0x270, CALLs at
-  // 0x2AE, 0x2B7, 0x2CC and 0x2D8; the other RIP-relative forms (ADD, SUB)
-  // are not branches or loads the detector knows.
-  EXPECT_EQ(ScanKind(*disassembler, 2),
-            (std::vector<Reference>{{0x222, 0x440},
-                                    {0x261, 0x300},
-                                    {0x273, 0x320},
-                                    {0x2AF, 0x24D},
-                                    {0x2B8, 0x26D},
-                                    {0x2CD, 0x220},
-                                    {0x2D9, 0x22B}}));
+// binutils' section tables, relocation listings, section contents and
+// disassembly.
+TEST(ElfDisassemblerFixtureTest, RelocationsMatchTheReadelfListing) {
+  // Each image has eight relative relocations, for the words of its
+  // .data.rel.ro: the four operations, then the four names.
+  const struct {
+    const char* fixture;
+    ExecutableType type;
+    uint32_t relocations;  // File offset of .rel(a).dyn.
+    uint32_t entry_size;
+    uint32_t words;  // File offset of .data.rel.ro.
+    uint32_t word_size;
+    std::vector<uint32_t> targets;
+  } cases[] = {
+      {"elf/app_v1_x64",
+       ExecutableType::kElfX64,
+       0x160,
+       24,
+       0x300,
+       8,
+       {0x220, 0x22B, 0x236, 0x242, 0x2E4, 0x2E8, 0x2EE, 0x2F5}},
+      {"elf/app_v1_x86",
+       ExecutableType::kElfX86,
+       0xE0,
+       8,
+       0x300,
+       4,
+       {0x120, 0x139, 0x151, 0x16A, 0x234, 0x238, 0x23E, 0x245}},
+      // .data.rel.ro at address 0x404; every other section at its offset.
+      {"elf/app_v1_arm",
+       ExecutableType::kElfArm,
+       0x15C,
+       8,
+       0x304,
+       4,
+       {0x19C, 0x1B8, 0x1D8, 0x1F0, 0x2E8, 0x2EC, 0x2F4, 0x2FC}},
+      // Thumb functions: their addresses have bit 0 set.
+      {"elf/app_v1_thumb",
+       ExecutableType::kElfArm,
+       0x15C,
+       8,
+       0x300,
+       4,
+       {0x19D, 0x1AD, 0x1C1, 0x1D1, 0x270, 0x274, 0x27C, 0x284}},
+      {"elf/app_v1_arm64",
+       ExecutableType::kElfArm64,
+       0x1C8,
+       24,
+       0x500,
+       8,
+       {0x288, 0x29C, 0x2B8, 0x2C8, 0x3C8, 0x3D0, 0x3D8, 0x3E0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const Bytes image = test_support::ReadTestData(c.fixture);
+    std::unique_ptr<Disassembler> disassembler =
+        MakeDisassembler(image, c.type);
+    ASSERT_TRUE(disassembler);
+    EXPECT_EQ(disassembler->size(), image.size());
+    std::vector<Reference> relocations;
+    std::vector<Reference> words;
+    for (uint32_t i = 0; i < 8; ++i) {
+      relocations.push_back(
+          {c.relocations + c.entry_size * i, c.words + c.word_size * i});
+      words.push_back({c.words + c.word_size * i, c.targets[i]});
+    }
+    EXPECT_EQ(ScanKind(*disassembler, 0), relocations);
+    EXPECT_EQ(ScanKind(*disassembler, 1), words);
+  }
 }
 
-TEST(ElfDisassemblerFixtureTest, X86ImageMatchesTheObjdumpListing) {
-  const Bytes image = test_support::ReadTestData("elf/app_v1_x86");
-  std::unique_ptr<Disassembler> disassembler =
-      MakeDisassembler(image, ExecutableType::kElfX86);
-  ASSERT_TRUE(disassembler);
-  EXPECT_EQ(disassembler->size(), image.size());
-  // .rel.dyn at 0xE0: eight R_386_RELATIVE entries for .data.rel.ro at 0x300.
-  std::vector<Reference> relocations;
-  for (uint32_t i = 0; i < 8; ++i)
-    relocations.push_back({0xE0 + 8 * i, 0x300 + 4 * i});
-  EXPECT_EQ(ScanKind(*disassembler, 0), relocations);
-  EXPECT_EQ(ScanKind(*disassembler, 1),
-            (std::vector<Reference>{{0x300, 0x120},
-                                    {0x304, 0x139},
-                                    {0x308, 0x151},
-                                    {0x30C, 0x16A},
-                                    {0x310, 0x234},
-                                    {0x314, 0x238},
-                                    {0x318, 0x23E},
-                                    {0x31C, 0x245}}));
-  // Every CALL rel32; the calls through the operation table and the short
-  // branches have no 32-bit displacement. The two program-counter thunks sit
-  // at 0x22C and 0x230.
-  EXPECT_EQ(ScanKind(*disassembler, 2),
-            (std::vector<Reference>{{0x121, 0x22C},
-                                    {0x13A, 0x22C},
-                                    {0x152, 0x230},
-                                    {0x16B, 0x230},
-                                    {0x186, 0x230},
-                                    {0x1AD, 0x230},
-                                    {0x1F2, 0x182},
-                                    {0x1FC, 0x1AC},
-                                    {0x214, 0x120},
-                                    {0x21F, 0x139}}));
+TEST(ElfDisassemblerFixtureTest, Rel32MatchesTheObjdumpListing) {
+  const struct {
+    const char* fixture;
+    ExecutableType type;
+    std::vector<Reference> rel32;
+  } cases[] = {
+      // MOV from .bss at 0x220, LEA of the tables at 0x25E and 0x270, CALLs
+      // at 0x2AE, 0x2B7, 0x2CC and 0x2D8; the other RIP-relative forms (ADD,
+      // SUB) are not branches or loads the detector knows.
+      {"elf/app_v1_x64",
+       ExecutableType::kElfX64,
+       {{0x222, 0x440},
+        {0x261, 0x300},
+        {0x273, 0x320},
+        {0x2AF, 0x24D},
+        {0x2B8, 0x26D},
+        {0x2CD, 0x220},
+        {0x2D9, 0x22B}}},
+      // Every CALL rel32; the calls through the operation table and the short
+      // branches have no 32-bit displacement. The two program-counter thunks
+      // sit at 0x22C and 0x230.
+      {"elf/app_v1_x86",
+       ExecutableType::kElfX86,
+       {{0x121, 0x22C},
+        {0x13A, 0x22C},
+        {0x152, 0x230},
+        {0x16B, 0x230},
+        {0x186, 0x230},
+        {0x1AD, 0x230},
+        {0x1F2, 0x182},
+        {0x1FC, 0x1AC},
+        {0x214, 0x120},
+        {0x21F, 0x139}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    const Bytes image = test_support::ReadTestData(c.fixture);
+    std::unique_ptr<Disassembler> disassembler =
+        MakeDisassembler(image, c.type);
+    ASSERT_TRUE(disassembler);
+    EXPECT_EQ(ScanKind(*disassembler, 2), c.rel32);
+  }
 }
 
 }  // namespace

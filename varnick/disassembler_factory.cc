@@ -1,6 +1,7 @@
 #include "varnick/disassembler_factory.h"
 
 #include "varnick/disassembler_elf.h"
+#include "varnick/disassembler_elf_arm.h"
 #include "varnick/disassembler_win32.h"
 #include "varnick/no_op_disassembler.h"
 
@@ -21,7 +22,9 @@ std::unique_ptr<Disassembler> CreateDisassembler(ExecutableType type) {
     case ExecutableType::kElfX64:
       return std::make_unique<ElfX64Disassembler>();
     case ExecutableType::kElfArm:
+      return std::make_unique<ElfArmDisassembler>();
     case ExecutableType::kElfArm64:
+      return std::make_unique<ElfArm64Disassembler>();
     case ExecutableType::kZtf:
     case ExecutableType::kDex:
       break;

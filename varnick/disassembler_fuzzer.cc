@@ -1,6 +1,7 @@
 // Parses arbitrary bytes as a PE and an ELF image of each machine, runs every
-// scanner over the whole image and puts every reference found, plus references
-// at the image's last bytes, into a copy.
+// scanner over the whole image, puts every reference found, plus references
+// at the image's last bytes, into a copy, and mixes each found branch into the
+// instruction at the image's start.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -24,8 +25,12 @@ void Exercise(const uint8_t* data, size_t size, varnick::ExecutableType type) {
         disassembler->MakeRewriter(kind, copy);
     std::unique_ptr<varnick::ReferenceScanner> scanner =
         disassembler->MakeScanner(kind, 0, image_size);
-    while (std::optional<varnick::Reference> reference = scanner->Next())
+    std::unique_ptr<varnick::ReferenceMixer> mixer = disassembler->MakeMixer(
+        kind, disassembler->image(), disassembler->image());
+    while (std::optional<varnick::Reference> reference = scanner->Next()) {
       rewriter->Put(*reference);
+      if (mixer) mixer->MixReferenceBytes(reference->location, 0);
+    }
     for (uint32_t back = 0; back <= 8 && back <= image_size; ++back) {
       rewriter->Put({image_size - back, 0});
       rewriter->Put({image_size - back, image_size - back});
@@ -43,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)quiet;
   for (varnick::ExecutableType type :
        {varnick::ExecutableType::kPeX86, varnick::ExecutableType::kPeX64,
-        varnick::ExecutableType::kElfX86, varnick::ExecutableType::kElfX64}) {
+        varnick::ExecutableType::kElfX86, varnick::ExecutableType::kElfX64,
+        varnick::ExecutableType::kElfArm, varnick::ExecutableType::kElfArm64}) {
     Exercise(data, size, type);
   }
   return 0;

@@ -11,8 +11,7 @@
 
 #include "kit/logging.h"
 #include "varnick/disassembler_factory.h"
-#include "varnick/patch_reader.h"
-#include "varnick/reference_correction.h"
+#include "varnick/testing/element_correction.h"
 #include "varnick/testing/log_capture.h"
 #include "varnick/testing/patch_builder.h"
 #include "varnick/testing/reference_lists.h"
@@ -330,18 +329,8 @@ TEST(DisassemblerWin32Test, Rel32ScanStopsAtTheMemorySize) {
 // `new_image`, which already holds the copied bytes.
 bool CorrectX86(const Bytes& old_image, test_support::ElementSpec spec,
                 Bytes* new_image) {
-  test_support::PatchSpec patch;
-  patch.old_size = static_cast<uint32_t>(old_image.size());
-  patch.new_size = static_cast<uint32_t>(new_image->size());
-  spec.exe_type = static_cast<uint32_t>(ExecutableType::kPeX86);
-  spec.old_length = patch.old_size;
-  spec.new_length = patch.new_size;
-  patch.elements.push_back(spec);
-  const Bytes bytes = patch.Build();
-  ParsedPatch parsed;
-  EXPECT_TRUE(ParsePatch(bytes, &parsed));
-  return ApplyReferenceCorrection(ExecutableType::kPeX86, old_image,
-                                  parsed.elements[0], *new_image);
+  return test_support::CorrectElement(ExecutableType::kPeX86, old_image, spec,
+                                      *new_image);
 }
 
 // Every reference kind, each re-aimed once (deltas 0).

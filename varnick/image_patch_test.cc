@@ -2,6 +2,7 @@
 // between versions, rebuild the new image only through reference correction.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,7 +71,8 @@ TEST_P(ImagePatchTest, ReferenceCorrectionRebuildsTheNewVersion) {
   EXPECT_EQ(rebuilt, new_image_);
 
   // The same copies and corrections of single bytes without the reference
-  // correction leave moved references stale, in every kind of reference.
+  // correction leave moved references stale, in every pool (within a pool,
+  // a kind may hold only short branches that moved with their targets).
   test_support::ElementSpec& element = spec->elements.front();
   element.exe_type = static_cast<uint32_t>(ExecutableType::kNoOp);
   element.reference_deltas.clear();
@@ -80,8 +82,9 @@ TEST_P(ImagePatchTest, ReferenceCorrectionRebuildsTheNewVersion) {
   std::unique_ptr<Disassembler> disassembler =
       MakeDisassembler(new_image_, GetParam().type);
   ASSERT_TRUE(disassembler);
+  std::map<uint8_t, int> stale_per_pool;
   for (const ReferenceKind& kind : disassembler->ListReferenceKinds()) {
-    int stale = 0;
+    int& stale = stale_per_pool[kind.pool_tag];
     for (const Reference& reference : test_support::ScanReferences(
              *disassembler, kind, 0,
              static_cast<uint32_t>(new_image_.size()))) {
@@ -93,7 +96,10 @@ TEST_P(ImagePatchTest, ReferenceCorrectionRebuildsTheNewVersion) {
         }
       }
     }
-    EXPECT_GT(stale, 0) << "kind " << int{kind.type_tag};
+  }
+  EXPECT_EQ(stale_per_pool.size(), 3u);
+  for (const auto& [pool, stale] : stale_per_pool) {
+    EXPECT_GT(stale, 0) << "pool " << int{pool};
   }
 }
 

@@ -13,6 +13,12 @@ uint64_t AlignUp(uint64_t offset, uint64_t alignment) {
   return (offset + alignment - 1) / alignment * alignment;
 }
 
+template <typename E>
+bool Matches(uint32_t code) {
+  int32_t unused = 0;
+  return E::GetDisplacement(code, &unused) != 0;
+}
+
 // Failed mixes still warned about in this process.
 int g_mix_failure_reports_left = 10;
 
@@ -20,7 +26,7 @@ int g_mix_failure_reports_left = 10;
 
 ArmRel32Detector::ArmRel32Detector(ConstByteRange image, const AddressMap& map,
                                    bool thumb2)
-    : Rel32Detector(image, map), thumb2_(thumb2) {}
+    : ArmBranchDetector(image, map), thumb2_(thumb2) {}
 
 std::optional<Rel32Detector::ResumePoints> ArmRel32Detector::Detect(
     ConstByteRange range) {
@@ -51,31 +57,39 @@ std::optional<Rel32Detector::ResumePoints> ArmRel32Detector::DetectThumb2(
   const uint64_t end = OffsetOf(range.data()) + range.size();
   uint64_t p = AlignUp(OffsetOf(range.data()), 2);
   while (p + 2 <= end) {
-    const uint32_t location = static_cast<uint32_t>(p);
     const uint32_t halfword = FetchCodeUnit(ArmCodeUnit::kHalfword, &image_[p]);
     const uint32_t size = halfword >= 0xE800 ? 4 : 2;
-    uint32_t target = 0;
+    // The encodings tried at one position are disjoint, so the RVA, looked up
+    // only for a code that matches one, decides nothing else.
+    uint32_t code = halfword;
     uint8_t type = kNoArmAddressType;
     if (size == 2) {
-      const uint32_t rva = offset_to_rva_.Lookup(location);
-      if (ArmT8::GetTarget(rva, halfword, &target)) {
+      if (Matches<ArmT8>(code)) {
         type = kArmT8;
-      } else if (ArmT11::GetTarget(rva, halfword, &target)) {
+      } else if (Matches<ArmT11>(code)) {
         type = kArmT11;
       }
     } else if (p + 4 <= end) {
-      const uint32_t rva = offset_to_rva_.Lookup(location);
-      const uint32_t code =
-          FetchCodeUnit(ArmCodeUnit::kHalfwordPair, &image_[p]);
-      if (ArmT20::GetTarget(rva, code, &target)) {
+      code = FetchCodeUnit(ArmCodeUnit::kHalfwordPair, &image_[p]);
+      if (Matches<ArmT20>(code)) {
         type = kArmT20;
-      } else if (ArmT24::GetTarget(rva, code, &target)) {
+      } else if (Matches<ArmT24>(code)) {
         type = kArmT24;
       }
     }
     if (type != kNoArmAddressType) {
-      candidate_ = {location, target, type};
-      return ResumePoints{p + size, p + size};
+      const uint32_t location = static_cast<uint32_t>(p);
+      const uint32_t rva = offset_to_rva_.Lookup(location);
+      uint32_t target = 0;
+      const bool found =
+          type == kArmT8    ? ArmT8::GetTarget(rva, code, &target)
+          : type == kArmT11 ? ArmT11::GetTarget(rva, code, &target)
+          : type == kArmT20 ? ArmT20::GetTarget(rva, code, &target)
+                            : ArmT24::GetTarget(rva, code, &target);
+      if (found) {
+        candidate_ = {location, target, type};
+        return ResumePoints{p + size, p + size};
+      }
     }
     p += size;
   }
@@ -84,7 +98,7 @@ std::optional<Rel32Detector::ResumePoints> ArmRel32Detector::DetectThumb2(
 
 Arm64Rel32Detector::Arm64Rel32Detector(ConstByteRange image,
                                        const AddressMap& map)
-    : Rel32Detector(image, map) {}
+    : ArmBranchDetector(image, map) {}
 
 std::optional<Rel32Detector::ResumePoints> Arm64Rel32Detector::Detect(
     ConstByteRange range) {

@@ -30,15 +30,24 @@ struct ArmRel32Candidate {
                          const ArmRel32Candidate&) = default;
 };
 
-// Finds ARM branches (A24) in ARM mode, or Thumb and Thumb2 branches (T8, T11,
-// T20, T24) in Thumb2 mode. A candidate's target is not judged: the caller
-// keeps or drops it, and scanning goes on right after the instruction either
-// way.
-class ArmRel32Detector : public Rel32Detector {
+// A detector of ARM or AArch64 branches. A candidate's target is not judged:
+// the caller keeps or drops it, and scanning goes on right after the
+// instruction either way.
+class ArmBranchDetector : public Rel32Detector {
  public:
-  ArmRel32Detector(ConstByteRange image, const AddressMap& map, bool thumb2);
+  using Rel32Detector::Rel32Detector;
 
   const ArmRel32Candidate& candidate() const { return candidate_; }
+
+ protected:
+  ArmRel32Candidate candidate_;
+};
+
+// Finds ARM branches (A24) in ARM mode, or Thumb and Thumb2 branches (T8, T11,
+// T20, T24) in Thumb2 mode.
+class ArmRel32Detector : public ArmBranchDetector {
+ public:
+  ArmRel32Detector(ConstByteRange image, const AddressMap& map, bool thumb2);
 
  protected:
   std::optional<ResumePoints> Detect(ConstByteRange range) override;
@@ -48,21 +57,15 @@ class ArmRel32Detector : public Rel32Detector {
   std::optional<ResumePoints> DetectThumb2(ConstByteRange range);
 
   const bool thumb2_;
-  ArmRel32Candidate candidate_;
 };
 
 // Finds AArch64 branches: Immd14, then Immd19, then Immd26 at each word.
-class Arm64Rel32Detector : public Rel32Detector {
+class Arm64Rel32Detector : public ArmBranchDetector {
  public:
   Arm64Rel32Detector(ConstByteRange image, const AddressMap& map);
 
-  const ArmRel32Candidate& candidate() const { return candidate_; }
-
  protected:
   std::optional<ResumePoints> Detect(ConstByteRange range) override;
-
- private:
-  ArmRel32Candidate candidate_;
 };
 
 // Whether the code unit of encoding E at `offset` lies inside `size` bytes.

@@ -1,6 +1,6 @@
 // The checked-in builds of one small program (testdata/pe/app_v1.c and
-// app_v2.c) for every machine with a disassembler: what the patch tests, the
-// apply fuzzer and its seeds share.
+// app_v2.c) for every machine with a disassembler, 32-bit ARM both as ARM and
+// as Thumb2 code: what the patch tests, the apply fuzzer and its seeds share.
 #ifndef VARNICK_TESTING_IMAGE_FIXTURES_H_
 #define VARNICK_TESTING_IMAGE_FIXTURES_H_
 
@@ -27,6 +27,11 @@ inline constexpr ImageFixture kImageFixtures[] = {
     {"PeX86", "pe/app_v1_x86.exe", "pe/app_v2_x86.exe", ExecutableType::kPeX86},
     {"ElfX64", "elf/app_v1_x64", "elf/app_v2_x64", ExecutableType::kElfX64},
     {"ElfX86", "elf/app_v1_x86", "elf/app_v2_x86", ExecutableType::kElfX86},
+    {"ElfArm", "elf/app_v1_arm", "elf/app_v2_arm", ExecutableType::kElfArm},
+    {"ElfThumb2", "elf/app_v1_thumb", "elf/app_v2_thumb",
+     ExecutableType::kElfArm},
+    {"ElfArm64", "elf/app_v1_arm64", "elf/app_v2_arm64",
+     ExecutableType::kElfArm64},
 };
 
 }  // namespace varnick::test_support
