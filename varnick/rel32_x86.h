@@ -1,6 +1,9 @@
 #ifndef VARNICK_REL32_X86_H_
 #define VARNICK_REL32_X86_H_
 
+// The x86 and x64 relative displacements of an image as rel32 references:
+// collecting their locations from code, and their scanner and rewriter.
+
 #include <cstdint>
 #include <optional>
 #include <vector>

@@ -1,6 +1,9 @@
 #ifndef VARNICK_TESTING_REFERENCE_LISTS_H_
 #define VARNICK_TESTING_REFERENCE_LISTS_H_
 
+// Test helpers that read a disassembler's references and reference kinds into
+// plain lists for comparison.
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
