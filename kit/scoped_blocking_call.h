@@ -10,7 +10,8 @@ namespace kit {
 // `location` names the place in the code (a string literal). On a thread
 // that carries the must-not-block mark (ScopedDisallowBlocking) entering the
 // scope ends the process with the location in the message; on an unmarked
-// thread it costs one thread-local read. Scopes nest.
+// thread it costs a thread-local read, plus a call to the thread's
+// BlockingObserver when it has one. Scopes nest; only the outermost counts.
 class ScopedBlockingCall {
  public:
   explicit ScopedBlockingCall(const char* location);
@@ -35,6 +36,29 @@ class ScopedDisallowBlocking {
 
 // Whether the current thread may enter a ScopedBlockingCall.
 bool IsBlockingAllowed();
+
+// Learns when its thread enters and leaves the outermost ScopedBlockingCall:
+// the thread pool, which lets another worker run meanwhile.
+class BlockingObserver {
+ public:
+  virtual void BlockingStarted() = 0;
+  virtual void BlockingEnded() = 0;
+
+ protected:
+  ~BlockingObserver() = default;
+};
+
+// Makes `observer` the current thread's for the life of the scope.
+class ScopedBlockingObserver {
+ public:
+  explicit ScopedBlockingObserver(BlockingObserver* observer);
+  ScopedBlockingObserver(const ScopedBlockingObserver&) = delete;
+  ScopedBlockingObserver& operator=(const ScopedBlockingObserver&) = delete;
+  ~ScopedBlockingObserver();
+
+ private:
+  BlockingObserver* const previous_;
+};
 
 }  // namespace kit
 

@@ -30,6 +30,25 @@ TEST(ScopedBlockingCallTest, TheMarkHoldsForItsScopeAndOnlyOnItsThread) {
   EXPECT_TRUE(IsBlockingAllowed());
 }
 
+TEST(ScopedBlockingCallTest, TheThreadsObserverSeesOnlyTheOutermostScope) {
+  struct Counter : BlockingObserver {
+    void BlockingStarted() override { ++started; }
+    void BlockingEnded() override { ++ended; }
+    int started = 0;
+    int ended = 0;
+  } counter;
+  {
+    ScopedBlockingObserver observe(&counter);
+    ScopedBlockingCall outer("outer");
+    { ScopedBlockingCall inner("inner"); }
+    EXPECT_EQ(counter.started, 1);
+    EXPECT_EQ(counter.ended, 0);
+  }
+  EXPECT_EQ(counter.ended, 1);
+  ScopedBlockingCall unobserved("after");
+  EXPECT_EQ(counter.started, 1);
+}
+
 TEST(ScopedBlockingCallDeathTest, BlockingOnAMarkedThreadEndsTheProcess) {
   EXPECT_DEATH(
       {
