@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "kit/logging.h"
+
 namespace kit {
 namespace {
 
@@ -41,21 +43,27 @@ TaskQueue::TaskQueue(const TickClock* clock) : clock_(clock) {}
 TaskQueue::~TaskQueue() = default;
 
 bool TaskQueue::Push(const char* location, OnceClosure task, TimeDelta delay) {
-  PendingTask pending{std::move(task), location};
+  PendingTask pending{std::move(task)};
   if (delay > TimeDelta::zero()) {
     pending.delayed = true;
     pending.run_time = clock_->NowTicks() + delay;
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (closed_) return false;  // `pending` goes after the lock is released.
-  pending.sequence_number = next_sequence_number_++;
-  incoming_.push_back(std::move(pending));
-  if (!wake_pending_ && pump_) {
-    wake_pending_ = true;
-    // Under the lock, so that the pump cannot be gone by the time it is told.
-    pump_->ScheduleWork();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!closed_) {
+      pending.sequence_number = next_sequence_number_++;
+      incoming_.push_back(std::move(pending));
+      if (!wake_pending_ && pump_) {
+        wake_pending_ = true;
+        // Under the lock, so that the pump cannot be gone when it is told.
+        pump_->ScheduleWork();
+      }
+      return true;
+    }
   }
-  return true;
+  // The task goes with `pending`, outside the lock.
+  VLOG(1) << "Task \"" << location << "\" dropped: its sequence has ended.";
+  return false;
 }
 
 std::shared_ptr<SequencedTaskRunner> TaskQueue::CreateTaskRunner() {

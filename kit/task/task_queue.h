@@ -19,7 +19,6 @@ namespace kit {
 
 struct PendingTask {
   OnceClosure task;
-  const char* location = "";
   bool delayed = false;
   TimeTicks run_time;  // When `delayed`.
   uint64_t sequence_number = 0;

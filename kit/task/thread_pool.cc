@@ -19,12 +19,18 @@ class ThreadPool::Core final : public std::enable_shared_from_this<Core>,
  public:
   explicit Core(int max_running_tasks) : max_running_(max_running_tasks) {}
 
-  bool Post(OnceClosure task) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (shut_down_) return false;  // `task` goes after the lock is released.
-    queue_.push_back(std::move(task));
-    GetAWorkerGoing(lock);
-    return true;
+  bool Post(const char* location, OnceClosure task) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (!shut_down_) {
+        queue_.push_back(std::move(task));
+        GetAWorkerGoing(lock);
+        return true;
+      }
+    }
+    // The task goes with the caller's argument, outside the lock.
+    VLOG(1) << "Task \"" << location << "\" dropped: its pool has shut down.";
+    return false;
   }
 
   // Drops what has not started and waits for every worker to leave.
@@ -111,7 +117,7 @@ class ThreadPool::Runner final : public TaskRunner {
   explicit Runner(std::shared_ptr<Core> core) : core_(std::move(core)) {}
 
   bool PostTask(const char* location, OnceClosure task) override {
-    return core_->Post(std::move(task));
+    return core_->Post(location, std::move(task));
   }
 
  private:
