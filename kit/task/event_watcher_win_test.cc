@@ -27,12 +27,13 @@ void CALLBACK SignalFromApc(ULONG_PTR event) {
 // the event; the watcher reports on the owner's thread.
 TEST_F(EventWatcherTest,
        AnApcToAnAlertablyWaitingWorkerReachesTheOwnersThread) {
-  ThreadPool pool(1);
   WaitableEvent event;
   const DWORD owner_thread = ::GetCurrentThreadId();
   DWORD worker_thread = 0;
   DWORD callback_thread = 0;
   RunLoop loop;
+  // Made last, so that it waits for its worker before the rest goes.
+  ThreadPool pool(1);
   ASSERT_TRUE(watcher_.StartWatching("test", &event, [&](WaitableEvent* e) {
     EXPECT_EQ(e, &event);
     callback_thread = ::GetCurrentThreadId();

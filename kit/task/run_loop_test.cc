@@ -141,11 +141,11 @@ TEST_P(RunLoopTest, TheLoopThreadMustNotBlockAndKnowsItsSequence) {
 }
 
 TEST_P(RunLoopTest, ATaskWithReplyRunsOnThePoolAndRepliesOnThisSequence) {
-  ThreadPool pool(2);
   RunLoop loop;
   const std::thread::id here = std::this_thread::get_id();
   std::thread::id task_thread;
   std::thread::id reply_thread;
+  ThreadPool pool(2);
   pool.CreateTaskRunner()->PostTaskWithReply(
       "test",
       [&] {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "kit/scoped_blocking_call.h"
@@ -35,10 +36,11 @@ class Gate {
 };
 
 TEST(ThreadPoolTest, WithEveryWorkerBlockedInsideTheScopeAFurtherTaskRuns) {
-  ThreadPool pool(2);
-  auto runner = pool.CreateTaskRunner();
   Gate release;
   Gate further_task_ran;
+  // Made after the gates, so that it waits for its workers before they go.
+  ThreadPool pool(2);
+  auto runner = pool.CreateTaskRunner();
   for (int i = 0; i < 2; ++i) {
     runner->PostTask("blocked", [&] {
       ScopedBlockingCall blocking("blocked");
@@ -86,10 +88,11 @@ TEST(ThreadPoolTest, ARunnerThatOutlivesItsPoolRefusesTasks) {
 }
 
 TEST(ThreadPoolTest, TheProcessPoolRunsTasks) {
-  Gate ran;
-  ThreadPool::GetInstance().CreateTaskRunner()->PostTask("test",
-                                                         [&] { ran.Open(); });
-  EXPECT_TRUE(ran.Wait());
+  // Shared: the process's pool, and its worker, outlive the test.
+  auto ran = std::make_shared<Gate>();
+  ThreadPool::GetInstance().CreateTaskRunner()->PostTask(
+      "test", [ran] { ran->Open(); });
+  EXPECT_TRUE(ran->Wait());
 }
 
 }  // namespace
