@@ -1,5 +1,6 @@
 #include "kit/encoding/base32.h"
 
+#include "kit/encoding/bit_groups.h"
 #include "kit/logging.h"
 
 namespace kit {
@@ -9,22 +10,8 @@ std::string Base32Encode(std::span<const uint8_t> input,
   CHECK(policy == Base32EncodePolicy::kIncludePadding ||
         policy == Base32EncodePolicy::kOmitPadding)
       << "Unknown base32 padding policy " << static_cast<int>(policy);
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
-  std::string text;
-  text.reserve((input.size() + 4) / 5 * 8);
-  uint32_t bits = 0;
-  int bit_count = 0;
-  for (uint8_t byte : input) {
-    bits = (bits << 8) | byte;
-    bit_count += 8;
-    while (bit_count >= 5) {
-      bit_count -= 5;
-      text.push_back(kAlphabet[(bits >> bit_count) & 0x1F]);
-    }
-    bits &= (1u << bit_count) - 1;
-  }
-  if (bit_count > 0)
-    text.push_back(kAlphabet[(bits << (5 - bit_count)) & 0x1F]);
+  std::string text =
+      EncodeBitGroups(input, "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567", 5);
   if (policy == Base32EncodePolicy::kIncludePadding) {
     while (text.size() % 8 != 0) text.push_back('=');
   }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "kit/encoding/base64_strict.h"
+#include "kit/encoding/base64.h"
 #include "kit/logging.h"
 #include "re2/re2.h"
 #include "vpn/common/ip_literal.h"
@@ -62,7 +62,7 @@ std::optional<std::string> ValidateKey(std::string_view value,
     VLOG(1) << "`" << field_name << "` contains invalid characters";
     return std::nullopt;
   }
-  std::optional<std::string> decoded = kit::DecodeBase64Strict(value);
+  std::optional<std::string> decoded = kit::Base64DecodeStrict(value);
   if (!decoded || decoded->empty()) {
     VLOG(1) << "`" << field_name << "` is not base64 encoded";
     return std::nullopt;

@@ -1,6 +1,5 @@
 #include "installer/setup/crx3/crx3_verifier.h"
 
-#include <openssl/base64.h>
 #include <openssl/sha.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include "installer/setup/crx3/crx3_file.pb.h"
 #include "installer/setup/crx3/crx3_id.h"
 #include "installer/setup/crx3/crx3_signature_check.h"
+#include "kit/encoding/base64.h"
 
 namespace installer {
 
@@ -45,17 +45,6 @@ CrxKeyHash Sha256(std::string_view bytes) {
   SHA256(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
          hash.data());
   return hash;
-}
-
-std::string Base64(std::string_view bytes) {
-  size_t encoded_size = 0;
-  if (!EVP_EncodedLength(&encoded_size, bytes.size())) return std::string();
-  std::string encoded(encoded_size, '\0');
-  const size_t written = EVP_EncodeBlock(
-      reinterpret_cast<uint8_t*>(encoded.data()),
-      reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  encoded.resize(written);
-  return encoded;
 }
 
 // Reads the package front to back and keeps the SHA-256 of every byte read.
@@ -239,7 +228,8 @@ CrxCheckResult VerifyCrx3Source(
       return CrxCheckResult::kErrorFileHashFailed;
     }
   }
-  if (outputs.public_key) *outputs.public_key = Base64(*package_key);
+  if (outputs.public_key)
+    *outputs.public_key = kit::Base64Encode(AsBytes(*package_key));
   if (outputs.crx_id) *outputs.crx_id = package_id;
   return is_delta ? CrxCheckResult::kOkDelta : CrxCheckResult::kOkFull;
 }

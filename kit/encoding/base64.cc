@@ -1,9 +1,12 @@
-#include "kit/encoding/base64_strict.h"
+#include "kit/encoding/base64.h"
 
-#include <cstdint>
+#include "kit/encoding/bit_groups.h"
 
 namespace kit {
 namespace {
+
+constexpr std::string_view kAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 int SextetValue(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -16,7 +19,13 @@ int SextetValue(char c) {
 
 }  // namespace
 
-std::optional<std::string> DecodeBase64Strict(std::string_view text) {
+std::string Base64Encode(std::span<const uint8_t> input) {
+  std::string text = EncodeBitGroups(input, kAlphabet, 6);
+  while (text.size() % 4 != 0) text.push_back('=');
+  return text;
+}
+
+std::optional<std::string> Base64DecodeStrict(std::string_view text) {
   if (text.size() % 4 != 0) return std::nullopt;
   size_t padding = 0;
   while (padding < 2 && padding < text.size() &&
