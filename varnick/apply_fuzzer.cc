@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/crc32.h"
 #include "kit/logging.h"
-#include "varnick/crc32.h"
 #include "varnick/element_apply.h"
 #include "varnick/patch_reader.h"
 #include "varnick/testing/fuzz_old_file.h"
@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<uint8_t> old_file =
       varnick::test_support::FuzzOldFile();
-  static const uint32_t old_crc = varnick::CalculateCrc32(old_file);
+  static const uint32_t old_crc = kit::Crc32(old_file);
   static const bool quiet = [] {
     kit::SetMinLogLevel(kit::LOG_FATAL);
     return true;

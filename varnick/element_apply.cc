@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "kit/crc32.h"
 #include "kit/logging.h"
-#include "varnick/crc32.h"
 #include "varnick/reference_correction.h"
 
 namespace varnick {
@@ -11,7 +11,7 @@ namespace varnick {
 namespace {
 
 bool CheckImage(ConstByteRange image, uint32_t size, uint32_t crc) {
-  return image.size() == size && CalculateCrc32(image) == crc;
+  return image.size() == size && kit::Crc32(image) == crc;
 }
 
 // Copies the next `count` extra bytes to `*write`; false when fewer remain.

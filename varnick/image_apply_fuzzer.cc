@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/crc32.h"
 #include "kit/logging.h"
-#include "varnick/crc32.h"
 #include "varnick/element_apply.h"
 #include "varnick/patch_reader.h"
 #include "varnick/testing/image_fixtures.h"
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const std::vector<uint8_t>& old_image : old_images) {
     if (parsed.header.old_size != old_image.size()) continue;
-    parsed.header.old_crc = varnick::CalculateCrc32(old_image);
+    parsed.header.old_crc = kit::Crc32(old_image);
     std::vector<uint8_t> new_image(parsed.header.new_size);
     varnick::ApplyPatchToBuffers(old_image, parsed, new_image);
   }

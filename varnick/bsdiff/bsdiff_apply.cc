@@ -5,8 +5,6 @@
 #include <memory>
 #include <new>
 
-#include "7zCrc.h"
-
 namespace varnick {
 
 namespace {
@@ -28,15 +26,6 @@ bool WriteAll(BsdiffStream& file, const uint8_t* bytes, uint32_t count,
 }
 
 }  // namespace
-
-uint32_t BsdiffCrc32(ConstByteRange bytes) {
-  static const bool table_ready = [] {
-    CrcGenerateTable();
-    return true;
-  }();
-  (void)table_ready;
-  return CrcCalc(bytes.data(), bytes.size());
-}
 
 BsdiffStatus ReadBsdiffHeader(BsdiffStream& patch, BsdiffHeader* header) {
   uint8_t bytes[BsdiffHeader::kSize];

@@ -48,9 +48,6 @@ BsdiffStatus ApplyBsdiffControlBlocks(const BsdiffHeader& header,
                                       ConstByteRange old_bytes,
                                       BsdiffStream& new_file);
 
-// The standard CRC-32, as the header's old checksum complements it.
-uint32_t BsdiffCrc32(ConstByteRange bytes);
-
 }  // namespace varnick
 
 #endif  // VARNICK_BSDIFF_BSDIFF_APPLY_H_

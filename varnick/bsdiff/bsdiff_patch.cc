@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "kit/crc32.h"
 #include "varnick/bsdiff/bsdiff_apply.h"
 #include "varnick/bsdiff/fd_file.h"
 
@@ -33,7 +34,7 @@ BsdiffStatus ApplyBsdiffPatch(const wchar_t* old_path,
     return BsdiffStatus::kFileAccessFailed;
   }
   const ConstByteRange old_range(old_bytes.get(), old_size);
-  if ((BsdiffCrc32(old_range) ^ header.old_checksum) != 0xFFFFFFFFu) {
+  if ((kit::Crc32(old_range) ^ header.old_checksum) != 0xFFFFFFFFu) {
     return BsdiffStatus::kOldCrcMismatch;
   }
 

@@ -8,6 +8,7 @@
 #include "7z.h"
 #include "7zCrc.h"
 #include "installer/util/archive/seven_zip_folder_decoder.h"
+#include "kit/crc32.h"
 
 namespace installer {
 namespace {
@@ -136,6 +137,7 @@ SevenZipReader::~SevenZipReader() = default;
 std::unique_ptr<SevenZipReader> SevenZipReader::Create(
     SevenZipSource* source, SevenZipDelegate* delegate,
     size_t allocation_limit) {
+  // The SDK checks the archive's own headers with a CRC table of its own.
   static std::once_flag crc_table_once;
   std::call_once(crc_table_once, [] { CrcGenerateTable(); });
 
@@ -230,7 +232,7 @@ SevenZipResult SevenZipReader::State::DecodeEntry(uint32_t file_index,
     decoder.reset();
     return ResultFromSdk(result);
   }
-  const uint32_t crc = CrcCalc(data, static_cast<size_t>(size));
+  const uint32_t crc = kit::Crc32({data, static_cast<size_t>(size)});
   if (SzBitWithVals_Check(&db.CRCs, file_index)) {
     return crc == db.CRCs.Vals[file_index] ? SevenZipResult::kSuccess
                                            : SevenZipResult::kCrcMismatch;
