@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/crc32.h"
 #include "varnick/testing/log_capture.h"
 #include "varnick/testing/patch_builder.h"
 
@@ -156,7 +157,7 @@ TEST(ElementApplyTest, ElementFailuresStopThePatch) {
     SCOPED_TRACE(c.name);
     PatchSpec spec;
     spec.old_size = 8;
-    spec.old_crc = test_support::ZlibCrc32(kOld);
+    spec.old_crc = kit::Crc32(kOld);
     spec.new_size = 4;
     ElementSpec element;
     element.old_length = 8;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "kit/crc32.h"
 #include "kit/string_conversions.h"
 #include "varnick/bsdiff/bsdiff_patch.h"
 #include "varnick/testing/bsdiff_writer.h"
@@ -27,7 +28,7 @@ const Bytes kOld = {10, 20, 30, 40, 50, 60, 70, 80};
 BsdiffPatchSpec SpecWithSeek(int32_t seek) {
   BsdiffPatchSpec spec;
   spec.old_size = static_cast<uint32_t>(kOld.size());
-  spec.old_checksum = ~test_support::ZlibCrc32(kOld);
+  spec.old_checksum = ~kit::Crc32(kOld);
   spec.triples = {{0, 0, 1}, {2, 1, seek}, {1, 0, 0}};
   spec.diff = {1, 1, 5};
   spec.extra = {99};

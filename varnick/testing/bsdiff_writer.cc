@@ -1,5 +1,6 @@
 #include "varnick/testing/bsdiff_writer.h"
 
+#include "kit/crc32.h"
 #include "varnick/testing/patch_builder.h"
 
 namespace varnick::test_support {
@@ -38,7 +39,7 @@ BsdiffPatchSpec MakeBsdiffPatch(const std::vector<uint8_t>& old_file,
                                 const Diff& diff) {
   BsdiffPatchSpec patch;
   patch.old_size = static_cast<uint32_t>(old_file.size());
-  patch.old_checksum = ~ZlibCrc32(old_file);
+  patch.old_checksum = ~kit::Crc32(old_file);
   patch.new_size = static_cast<uint32_t>(new_file.size());
   // Each triple adds one block, copies the literal bytes up to the next block
   // and seeks to it.

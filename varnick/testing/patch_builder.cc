@@ -1,9 +1,8 @@
 #include "varnick/testing/patch_builder.h"
 
-#include <zlib.h>
+#include <utility>
 
-#include <algorithm>
-
+#include "kit/crc32.h"
 #include "kit/logging.h"
 
 namespace varnick::test_support {
@@ -33,18 +32,6 @@ void AppendVarUInt(uint32_t value, Bytes* out) {
 void AppendVarInt(int32_t value, Bytes* out) {
   const uint32_t bits = static_cast<uint32_t>(value);
   AppendVarUInt((bits << 1) ^ (value < 0 ? 0xFFFFFFFFu : 0u), out);
-}
-
-uint32_t ZlibCrc32(const Bytes& bytes) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const uInt chunk =
-        static_cast<uInt>(std::min<size_t>(bytes.size() - done, 1u << 30));
-    crc = crc32(crc, bytes.data() + done, chunk);
-    done += chunk;
-  }
-  return static_cast<uint32_t>(crc);
 }
 
 void ElementSpec::AddEquivalence(uint32_t old, uint32_t fresh,
@@ -83,9 +70,9 @@ void ElementSpec::AddExtraTargets(uint8_t pool_tag,
 
 void PatchSpec::SetFiles(const Bytes& old_file, const Bytes& new_file) {
   old_size = static_cast<uint32_t>(old_file.size());
-  old_crc = ZlibCrc32(old_file);
+  old_crc = kit::Crc32(old_file);
   new_size = static_cast<uint32_t>(new_file.size());
-  new_crc = ZlibCrc32(new_file);
+  new_crc = kit::Crc32(new_file);
 }
 
 Bytes PatchSpec::Build() const {

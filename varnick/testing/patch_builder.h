@@ -17,9 +17,6 @@ using Bytes = std::vector<uint8_t>;
 
 void AppendVarUInt(uint32_t value, Bytes* out);
 void AppendVarInt(int32_t value, Bytes* out);
-// The standard CRC-32 as zlib computes it: an oracle independent of the
-// appliers.
-uint32_t ZlibCrc32(const Bytes& bytes);
 
 // One element of a patch under construction. The buffers hold encoded bytes;
 // the Add helpers encode well-formed values, and tests that need malformed
