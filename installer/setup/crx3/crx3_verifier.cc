@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -99,21 +100,27 @@ bool HasZipMarker(std::string_view header) {
                      });
 }
 
-}  // namespace
+// A step's verdict: none while the package passes.
+using CrxFailure = std::optional<CrxCheckResult>;
 
-CrxCheckResult VerifyCrx3Source(
-    CrxByteSource& source, CrxProofRequirement requirement,
-    const CrxPublisherKeyHashes& publisher_keys,
-    const std::vector<CrxKeyHash>& required_key_hashes,
-    std::span<const uint8_t> expected_hash, const CrxCheckOutputs& outputs) {
-  HashingReader reader(source);
+// What the header says about the package.
+struct CrxHeader {
+  bool is_delta = false;
+  crx_file::CrxFileHeader messages;
+  // The id the signed data names, written as the id of a key is.
+  std::string package_id;
+};
 
+// Reads the preamble and the header messages, and hands back the verified
+// contents as soon as the header parses.
+CrxFailure ReadHeader(HashingReader& reader, uint64_t total_size,
+                      const CrxCheckOutputs& outputs, CrxHeader* header) {
   uint8_t magic[4];
   if (!reader.ReadExactly(magic)) return CrxCheckResult::kErrorHeaderInvalid;
   const std::string_view magic_text(reinterpret_cast<const char*>(magic),
                                     sizeof(magic));
-  const bool is_delta = magic_text == "CrOD";
-  if (magic_text != "Cr24" && !is_delta) {
+  header->is_delta = magic_text == "CrOD";
+  if (magic_text != "Cr24" && !header->is_delta) {
     return CrxCheckResult::kErrorHeaderInvalid;
   }
 
@@ -127,7 +134,6 @@ CrxCheckResult VerifyCrx3Source(
   }
   // The declared size is outside input: nothing is allocated for it unless the
   // file holds it.
-  const uint64_t total_size = source.Size();
   if (total_size < kPreambleSize || header_size > total_size - kPreambleSize) {
     return CrxCheckResult::kErrorHeaderInvalid;
   }
@@ -138,28 +144,42 @@ CrxCheckResult VerifyCrx3Source(
   }
   if (HasZipMarker(header_bytes)) return CrxCheckResult::kErrorHeaderInvalid;
 
-  crx_file::CrxFileHeader header;
-  if (!header.ParseFromString(header_bytes)) {
+  if (!header->messages.ParseFromString(header_bytes)) {
     return CrxCheckResult::kErrorHeaderInvalid;
   }
   // Only the parsed messages are needed from here on.
   header_bytes = std::string();
-  if (outputs.verified_contents && header.has_verified_contents()) {
-    *outputs.verified_contents = header.verified_contents();
+  if (outputs.verified_contents && header->messages.has_verified_contents()) {
+    *outputs.verified_contents = header->messages.verified_contents();
   }
-  const std::string& signed_header_data = header.signed_header_data();
   crx_file::SignedData signed_data;
   // Only the first 16 bytes make the id; fewer cannot name any key.
-  if (!signed_data.ParseFromString(signed_header_data) ||
+  if (!signed_data.ParseFromString(header->messages.signed_header_data()) ||
       signed_data.crx_id().size() < kCrxIdSize) {
     return CrxCheckResult::kErrorHeaderInvalid;
   }
-  const std::string package_id =
-      ComputeCrxIdFromHash(AsBytes(signed_data.crx_id()));
+  header->package_id = ComputeCrxIdFromHash(AsBytes(signed_data.crx_id()));
+  return std::nullopt;
+}
 
+// The header's proofs: a started signature check for each (over signatures the
+// header holds, so it outlives them), and the package's own key among them.
+struct CrxProofs {
+  std::vector<std::unique_ptr<CrxSignatureCheck>> checks;
+  const std::string* package_key = nullptr;
+};
+
+// Starts a check for every proof over the signed header data and demands the
+// proofs that must be there: the package's own key, each required key and, as
+// `requirement` asks, a publisher key.
+CrxFailure CollectProofs(const CrxHeader& header,
+                         CrxProofRequirement requirement,
+                         const CrxPublisherKeyHashes& publisher_keys,
+                         const std::vector<CrxKeyHash>& required_key_hashes,
+                         CrxProofs* proofs) {
+  const std::string& signed_header_data = header.messages.signed_header_data();
   std::set<CrxKeyHash> missing_key_hashes(required_key_hashes.begin(),
                                           required_key_hashes.end());
-  const std::string* package_key = nullptr;
   bool has_publisher_proof = false;
   const uint32_t signed_size = static_cast<uint32_t>(signed_header_data.size());
   const uint8_t signed_size_bytes[4] = {
@@ -167,20 +187,19 @@ CrxCheckResult VerifyCrx3Source(
       static_cast<uint8_t>(signed_size >> 16),
       static_cast<uint8_t>(signed_size >> 24)};
 
-  std::vector<std::unique_ptr<CrxSignatureCheck>> checks;
   const struct {
     const google::protobuf::RepeatedPtrField<crx_file::AsymmetricKeyProof>&
         proofs;
     CrxSignatureAlgorithm algorithm;
   } sections[] = {
-      {header.rsa_proofs(), CrxSignatureAlgorithm::kRsaPkcs1Sha256},
-      {header.ecdsa_proofs(), CrxSignatureAlgorithm::kEcdsaSha256},
+      {header.messages.rsa_proofs(), CrxSignatureAlgorithm::kRsaPkcs1Sha256},
+      {header.messages.ecdsa_proofs(), CrxSignatureAlgorithm::kEcdsaSha256},
   };
   for (const auto& section : sections) {
     for (const crx_file::AsymmetricKeyProof& proof : section.proofs) {
       const CrxKeyHash key_hash = Sha256(proof.public_key());
-      if (ComputeCrxIdFromHash(key_hash) == package_id) {
-        package_key = &proof.public_key();
+      if (ComputeCrxIdFromHash(key_hash) == header.package_id) {
+        proofs->package_key = &proof.public_key();
       }
       missing_key_hashes.erase(key_hash);
       if (key_hash == publisher_keys.primary ||
@@ -197,15 +216,22 @@ CrxCheckResult VerifyCrx3Source(
           std::string_view(kSignaturePrefix, sizeof(kSignaturePrefix))));
       check->Update(signed_size_bytes);
       check->Update(AsBytes(signed_header_data));
-      checks.push_back(std::move(check));
+      proofs->checks.push_back(std::move(check));
     }
   }
-  if (!package_key || !missing_key_hashes.empty() ||
+  if (!proofs->package_key || !missing_key_hashes.empty() ||
       (requirement != CrxProofRequirement::kSignaturesOnly &&
        !has_publisher_proof)) {
     return CrxCheckResult::kErrorRequiredProofMissing;
   }
+  return std::nullopt;
+}
 
+// Feeds the rest of the file, the archive, to every check; each one must then
+// hold, and the whole archive must have been read.
+CrxFailure StreamArchive(
+    HashingReader& reader,
+    std::span<const std::unique_ptr<CrxSignatureCheck>> checks) {
   uint8_t block[kBlockSize];
   size_t got = 0;
   bool read_ok = true;
@@ -215,10 +241,16 @@ CrxCheckResult VerifyCrx3Source(
   bool signatures_ok = read_ok;
   for (auto& check : checks) signatures_ok = check->Finish() && signatures_ok;
   if (!signatures_ok) return CrxCheckResult::kErrorSignatureVerificationFailed;
+  return std::nullopt;
+}
 
-  // The outputs describe a package that passed every check, so the expected
-  // hash is settled before anything is handed back.
-  const CrxKeyHash file_hash = reader.FinishHash();
+// Compares the whole file's hash with the expected one and only then hands back
+// the outputs: they describe a package that passed every check.
+CrxCheckResult SettleHashAndOutputs(const CrxKeyHash& file_hash,
+                                    std::span<const uint8_t> expected_hash,
+                                    const CrxHeader& header,
+                                    const std::string& package_key,
+                                    const CrxCheckOutputs& outputs) {
   if (!expected_hash.empty()) {
     if (expected_hash.size() != file_hash.size()) {
       return CrxCheckResult::kErrorExpectedHashInvalid;
@@ -229,9 +261,34 @@ CrxCheckResult VerifyCrx3Source(
     }
   }
   if (outputs.public_key)
-    *outputs.public_key = kit::Base64Encode(AsBytes(*package_key));
-  if (outputs.crx_id) *outputs.crx_id = package_id;
-  return is_delta ? CrxCheckResult::kOkDelta : CrxCheckResult::kOkFull;
+    *outputs.public_key = kit::Base64Encode(AsBytes(package_key));
+  if (outputs.crx_id) *outputs.crx_id = header.package_id;
+  return header.is_delta ? CrxCheckResult::kOkDelta : CrxCheckResult::kOkFull;
+}
+
+}  // namespace
+
+CrxCheckResult VerifyCrx3Source(
+    CrxByteSource& source, CrxProofRequirement requirement,
+    const CrxPublisherKeyHashes& publisher_keys,
+    const std::vector<CrxKeyHash>& required_key_hashes,
+    std::span<const uint8_t> expected_hash, const CrxCheckOutputs& outputs) {
+  HashingReader reader(source);
+  CrxHeader header;
+  if (CrxFailure failure =
+          ReadHeader(reader, source.Size(), outputs, &header)) {
+    return *failure;
+  }
+  CrxProofs proofs;
+  if (CrxFailure failure = CollectProofs(header, requirement, publisher_keys,
+                                         required_key_hashes, &proofs)) {
+    return *failure;
+  }
+  if (CrxFailure failure = StreamArchive(reader, proofs.checks)) {
+    return *failure;
+  }
+  return SettleHashAndOutputs(reader.FinishHash(), expected_hash, header,
+                              *proofs.package_key, outputs);
 }
 
 }  // namespace installer
