@@ -12,10 +12,10 @@ Abs32Format::Abs32Format(uint8_t width, uint64_t image_base)
   CHECK(width == 8 || image_base <= 0xFFFFFFFFu);
 }
 
-bool Abs32Format::ReadAt(uint32_t offset, ConstByteRange image) {
+bool Abs32Format::ReadAt(uint32_t offset, kit::ConstByteRange image) {
   if (offset >= image.size() || image.size() - offset < width_) return false;
-  value_ = width_ == 4 ? LoadLittleEndian<uint32_t>(&image[offset])
-                       : LoadLittleEndian<uint64_t>(&image[offset]);
+  value_ = width_ == 4 ? kit::LoadLittleEndian<uint32_t>(&image[offset])
+                       : kit::LoadLittleEndian<uint64_t>(&image[offset]);
   return true;
 }
 
@@ -34,14 +34,14 @@ bool Abs32Format::SetValueFromRva(uint32_t rva) {
   return true;
 }
 
-bool Abs32Format::WriteAt(uint32_t offset, MutableByteRange image) const {
+bool Abs32Format::WriteAt(uint32_t offset, kit::MutableByteRange image) const {
   if (offset >= image.size() || image.size() - offset < width_) return false;
   for (uint32_t i = 0; i < width_; ++i)
     image[offset + i] = static_cast<uint8_t>(value_ >> (8 * i));
   return true;
 }
 
-Abs32Scanner::Abs32Scanner(ConstByteRange image, Abs32Format format,
+Abs32Scanner::Abs32Scanner(kit::ConstByteRange image, Abs32Format format,
                            const std::vector<uint32_t>& locations, uint32_t lo,
                            uint32_t hi, const AddressMap& map)
     : image_(image), format_(format), target_rva_to_offset_(map) {
@@ -64,7 +64,7 @@ std::optional<Reference> Abs32Scanner::Next() {
   return std::nullopt;
 }
 
-Abs32Rewriter::Abs32Rewriter(MutableByteRange image, Abs32Format format,
+Abs32Rewriter::Abs32Rewriter(kit::MutableByteRange image, Abs32Format format,
                              const AddressMap& map)
     : image_(image), format_(format), target_offset_to_rva_(map) {}
 
@@ -74,7 +74,7 @@ void Abs32Rewriter::Put(Reference reference) {
   format_.WriteAt(reference.location, image_);
 }
 
-size_t DropUntranslatableAbs32(ConstByteRange image, Abs32Format format,
+size_t DropUntranslatableAbs32(kit::ConstByteRange image, Abs32Format format,
                                const AddressMap& map,
                                std::vector<uint32_t>* locations) {
   // The scanner's bound is a 32-bit offset; no location lies at or past it.
@@ -101,7 +101,7 @@ size_t DropOverlappingAbs32(uint32_t width, std::vector<uint32_t>* locations) {
   return removed;
 }
 
-Abs32Prunings PruneAbs32Locations(ConstByteRange image, Abs32Format format,
+Abs32Prunings PruneAbs32Locations(kit::ConstByteRange image, Abs32Format format,
                                   const AddressMap& map,
                                   std::vector<uint32_t>* locations) {
   std::sort(locations->begin(), locations->end());
@@ -113,7 +113,8 @@ Abs32Prunings PruneAbs32Locations(ConstByteRange image, Abs32Format format,
   return prunings;
 }
 
-Abs32GapWalker::Abs32GapWalker(ConstByteRange image, ConstByteRange region,
+Abs32GapWalker::Abs32GapWalker(kit::ConstByteRange image,
+                               kit::ConstByteRange region,
                                const std::vector<uint32_t>& locations,
                                uint32_t width)
     : image_(image),

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "kit/byte_cursor.h"
 #include "varnick/address_map.h"
-#include "varnick/byte_cursor.h"
 #include "varnick/disassembler.h"
 
 namespace varnick {
@@ -25,14 +25,14 @@ class Abs32Format {
 
   // Loads the address at `offset`; false (value unchanged) when its bytes do
   // not fit in `image`.
-  bool ReadAt(uint32_t offset, ConstByteRange image);
+  bool ReadAt(uint32_t offset, kit::ConstByteRange image);
   // The RVA of the value; kNoRva when it has none.
   uint32_t ValueToRva() const;
   // Forms the address of `rva` into the value; false when it cannot be stored.
   bool SetValueFromRva(uint32_t rva);
   // Stores the value at `offset`; false (nothing written) when its bytes do
   // not fit in `image`.
-  bool WriteAt(uint32_t offset, MutableByteRange image) const;
+  bool WriteAt(uint32_t offset, kit::MutableByteRange image) const;
 
  private:
   uint8_t width_;
@@ -44,14 +44,14 @@ class Abs32Format {
 // skipping those that cannot be read or translated.
 class Abs32Scanner : public ReferenceScanner {
  public:
-  Abs32Scanner(ConstByteRange image, Abs32Format format,
+  Abs32Scanner(kit::ConstByteRange image, Abs32Format format,
                const std::vector<uint32_t>& locations, uint32_t lo, uint32_t hi,
                const AddressMap& map);
 
   std::optional<Reference> Next() override;
 
  private:
-  ConstByteRange image_;
+  kit::ConstByteRange image_;
   Abs32Format format_;
   std::vector<uint32_t>::const_iterator current_;
   std::vector<uint32_t>::const_iterator end_;
@@ -61,20 +61,20 @@ class Abs32Scanner : public ReferenceScanner {
 // Stores the address of each target at its location.
 class Abs32Rewriter : public ReferenceRewriter {
  public:
-  Abs32Rewriter(MutableByteRange image, Abs32Format format,
+  Abs32Rewriter(kit::MutableByteRange image, Abs32Format format,
                 const AddressMap& map);
 
   void Put(Reference reference) override;
 
  private:
-  MutableByteRange image_;
+  kit::MutableByteRange image_;
   Abs32Format format_;
   CachedRvaFromOffset target_offset_to_rva_;
 };
 
 // Removes the locations that hold no usable address (bytes past the image end,
 // no RVA, an RVA without offset); returns how many went.
-size_t DropUntranslatableAbs32(ConstByteRange image, Abs32Format format,
+size_t DropUntranslatableAbs32(kit::ConstByteRange image, Abs32Format format,
                                const AddressMap& map,
                                std::vector<uint32_t>* locations);
 
@@ -91,7 +91,7 @@ struct Abs32Prunings {
 // Sorts the abs32 locations that a disassembler collected from its
 // relocations, drops the untranslatable ones and then those overlapping a kept
 // body, and trims the storage.
-Abs32Prunings PruneAbs32Locations(ConstByteRange image, Abs32Format format,
+Abs32Prunings PruneAbs32Locations(kit::ConstByteRange image, Abs32Format format,
                                   const AddressMap& map,
                                   std::vector<uint32_t>* locations);
 
@@ -99,20 +99,20 @@ Abs32Prunings PruneAbs32Locations(ConstByteRange image, Abs32Format format,
 // absolute-address bodies. `locations` must not overlap for `width`.
 class Abs32GapWalker {
  public:
-  Abs32GapWalker(ConstByteRange image, ConstByteRange region,
+  Abs32GapWalker(kit::ConstByteRange image, kit::ConstByteRange region,
                  const std::vector<uint32_t>& locations, uint32_t width);
 
   bool Next();
-  ConstByteRange gap() const { return gap_; }
+  kit::ConstByteRange gap() const { return gap_; }
 
  private:
-  ConstByteRange image_;
+  kit::ConstByteRange image_;
   uint64_t region_end_;  // Offsets in the image.
   uint64_t low_mark_;
   std::vector<uint32_t>::const_iterator cursor_;
   std::vector<uint32_t>::const_iterator end_;
   uint32_t width_;
-  ConstByteRange gap_;
+  kit::ConstByteRange gap_;
 };
 
 }  // namespace varnick

@@ -48,7 +48,7 @@ TEST_F(Abs32Test, FormatReadsFormsAndWritesWithinBounds) {
   EXPECT_TRUE(wide.SetValueFromRva(0x1234));
   EXPECT_FALSE(wide.WriteAt(0x1F9, image_));
   EXPECT_TRUE(wide.WriteAt(0x1F8, image_));
-  EXPECT_EQ(LoadLittleEndian<uint64_t>(&image_[0x1F8]), 0x140001234u);
+  EXPECT_EQ(kit::LoadLittleEndian<uint64_t>(&image_[0x1F8]), 0x140001234u);
 }
 
 TEST_F(Abs32Test, ValueWithoutRva) {
@@ -102,9 +102,9 @@ TEST_F(Abs32Test, ScannerYieldsTranslatableReferencesInRange) {
 TEST_F(Abs32Test, RewriterWritesAddressesThatFit) {
   Abs32Rewriter rewriter(image_, Abs32Format(4, kImageBase), map_);
   rewriter.Put({0x104, 0x180});
-  EXPECT_EQ(LoadLittleEndian<uint32_t>(&image_[0x104]), 0x401080u);
+  EXPECT_EQ(kit::LoadLittleEndian<uint32_t>(&image_[0x104]), 0x401080u);
   rewriter.Put({0x108, 0x200 + 0x1180});  // A tail target.
-  EXPECT_EQ(LoadLittleEndian<uint32_t>(&image_[0x108]), 0x401180u);
+  EXPECT_EQ(kit::LoadLittleEndian<uint32_t>(&image_[0x108]), 0x401180u);
 
   const std::vector<uint8_t> before = image_;
   rewriter.Put({0x10C, 0x80});   // Target without RVA.
@@ -124,7 +124,7 @@ TEST(Abs32FilterTest, DropOverlapping) {
 std::vector<std::pair<size_t, size_t>> Gaps(
     const std::vector<uint8_t>& image, size_t begin, size_t end,
     const std::vector<uint32_t>& locations) {
-  ConstByteRange whole(image);
+  kit::ConstByteRange whole(image);
   Abs32GapWalker walker(whole, whole.subspan(begin, end - begin), locations, 4);
   std::vector<std::pair<size_t, size_t>> gaps;
   while (walker.Next()) {

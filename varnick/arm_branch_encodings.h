@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "varnick/byte_cursor.h"
+#include "kit/byte_cursor.h"
 
 namespace varnick {
 
@@ -200,12 +200,12 @@ inline constexpr uint32_t kThumb2SharedFields =
 inline uint32_t FetchCodeUnit(ArmCodeUnit unit, const uint8_t* bytes) {
   switch (unit) {
     case ArmCodeUnit::kWord:
-      return LoadLittleEndian<uint32_t>(bytes);
+      return kit::LoadLittleEndian<uint32_t>(bytes);
     case ArmCodeUnit::kHalfword:
-      return LoadLittleEndian<uint16_t>(bytes);
+      return kit::LoadLittleEndian<uint16_t>(bytes);
     case ArmCodeUnit::kHalfwordPair:
-      return (uint32_t{LoadLittleEndian<uint16_t>(bytes)} << 16) |
-             LoadLittleEndian<uint16_t>(bytes + 2);
+      return (uint32_t{kit::LoadLittleEndian<uint16_t>(bytes)} << 16) |
+             kit::LoadLittleEndian<uint16_t>(bytes + 2);
   }
   return 0;
 }

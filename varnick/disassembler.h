@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "varnick/byte_cursor.h"
+#include "kit/byte_cursor.h"
 #include "varnick/executable_type.h"
 
 namespace varnick {
@@ -57,8 +57,8 @@ class NoOpReferenceRewriter : public ReferenceRewriter {
 class ReferenceMixer {
  public:
   virtual ~ReferenceMixer() = default;
-  virtual ConstByteRange MixReferenceBytes(uint32_t source_offset,
-                                           uint32_t instruction_offset) = 0;
+  virtual kit::ConstByteRange MixReferenceBytes(
+      uint32_t source_offset, uint32_t instruction_offset) = 0;
 };
 
 class Disassembler;
@@ -69,9 +69,10 @@ struct ReferenceKind {
   using ScannerMaker = std::unique_ptr<ReferenceScanner> (Disassembler::*)(
       uint32_t lower, uint32_t upper);
   using RewriterMaker = std::unique_ptr<ReferenceRewriter> (Disassembler::*)(
-      MutableByteRange image);
+      kit::MutableByteRange image);
   using MixerMaker = std::unique_ptr<ReferenceMixer> (Disassembler::*)(
-      ConstByteRange displacement_source, ConstByteRange instruction_source);
+      kit::ConstByteRange displacement_source,
+      kit::ConstByteRange instruction_source);
 
   uint32_t width = 0;    // Bytes the reference occupies: 2, 4 or 8.
   uint8_t type_tag = 0;  // Position of the kind in its disassembler's list.
@@ -87,12 +88,12 @@ struct ReferenceKind {
 
 // Lets a derived class name its own member functions in its kind list.
 template <typename Derived>
-ReferenceKind MakeReferenceKind(uint32_t width, uint8_t type_tag,
-                                uint8_t pool_tag,
-                                std::unique_ptr<ReferenceScanner> (
-                                    Derived::*make_reader)(uint32_t, uint32_t),
-                                std::unique_ptr<ReferenceRewriter> (
-                                    Derived::*make_writer)(MutableByteRange)) {
+ReferenceKind MakeReferenceKind(
+    uint32_t width, uint8_t type_tag, uint8_t pool_tag,
+    std::unique_ptr<ReferenceScanner> (Derived::*make_reader)(uint32_t,
+                                                              uint32_t),
+    std::unique_ptr<ReferenceRewriter> (Derived::*make_writer)(
+        kit::MutableByteRange)) {
   return {width, type_tag, pool_tag,
           static_cast<ReferenceKind::ScannerMaker>(make_reader),
           static_cast<ReferenceKind::RewriterMaker>(make_writer)};
@@ -104,9 +105,9 @@ ReferenceKind MakeReferenceKind(
     std::unique_ptr<ReferenceScanner> (Derived::*make_reader)(uint32_t,
                                                               uint32_t),
     std::unique_ptr<ReferenceRewriter> (Derived::*make_writer)(
-        MutableByteRange),
-    std::unique_ptr<ReferenceMixer> (Derived::*make_mixer)(ConstByteRange,
-                                                           ConstByteRange)) {
+        kit::MutableByteRange),
+    std::unique_ptr<ReferenceMixer> (Derived::*make_mixer)(
+        kit::ConstByteRange, kit::ConstByteRange)) {
   ReferenceKind kind =
       MakeReferenceKind(width, type_tag, pool_tag, make_reader, make_writer);
   kind.make_mixer = static_cast<ReferenceKind::MixerMaker>(make_mixer);
@@ -124,9 +125,9 @@ class Disassembler {
   virtual std::vector<ReferenceKind> ListReferenceKinds() const = 0;
   // Accepts or rejects `image`; on success the kept view may be shorter than
   // `image` (cut to what the executable's own headers cover).
-  virtual bool ParseImage(ConstByteRange image) = 0;
+  virtual bool ParseImage(kit::ConstByteRange image) = 0;
 
-  ConstByteRange image() const { return image_; }
+  kit::ConstByteRange image() const { return image_; }
   uint64_t size() const { return image_.size(); }
 
   std::unique_ptr<ReferenceScanner> MakeScanner(const ReferenceKind& kind,
@@ -135,19 +136,19 @@ class Disassembler {
     return (this->*kind.make_reader)(lower, upper);
   }
   std::unique_ptr<ReferenceRewriter> MakeRewriter(const ReferenceKind& kind,
-                                                  MutableByteRange image) {
+                                                  kit::MutableByteRange image) {
     return (this->*kind.make_writer)(image);
   }
   // Nothing for a kind without a mixer.
-  std::unique_ptr<ReferenceMixer> MakeMixer(const ReferenceKind& kind,
-                                            ConstByteRange displacement_source,
-                                            ConstByteRange instruction_source) {
+  std::unique_ptr<ReferenceMixer> MakeMixer(
+      const ReferenceKind& kind, kit::ConstByteRange displacement_source,
+      kit::ConstByteRange instruction_source) {
     if (!kind.make_mixer) return nullptr;
     return (this->*kind.make_mixer)(displacement_source, instruction_source);
   }
 
  protected:
-  ConstByteRange image_;
+  kit::ConstByteRange image_;
 };
 
 }  // namespace varnick

@@ -21,22 +21,22 @@ constexpr uint32_t kShType32 = 4;
 constexpr uint16_t kTypeExec = 2;
 constexpr uint16_t kTypeDyn = 3;
 
-uint16_t Load16(ConstByteRange bytes, uint32_t at) {
-  return LoadLittleEndian<uint16_t>(&bytes[at]);
+uint16_t Load16(kit::ConstByteRange bytes, uint32_t at) {
+  return kit::LoadLittleEndian<uint16_t>(&bytes[at]);
 }
-uint32_t Load32(ConstByteRange bytes, uint32_t at) {
-  return LoadLittleEndian<uint32_t>(&bytes[at]);
+uint32_t Load32(kit::ConstByteRange bytes, uint32_t at) {
+  return kit::LoadLittleEndian<uint32_t>(&bytes[at]);
 }
 
 // A field of the layout's word size; `bytes` holds the whole structure.
 template <typename Layout>
-uint64_t LoadWord(ConstByteRange bytes, uint32_t at) {
+uint64_t LoadWord(kit::ConstByteRange bytes, uint32_t at) {
   if constexpr (Layout::kWordSize == 4) return Load32(bytes, at);
-  return LoadLittleEndian<uint64_t>(&bytes[at]);
+  return kit::LoadLittleEndian<uint64_t>(&bytes[at]);
 }
 
 template <typename Layout>
-ElfSectionHeader ReadSectionHeader(ConstByteRange header) {
+ElfSectionHeader ReadSectionHeader(kit::ConstByteRange header) {
   return {Load32(header, kShType32),
           LoadWord<Layout>(header, Layout::kShFlags),
           LoadWord<Layout>(header, Layout::kShAddr),
@@ -75,10 +75,10 @@ uint8_t ClassifySection(const ElfSectionHeader& section, uint64_t image_size) {
 }
 
 template <typename Traits>
-bool LooksLikeElfImage(ConstByteRange image) {
+bool LooksLikeElfImage(kit::ConstByteRange image) {
   using Layout = typename Traits::Layout;
   if (image.size() < Layout::kFileHeaderSize ||
-      !ByteCursor(image).StartsWith(kElfMagic)) {
+      !kit::ByteCursor(image).StartsWith(kElfMagic)) {
     return false;
   }
   if (image[kEiClass] != Layout::kClass || image[kEiData] != 1 ||
@@ -93,7 +93,7 @@ bool LooksLikeElfImage(ConstByteRange image) {
 }
 
 template <typename Traits>
-bool ElfDisassembler<Traits>::ParseImage(ConstByteRange image) {
+bool ElfDisassembler<Traits>::ParseImage(kit::ConstByteRange image) {
   image_ = image;
   if (!ParseElfHeaders(image)) return false;
   CollectSpecialSections();
@@ -105,17 +105,17 @@ bool ElfDisassembler<Traits>::ParseImage(ConstByteRange image) {
 }
 
 template <typename Traits>
-bool ElfDisassembler<Traits>::ParseElfHeaders(ConstByteRange image) {
+bool ElfDisassembler<Traits>::ParseElfHeaders(kit::ConstByteRange image) {
   if (image.size() > 0xFFFFFFFFu || !LooksLikeElfImage<Traits>(image))
     return false;
   const uint64_t size = image.size();
-  const ConstByteRange header = image.first(Layout::kFileHeaderSize);
+  const kit::ConstByteRange header = image.first(Layout::kFileHeaderSize);
 
   const uint64_t shoff = LoadWord<Layout>(header, Layout::kShoff);
   const uint16_t shnum = Load16(header, Layout::kShnum16);
   const uint64_t table_size = uint64_t{Layout::kSectionHeaderSize} * shnum;
   if (shnum == 0 || !RangeFits(shoff, table_size, size)) return false;
-  const ConstByteRange table = image.subspan(shoff, table_size);
+  const kit::ConstByteRange table = image.subspan(shoff, table_size);
   uint64_t offset_bound = shoff + table_size;
 
   const uint64_t phoff = LoadWord<Layout>(header, Layout::kPhoff);
@@ -144,7 +144,7 @@ bool ElfDisassembler<Traits>::ParseElfHeaders(ConstByteRange image) {
   }
 
   for (uint32_t i = 0; i < phnum; ++i) {
-    const ConstByteRange program_header =
+    const kit::ConstByteRange program_header =
         image.subspan(phoff + uint64_t{i} * Layout::kProgramHeaderSize,
                       Layout::kProgramHeaderSize);
     const uint64_t p_offset =
@@ -234,7 +234,7 @@ std::unique_ptr<ReferenceScanner> ElfDisassembler<Traits>::MakeReadRelocs(
 
 template <typename Traits>
 std::unique_ptr<ReferenceRewriter> ElfDisassembler<Traits>::MakeWriteRelocs(
-    MutableByteRange image) {
+    kit::MutableByteRange image) {
   return std::make_unique<ElfRelocRewriter>(image, kAbs32Width, map_);
 }
 
@@ -247,7 +247,7 @@ std::unique_ptr<ReferenceScanner> ElfDisassembler<Traits>::MakeReadAbs32(
 
 template <typename Traits>
 std::unique_ptr<ReferenceRewriter> ElfDisassembler<Traits>::MakeWriteAbs32(
-    MutableByteRange image) {
+    kit::MutableByteRange image) {
   return std::make_unique<Abs32Rewriter>(image, abs32_format(), map_);
 }
 
@@ -267,7 +267,7 @@ ElfX86FamilyDisassembler<Traits>::ListReferenceKinds() const {
 template <typename Traits>
 void ElfX86FamilyDisassembler<Traits>::ScanCodeSection(
     const ElfSectionHeader& section) {
-  const ConstByteRange bytes =
+  const kit::ConstByteRange bytes =
       this->image().subspan(section.offset, section.size);
   typename Traits::Rel32Finder finder(this->image(), this->map());
   CollectX86Rel32Locations(finder, this->image(), this->map(),
@@ -295,14 +295,14 @@ ElfX86FamilyDisassembler<Traits>::MakeReadRel32(uint32_t lo, uint32_t hi) {
 
 template <typename Traits>
 std::unique_ptr<ReferenceRewriter>
-ElfX86FamilyDisassembler<Traits>::MakeWriteRel32(MutableByteRange image) {
+ElfX86FamilyDisassembler<Traits>::MakeWriteRel32(kit::MutableByteRange image) {
   return std::make_unique<Rel32RewriterX86>(image, this->map());
 }
 
-template bool LooksLikeElfImage<ElfX86Traits>(ConstByteRange image);
-template bool LooksLikeElfImage<ElfX64Traits>(ConstByteRange image);
-template bool LooksLikeElfImage<ElfArmTraits>(ConstByteRange image);
-template bool LooksLikeElfImage<ElfArm64Traits>(ConstByteRange image);
+template bool LooksLikeElfImage<ElfX86Traits>(kit::ConstByteRange image);
+template bool LooksLikeElfImage<ElfX64Traits>(kit::ConstByteRange image);
+template bool LooksLikeElfImage<ElfArmTraits>(kit::ConstByteRange image);
+template bool LooksLikeElfImage<ElfArm64Traits>(kit::ConstByteRange image);
 template class ElfDisassembler<ElfX86Traits>;
 template class ElfDisassembler<ElfX64Traits>;
 template class ElfDisassembler<ElfArmTraits>;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/byte_cursor.h"
 #include "varnick/abs32_utils.h"
 #include "varnick/address_map.h"
-#include "varnick/byte_cursor.h"
 #include "varnick/disassembler.h"
 #include "varnick/rel32_detector.h"
 #include "varnick/reloc_elf.h"
@@ -136,7 +136,7 @@ uint8_t ClassifySection(const ElfSectionHeader& section, uint64_t image_size);
 // The quick test for an ELF image of the machine: magic, class, byte order,
 // versions, file type (EXEC or DYN), machine and section header entry size.
 template <typename Traits>
-bool LooksLikeElfImage(ConstByteRange image);
+bool LooksLikeElfImage(kit::ConstByteRange image);
 
 // Reads an ELF image of one machine: it checks the headers, maps the sections
 // and collects every abs32 and rel32 location while parsing. The derived
@@ -155,7 +155,7 @@ class ElfDisassembler : public Disassembler {
   std::string GetExecutableTypeName() const override {
     return Traits::kTypeName;
   }
-  bool ParseImage(ConstByteRange image) override;
+  bool ParseImage(kit::ConstByteRange image) override;
 
  protected:
   // Called by ParseImage for each code section in ascending offset order, then
@@ -165,9 +165,11 @@ class ElfDisassembler : public Disassembler {
 
   // The makers of the relocation and abs32 kinds, the same for every machine.
   std::unique_ptr<ReferenceScanner> MakeReadRelocs(uint32_t lo, uint32_t hi);
-  std::unique_ptr<ReferenceRewriter> MakeWriteRelocs(MutableByteRange image);
+  std::unique_ptr<ReferenceRewriter> MakeWriteRelocs(
+      kit::MutableByteRange image);
   std::unique_ptr<ReferenceScanner> MakeReadAbs32(uint32_t lo, uint32_t hi);
-  std::unique_ptr<ReferenceRewriter> MakeWriteAbs32(MutableByteRange image);
+  std::unique_ptr<ReferenceRewriter> MakeWriteAbs32(
+      kit::MutableByteRange image);
 
   const AddressMap& map() const { return map_; }
   const std::vector<uint32_t>& abs32_locations() const {
@@ -179,7 +181,7 @@ class ElfDisassembler : public Disassembler {
   }
 
  private:
-  bool ParseElfHeaders(ConstByteRange image);
+  bool ParseElfHeaders(kit::ConstByteRange image);
   void CollectSpecialSections();
   void CollectAbs32Locations();
   static Abs32Format abs32_format() { return Abs32Format(kAbs32Width, 0); }
@@ -205,7 +207,8 @@ class ElfX86FamilyDisassembler : public ElfDisassembler<Traits> {
 
  private:
   std::unique_ptr<ReferenceScanner> MakeReadRel32(uint32_t lo, uint32_t hi);
-  std::unique_ptr<ReferenceRewriter> MakeWriteRel32(MutableByteRange image);
+  std::unique_ptr<ReferenceRewriter> MakeWriteRel32(
+      kit::MutableByteRange image);
 
   std::vector<uint32_t> rel32_locations_;
 };

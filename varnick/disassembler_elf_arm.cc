@@ -19,7 +19,7 @@ constexpr double kArmWordShare = 0.4;
 template <typename Traits, size_t kAddressTypes>
 void ElfArmDisassemblerBase<Traits, kAddressTypes>::ScanCodeSection(
     const ElfSectionHeader& section) {
-  const ConstByteRange image = this->image();
+  const kit::ConstByteRange image = this->image();
   std::unique_ptr<ArmBranchDetector> detector = CreateRel32Detector(section);
   CachedOffsetFromRva target_lookup(this->map());
   Abs32GapWalker gaps(image, image.subspan(section.offset, section.size),
@@ -89,7 +89,8 @@ std::vector<ReferenceKind> ElfArmDisassembler::ListReferenceKinds() const {
 bool ElfArmDisassembler::DetectThumb2Section(
     const ElfSectionHeader& section) const {
   if (section.addr % 4 != 0 || section.size % 4 != 0) return true;
-  const ConstByteRange bytes = image().subspan(section.offset, section.size);
+  const kit::ConstByteRange bytes =
+      image().subspan(section.offset, section.size);
   uint32_t total = 0;
   uint32_t hits = 0;
   for (size_t at = 0; at < bytes.size(); at += 4) {

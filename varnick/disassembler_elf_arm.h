@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "kit/byte_cursor.h"
 #include "varnick/arm_branch_encodings.h"
-#include "varnick/byte_cursor.h"
 #include "varnick/disassembler.h"
 #include "varnick/disassembler_elf.h"
 #include "varnick/rel32_arm.h"
@@ -36,12 +36,14 @@ class ElfArmDisassemblerBase : public ElfDisassembler<Traits> {
         this->map(), this->image(), rel32_locations_[E::kType], lo, hi);
   }
   template <typename E>
-  std::unique_ptr<ReferenceRewriter> MakeWriteRel32(MutableByteRange image) {
+  std::unique_ptr<ReferenceRewriter> MakeWriteRel32(
+      kit::MutableByteRange image) {
     return std::make_unique<ArmRel32Rewriter<E>>(image, this->map());
   }
   template <typename E>
   std::unique_ptr<ReferenceMixer> MakeMixRel32(
-      ConstByteRange displacement_source, ConstByteRange instruction_source) {
+      kit::ConstByteRange displacement_source,
+      kit::ConstByteRange instruction_source) {
     return std::make_unique<ArmRel32Mixer<E>>(displacement_source,
                                               instruction_source);
   }

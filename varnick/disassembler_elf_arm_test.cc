@@ -338,7 +338,7 @@ void ExpectTheCutBranchIsLeftAlone(bool arm64, uint32_t filler,
     for (size_t i = 0; i < count; ++i) spec.AddReferenceDelta(0);
   }
   EXPECT_TRUE(test_support::CorrectElement(
-      type, old_image, spec, MutableByteRange(buffer.data(), size)));
+      type, old_image, spec, kit::MutableByteRange(buffer.data(), size)));
   EXPECT_EQ(buffer, before);
 }
 

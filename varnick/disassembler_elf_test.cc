@@ -208,8 +208,8 @@ TEST(ElfDisassemblerTest, ImagesOf4GiBAndMoreAreRejected) {
   // more bytes than the buffer holds.
   const Bytes image = ElfImageBuilder::X86().Build();
   ElfX86Disassembler disassembler;
-  EXPECT_FALSE(
-      disassembler.ParseImage(ConstByteRange(image.data(), uint64_t{1} << 32)));
+  EXPECT_FALSE(disassembler.ParseImage(
+      kit::ConstByteRange(image.data(), uint64_t{1} << 32)));
 }
 
 TEST(ElfDisassemblerTest, ImageIsCutToTheHighestAllocatedPart) {
@@ -318,9 +318,9 @@ TEST(ElfDisassemblerTest, FindsTheThreeKindsOfReferences) {
   disassembler.MakeRewriter(kinds[0], copy)->Put({0x240, 0x204});
   disassembler.MakeRewriter(kinds[1], copy)->Put({0x200, 0x120});
   disassembler.MakeRewriter(kinds[2], copy)->Put({0x101, 0x160});
-  EXPECT_EQ(LoadLittleEndian<uint32_t>(&copy[0x240]), 0x1204u);
-  EXPECT_EQ(LoadLittleEndian<uint32_t>(&copy[0x200]), 0x1120u);
-  EXPECT_EQ(LoadLittleEndian<uint32_t>(&copy[0x101]), 0x1160u - 0x1105u);
+  EXPECT_EQ(kit::LoadLittleEndian<uint32_t>(&copy[0x240]), 0x1204u);
+  EXPECT_EQ(kit::LoadLittleEndian<uint32_t>(&copy[0x200]), 0x1120u);
+  EXPECT_EQ(kit::LoadLittleEndian<uint32_t>(&copy[0x101]), 0x1160u - 0x1105u);
 }
 
 TEST(ElfDisassemblerTest, RelocationSectionsAreChosenByTypeEntrySizeAndPlace) {

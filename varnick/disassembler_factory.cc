@@ -34,7 +34,7 @@ std::unique_ptr<Disassembler> CreateDisassembler(ExecutableType type) {
 
 }  // namespace
 
-std::unique_ptr<Disassembler> MakeDisassembler(ConstByteRange image,
+std::unique_ptr<Disassembler> MakeDisassembler(kit::ConstByteRange image,
                                                ExecutableType type) {
   std::unique_ptr<Disassembler> disassembler = CreateDisassembler(type);
   if (!disassembler || !disassembler->ParseImage(image)) return nullptr;

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "varnick/byte_cursor.h"
+#include "kit/byte_cursor.h"
 #include "varnick/disassembler.h"
 #include "varnick/executable_type.h"
 
@@ -11,7 +11,7 @@ namespace varnick {
 
 // The disassembler of `type` that accepted `image`; nothing for a type without
 // one or an image it rejects.
-std::unique_ptr<Disassembler> MakeDisassembler(ConstByteRange image,
+std::unique_ptr<Disassembler> MakeDisassembler(kit::ConstByteRange image,
                                                ExecutableType type);
 
 }  // namespace varnick

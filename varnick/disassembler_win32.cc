@@ -16,16 +16,16 @@ constexpr uint32_t kSectionHeaderSize = 40;
 constexpr uint32_t kCodeCharacteristics = 0x20000000 | 0x40000000;
 constexpr uint32_t kMaxSizeOfImage = 0x7FFFFFFE;
 
-uint16_t Load16(ConstByteRange bytes, size_t at) {
-  return LoadLittleEndian<uint16_t>(&bytes[at]);
+uint16_t Load16(kit::ConstByteRange bytes, size_t at) {
+  return kit::LoadLittleEndian<uint16_t>(&bytes[at]);
 }
-uint32_t Load32(ConstByteRange bytes, size_t at) {
-  return LoadLittleEndian<uint32_t>(&bytes[at]);
+uint32_t Load32(kit::ConstByteRange bytes, size_t at) {
+  return kit::LoadLittleEndian<uint32_t>(&bytes[at]);
 }
 
 }  // namespace
 
-bool LooksLikePeImage(ConstByteRange image, ByteCursor* cursor) {
+bool LooksLikePeImage(kit::ConstByteRange image, kit::ByteCursor* cursor) {
   if (image.size() < 2 || image[0] != 'M' || image[1] != 'Z') return false;
   if (image.size() < kDosHeaderSize) return false;
   const uint32_t lfanew = Load32(image, kLfanewOffset);
@@ -36,7 +36,7 @@ bool LooksLikePeImage(ConstByteRange image, ByteCursor* cursor) {
                   image.begin() + lfanew)) {
     return false;
   }
-  *cursor = ByteCursor(image.subspan(lfanew + sizeof(kSignature)));
+  *cursor = kit::ByteCursor(image.subspan(lfanew + sizeof(kSignature)));
   return true;
 }
 
@@ -53,21 +53,21 @@ std::vector<ReferenceKind> DisassemblerWin32<Traits>::ListReferenceKinds()
 }
 
 template <typename Traits>
-bool DisassemblerWin32<Traits>::ParseImage(ConstByteRange image) {
+bool DisassemblerWin32<Traits>::ParseImage(kit::ConstByteRange image) {
   image_ = image;
   return ParsePeHeaders(image);
 }
 
 template <typename Traits>
-bool DisassemblerWin32<Traits>::ParsePeHeaders(ConstByteRange image) {
-  ByteCursor cursor;
+bool DisassemblerWin32<Traits>::ParsePeHeaders(kit::ConstByteRange image) {
+  kit::ByteCursor cursor;
   if (!LooksLikePeImage(image, &cursor)) return false;
-  std::optional<ConstByteRange> coff = cursor.TakeRegion(kCoffHeaderSize);
+  std::optional<kit::ConstByteRange> coff = cursor.TakeRegion(kCoffHeaderSize);
   if (!coff) return false;
   const uint16_t number_of_sections = Load16(*coff, 2);
   const uint16_t size_of_optional_header = Load16(*coff, 16);
   if (size_of_optional_header < Traits::kDataDirectoriesStart) return false;
-  std::optional<ConstByteRange> optional =
+  std::optional<kit::ConstByteRange> optional =
       cursor.TakeRegion(Traits::kOptionalHeaderSize);
   if (!optional) return false;
   if (Load16(*optional, 0) != Traits::kMagic) return false;
@@ -80,17 +80,17 @@ bool DisassemblerWin32<Traits>::ParsePeHeaders(ConstByteRange image) {
   }
   reloc_directory_rva_ = Load32(*optional, Traits::kRelocDirectoryOffset);
   reloc_directory_size_ = Load32(*optional, Traits::kRelocDirectoryOffset + 4);
-  image_base_ =
-      Traits::kAbs32Width == 4
-          ? Load32(*optional, Traits::kImageBaseOffset)
-          : LoadLittleEndian<uint64_t>(&(*optional)[Traits::kImageBaseOffset]);
+  image_base_ = Traits::kAbs32Width == 4
+                    ? Load32(*optional, Traits::kImageBaseOffset)
+                    : kit::LoadLittleEndian<uint64_t>(
+                          &(*optional)[Traits::kImageBaseOffset]);
   const uint32_t size_of_image = Load32(*optional, 56);
   if (size_of_image > kMaxSizeOfImage) return false;
 
   uint64_t offset_bound = image.size() - cursor.Remaining();
   // The table follows the fixed-size optional header, whatever
   // SizeOfOptionalHeader says.
-  std::optional<ConstByteRange> table =
+  std::optional<kit::ConstByteRange> table =
       cursor.TakeRegion(uint64_t{kSectionHeaderSize} * number_of_sections);
   if (!table || number_of_sections == 0) return false;
 
@@ -98,7 +98,7 @@ bool DisassemblerWin32<Traits>::ParsePeHeaders(ConstByteRange image) {
   bool has_code = false;
   uint32_t previous_rva = 0;
   for (uint32_t i = 0; i < number_of_sections; ++i) {
-    const ConstByteRange header =
+    const kit::ConstByteRange header =
         table->subspan(i * kSectionHeaderSize, kSectionHeaderSize);
     const Section section = {Load32(header, 8), Load32(header, 12),
                              Load32(header, 16), Load32(header, 20),
@@ -184,7 +184,7 @@ void DisassemblerWin32<Traits>::CollectRel32Locations() {
         kCodeCharacteristics) {
       continue;
     }
-    const ConstByteRange bytes = image_.subspan(
+    const kit::ConstByteRange bytes = image_.subspan(
         section.pointer_to_raw_data,
         std::min(section.size_of_raw_data, section.virtual_size));
     typename Traits::Rel32Finder finder(image_, map_);
@@ -213,7 +213,7 @@ std::unique_ptr<ReferenceScanner> DisassemblerWin32<Traits>::MakeReadRelocs(
 
 template <typename Traits>
 std::unique_ptr<ReferenceRewriter> DisassemblerWin32<Traits>::MakeWriteRelocs(
-    MutableByteRange image) {
+    kit::MutableByteRange image) {
   if (!LoadRelocationBlocks()) return std::make_unique<NoOpReferenceRewriter>();
   return std::make_unique<Win32RelocRewriter>(Traits::kRelocType, image,
                                               reloc_blocks_, map_);
@@ -229,7 +229,7 @@ std::unique_ptr<ReferenceScanner> DisassemblerWin32<Traits>::MakeReadAbs32(
 
 template <typename Traits>
 std::unique_ptr<ReferenceRewriter> DisassemblerWin32<Traits>::MakeWriteAbs32(
-    MutableByteRange image) {
+    kit::MutableByteRange image) {
   return std::make_unique<Abs32Rewriter>(image, abs32_format(), map_);
 }
 
@@ -243,7 +243,7 @@ std::unique_ptr<ReferenceScanner> DisassemblerWin32<Traits>::MakeReadRel32(
 
 template <typename Traits>
 std::unique_ptr<ReferenceRewriter> DisassemblerWin32<Traits>::MakeWriteRel32(
-    MutableByteRange image) {
+    kit::MutableByteRange image) {
   return std::make_unique<Rel32RewriterX86>(image, map_);
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/byte_cursor.h"
 #include "varnick/abs32_utils.h"
 #include "varnick/address_map.h"
-#include "varnick/byte_cursor.h"
 #include "varnick/disassembler.h"
 #include "varnick/rel32_detector.h"
 #include "varnick/reloc_win32.h"
@@ -20,7 +20,7 @@ namespace varnick {
 
 // The quick test for a PE image: "MZ", a sane e_lfanew and the PE signature.
 // On success `cursor` stands just past the signature.
-bool LooksLikePeImage(ConstByteRange image, ByteCursor* cursor);
+bool LooksLikePeImage(kit::ConstByteRange image, kit::ByteCursor* cursor);
 
 // The numbers in which PE32 and PE32+ images differ.
 struct PeX86Traits {
@@ -66,15 +66,18 @@ class DisassemblerWin32 : public Disassembler {
     return Traits::kTypeName;
   }
   std::vector<ReferenceKind> ListReferenceKinds() const override;
-  bool ParseImage(ConstByteRange image) override;
+  bool ParseImage(kit::ConstByteRange image) override;
 
  private:
   std::unique_ptr<ReferenceScanner> MakeReadRelocs(uint32_t lo, uint32_t hi);
-  std::unique_ptr<ReferenceRewriter> MakeWriteRelocs(MutableByteRange image);
+  std::unique_ptr<ReferenceRewriter> MakeWriteRelocs(
+      kit::MutableByteRange image);
   std::unique_ptr<ReferenceScanner> MakeReadAbs32(uint32_t lo, uint32_t hi);
-  std::unique_ptr<ReferenceRewriter> MakeWriteAbs32(MutableByteRange image);
+  std::unique_ptr<ReferenceRewriter> MakeWriteAbs32(
+      kit::MutableByteRange image);
   std::unique_ptr<ReferenceScanner> MakeReadRel32(uint32_t lo, uint32_t hi);
-  std::unique_ptr<ReferenceRewriter> MakeWriteRel32(MutableByteRange image);
+  std::unique_ptr<ReferenceRewriter> MakeWriteRel32(
+      kit::MutableByteRange image);
 
   // One section header, as far as it is used.
   struct Section {
@@ -85,7 +88,7 @@ class DisassemblerWin32 : public Disassembler {
     uint32_t characteristics = 0;
   };
 
-  bool ParsePeHeaders(ConstByteRange image);
+  bool ParsePeHeaders(kit::ConstByteRange image);
   bool LoadRelocationBlocks();
   void CollectAbs32Locations();
   void CollectRel32Locations();

@@ -137,7 +137,7 @@ TEST(LooksLikePeImageTest, ChecksDosHeaderAndSignature) {
     SCOPED_TRACE(c.name);
     Bytes image = PeBuilder().Build();
     c.mutate(image);
-    ByteCursor cursor;
+    kit::ByteCursor cursor;
     EXPECT_EQ(LooksLikePeImage(image, &cursor), c.ok);
     if (c.ok) {
       EXPECT_EQ(cursor.Remaining(), image.size() - kLfanew - 4);
@@ -308,7 +308,7 @@ TEST(DisassemblerWin32Test, X64FindsRipRelativeOperandsOutsideTheSection) {
   Bytes copy = image;
   disassembler.MakeRewriter(disassembler.ListReferenceKinds()[2], copy)
       ->Put({0x203, 0x310});
-  EXPECT_EQ(LoadLittleEndian<uint32_t>(&copy[0x203]), 0x2010u - 0x1007u);
+  EXPECT_EQ(kit::LoadLittleEndian<uint32_t>(&copy[0x203]), 0x2010u - 0x1007u);
 }
 
 TEST(DisassemblerWin32Test, Rel32ScanStopsAtTheMemorySize) {

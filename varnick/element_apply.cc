@@ -10,13 +10,14 @@ namespace varnick {
 
 namespace {
 
-bool CheckImage(ConstByteRange image, uint32_t size, uint32_t crc) {
+bool CheckImage(kit::ConstByteRange image, uint32_t size, uint32_t crc) {
   return image.size() == size && kit::Crc32(image) == crc;
 }
 
 // Copies the next `count` extra bytes to `*write`; false when fewer remain.
-bool CopyExtraData(ByteCursor* extra_data, uint64_t count, uint8_t** write) {
-  std::optional<ConstByteRange> bytes = extra_data->TakeRegion(count);
+bool CopyExtraData(kit::ByteCursor* extra_data, uint64_t count,
+                   uint8_t** write) {
+  std::optional<kit::ConstByteRange> bytes = extra_data->TakeRegion(count);
   if (!bytes) {
     LOG(ERROR) << "Error reading extra_data";
     return false;
@@ -28,19 +29,19 @@ bool CopyExtraData(ByteCursor* extra_data, uint64_t count, uint8_t** write) {
 
 }  // namespace
 
-bool CheckOldImage(const PatchHeader& header, ConstByteRange old_image) {
+bool CheckOldImage(const PatchHeader& header, kit::ConstByteRange old_image) {
   return CheckImage(old_image, header.old_size, header.old_crc);
 }
 
-bool CheckNewImage(const PatchHeader& header, ConstByteRange new_image) {
+bool CheckNewImage(const PatchHeader& header, kit::ConstByteRange new_image) {
   return CheckImage(new_image, header.new_size, header.new_crc);
 }
 
-bool ApplyEquivalencesAndExtraData(ConstByteRange old_element,
+bool ApplyEquivalencesAndExtraData(kit::ConstByteRange old_element,
                                    const PatchElement& patch_element,
-                                   MutableByteRange new_element) {
+                                   kit::MutableByteRange new_element) {
   EquivalenceReader equivalences = patch_element.equivalences;
-  ByteCursor extra_data(patch_element.extra_data);
+  kit::ByteCursor extra_data(patch_element.extra_data);
   uint8_t* const begin = new_element.data();
   uint8_t* const end = begin + new_element.size();
   uint8_t* write = begin;
@@ -70,7 +71,7 @@ bool ApplyEquivalencesAndExtraData(ConstByteRange old_element,
 }
 
 bool ApplyRawDelta(const PatchElement& patch_element,
-                   MutableByteRange new_element) {
+                   kit::MutableByteRange new_element) {
   EquivalenceReader equivalences = patch_element.equivalences;
   RawDeltaReader raw_deltas = patch_element.raw_deltas;
   uint64_t base = 0;  // Copy offset at which the current equivalence starts.
@@ -100,9 +101,9 @@ bool ApplyRawDelta(const PatchElement& patch_element,
   return true;
 }
 
-bool ApplyElement(ExecutableType type, ConstByteRange old_element,
+bool ApplyElement(ExecutableType type, kit::ConstByteRange old_element,
                   const PatchElement& patch_element,
-                  MutableByteRange new_element) {
+                  kit::MutableByteRange new_element) {
   return ApplyEquivalencesAndExtraData(old_element, patch_element,
                                        new_element) &&
          ApplyRawDelta(patch_element, new_element) &&
@@ -110,9 +111,9 @@ bool ApplyElement(ExecutableType type, ConstByteRange old_element,
                                   new_element);
 }
 
-PatchStatus ApplyPatchToBuffers(ConstByteRange old_image,
+PatchStatus ApplyPatchToBuffers(kit::ConstByteRange old_image,
                                 const ParsedPatch& patch,
-                                MutableByteRange new_image) {
+                                kit::MutableByteRange new_image) {
   if (!CheckOldImage(patch.header, old_image)) {
     LOG(ERROR) << "Invalid old_image.";
     return PatchStatus::kInvalidOldImage;

@@ -1,7 +1,7 @@
 #ifndef VARNICK_ELEMENT_APPLY_H_
 #define VARNICK_ELEMENT_APPLY_H_
 
-#include "varnick/byte_cursor.h"
+#include "kit/byte_cursor.h"
 #include "varnick/patch_reader.h"
 #include "varnick/patch_status.h"
 
@@ -10,23 +10,23 @@ namespace varnick {
 // Rebuilds `new_image` (exactly the header's new size) from `old_image` and a
 // parsed patch: checks the old image, applies every element in order and checks
 // the result.
-PatchStatus ApplyPatchToBuffers(ConstByteRange old_image,
+PatchStatus ApplyPatchToBuffers(kit::ConstByteRange old_image,
                                 const ParsedPatch& patch,
-                                MutableByteRange new_image);
+                                kit::MutableByteRange new_image);
 
 // One element: copies and literal bytes, then single-byte corrections, then
 // references.
-bool ApplyElement(ExecutableType type, ConstByteRange old_element,
+bool ApplyElement(ExecutableType type, kit::ConstByteRange old_element,
                   const PatchElement& patch_element,
-                  MutableByteRange new_element);
-bool ApplyEquivalencesAndExtraData(ConstByteRange old_element,
+                  kit::MutableByteRange new_element);
+bool ApplyEquivalencesAndExtraData(kit::ConstByteRange old_element,
                                    const PatchElement& patch_element,
-                                   MutableByteRange new_element);
+                                   kit::MutableByteRange new_element);
 bool ApplyRawDelta(const PatchElement& patch_element,
-                   MutableByteRange new_element);
+                   kit::MutableByteRange new_element);
 
-bool CheckOldImage(const PatchHeader& header, ConstByteRange old_image);
-bool CheckNewImage(const PatchHeader& header, ConstByteRange new_image);
+bool CheckOldImage(const PatchHeader& header, kit::ConstByteRange old_image);
+bool CheckNewImage(const PatchHeader& header, kit::ConstByteRange new_image);
 
 }  // namespace varnick
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/byte_cursor.h"
 #include "kit/win/mapped_file.h"
 #include "kit/win/opened_file.h"
-#include "varnick/byte_cursor.h"
 
 namespace varnick {
 
@@ -25,7 +25,7 @@ class MappedInputFile {
 
   bool HasError() const { return !error_.empty() || !view_.IsValid(); }
   const std::string& error() const { return error_; }
-  ConstByteRange region() const { return {view_.data(), view_.length()}; }
+  kit::ConstByteRange region() const { return {view_.data(), view_.length()}; }
 
  private:
   std::string error_;
@@ -45,7 +45,7 @@ class MappedOutputFile {
 
   bool HasError() const { return !error_.empty() || view_ == nullptr; }
   const std::string& error() const { return error_; }
-  MutableByteRange region() const {
+  kit::MutableByteRange region() const {
     return {static_cast<uint8_t*>(view_), size_};
   }
   const std::wstring& path() const { return path_; }

@@ -6,7 +6,7 @@
 
 namespace varnick {
 
-void MappedRangeRegistry::Register(ConstByteRange range) {
+void MappedRangeRegistry::Register(kit::ConstByteRange range) {
   const uintptr_t start = reinterpret_cast<uintptr_t>(range.data());
   const uintptr_t end = start + range.size();
   CHECK(end >= start);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <map>
 
-#include "varnick/byte_cursor.h"
+#include "kit/byte_cursor.h"
 #include "varnick/patch_status.h"
 
 namespace varnick {
@@ -21,7 +21,7 @@ class MappedRangeRegistry {
 
   // Adds [start, start + size). A range that wraps around or overlaps a
   // registered one is a broken invariant that ends the process.
-  void Register(ConstByteRange range);
+  void Register(kit::ConstByteRange range);
 
   // Accepts an in-page error (with at least 3 parameters: read/write flag,
   // address, NTSTATUS) whose address lies in a registered range and records its

@@ -15,8 +15,8 @@ constexpr uint32_t kDeviceError = 0xC0000185;
 class MappedRangeRegistryTest : public ::testing::Test {
  protected:
   MappedRangeRegistryTest() : memory_(300) {
-    registry_.Register(ConstByteRange(memory_).subspan(0, 100));
-    registry_.Register(ConstByteRange(memory_).subspan(200, 100));
+    registry_.Register(kit::ConstByteRange(memory_).subspan(0, 100));
+    registry_.Register(kit::ConstByteRange(memory_).subspan(200, 100));
   }
 
   bool Offer(uint32_t code, uintptr_t offset, uintptr_t is_write = 0,
@@ -71,9 +71,10 @@ TEST_F(MappedRangeRegistryTest, InPageErrorsBecomeStatusesWithALogLine) {
 }
 
 TEST_F(MappedRangeRegistryTest, OverlappingRangesEndTheProcess) {
-  EXPECT_DEATH(registry_.Register(ConstByteRange(memory_).subspan(99, 2)), "");
-  EXPECT_DEATH(registry_.Register(ConstByteRange(memory_).subspan(150, 51)),
+  EXPECT_DEATH(registry_.Register(kit::ConstByteRange(memory_).subspan(99, 2)),
                "");
+  EXPECT_DEATH(
+      registry_.Register(kit::ConstByteRange(memory_).subspan(150, 51)), "");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ class NoOpDisassembler : public Disassembler {
   }
   std::string GetExecutableTypeName() const override { return "(Unknown)"; }
   std::vector<ReferenceKind> ListReferenceKinds() const override { return {}; }
-  bool ParseImage(ConstByteRange image) override {
+  bool ParseImage(kit::ConstByteRange image) override {
     image_ = image;
     return true;
   }

@@ -9,32 +9,34 @@ namespace {
 constexpr uint64_t kUint32Limit = uint64_t{1} << 32;
 constexpr uint8_t kInvalidPoolTag = 0xFF;
 
-bool ReadHeader(ByteCursor* cursor, PatchHeader* header) {
-  std::optional<ConstByteRange> bytes = cursor->TakeRegion(PatchHeader::kSize);
+bool ReadHeader(kit::ByteCursor* cursor, PatchHeader* header) {
+  std::optional<kit::ConstByteRange> bytes =
+      cursor->TakeRegion(PatchHeader::kSize);
   if (!bytes) {
     LOG(ERROR) << "Impossible to read header from source.";
     return false;
   }
   const uint8_t* p = bytes->data();
-  header->magic = LoadLittleEndian<uint32_t>(p);
-  header->major_version = LoadLittleEndian<uint16_t>(p + 4);
-  header->minor_version = LoadLittleEndian<uint16_t>(p + 6);
-  header->old_size = LoadLittleEndian<uint32_t>(p + 8);
-  header->old_crc = LoadLittleEndian<uint32_t>(p + 12);
-  header->new_size = LoadLittleEndian<uint32_t>(p + 16);
-  header->new_crc = LoadLittleEndian<uint32_t>(p + 20);
+  header->magic = kit::LoadLittleEndian<uint32_t>(p);
+  header->major_version = kit::LoadLittleEndian<uint16_t>(p + 4);
+  header->minor_version = kit::LoadLittleEndian<uint16_t>(p + 6);
+  header->old_size = kit::LoadLittleEndian<uint32_t>(p + 8);
+  header->old_crc = kit::LoadLittleEndian<uint32_t>(p + 12);
+  header->new_size = kit::LoadLittleEndian<uint32_t>(p + 16);
+  header->new_crc = kit::LoadLittleEndian<uint32_t>(p + 20);
   return true;
 }
 
-bool ReadElementMatch(ByteCursor* cursor, ElementMatch* match) {
-  std::optional<ConstByteRange> bytes = cursor->TakeRegion(ElementMatch::kSize);
+bool ReadElementMatch(kit::ByteCursor* cursor, ElementMatch* match) {
+  std::optional<kit::ConstByteRange> bytes =
+      cursor->TakeRegion(ElementMatch::kSize);
   if (!bytes) {
     LOG(ERROR) << "Impossible to read ElementMatch from source.";
     return false;
   }
   const uint8_t* p = bytes->data();
-  const uint32_t type_value = LoadLittleEndian<uint32_t>(p + 16);
-  const uint16_t version = LoadLittleEndian<uint16_t>(p + 20);
+  const uint32_t type_value = kit::LoadLittleEndian<uint32_t>(p + 16);
+  const uint16_t version = kit::LoadLittleEndian<uint16_t>(p + 20);
   if (!IsKnownExecutableType(type_value)) {
     LOG(ERROR) << "Invalid ExecutableType found.";
     return false;
@@ -46,10 +48,10 @@ bool ReadElementMatch(ByteCursor* cursor, ElementMatch* match) {
                << ", Actual: " << version << ".";
     return false;
   }
-  match->old_element = {LoadLittleEndian<uint32_t>(p),
-                        LoadLittleEndian<uint32_t>(p + 4), type};
-  match->new_element = {LoadLittleEndian<uint32_t>(p + 8),
-                        LoadLittleEndian<uint32_t>(p + 12), type};
+  match->old_element = {kit::LoadLittleEndian<uint32_t>(p),
+                        kit::LoadLittleEndian<uint32_t>(p + 4), type};
+  match->new_element = {kit::LoadLittleEndian<uint32_t>(p + 8),
+                        kit::LoadLittleEndian<uint32_t>(p + 12), type};
   if (match->old_element.length == 0 || match->new_element.length == 0) {
     LOG(ERROR) << "Empty patch element found.";
     return false;
@@ -57,13 +59,13 @@ bool ReadElementMatch(ByteCursor* cursor, ElementMatch* match) {
   return true;
 }
 
-bool ReadPatchBuffer(ByteCursor* cursor, ConstByteRange* buffer) {
+bool ReadPatchBuffer(kit::ByteCursor* cursor, kit::ConstByteRange* buffer) {
   uint32_t size = 0;
   if (!cursor->ReadValue(&size)) {
     LOG(ERROR) << "Impossible to read buffer size from source.";
     return false;
   }
-  std::optional<ConstByteRange> content = cursor->TakeRegion(size);
+  std::optional<kit::ConstByteRange> content = cursor->TakeRegion(size);
   if (!content) {
     LOG(ERROR) << "Impossible to read buffer content from source.";
     return false;
@@ -74,7 +76,7 @@ bool ReadPatchBuffer(ByteCursor* cursor, ConstByteRange* buffer) {
 
 bool ValidateEquivalences(EquivalenceReader equivalences,
                           const ElementMatch& match,
-                          ConstByteRange extra_data) {
+                          kit::ConstByteRange extra_data) {
   const uint64_t old_length = match.old_element.length;
   const uint64_t new_length = match.new_element.length;
   uint64_t running_new_end = 0;
@@ -108,10 +110,10 @@ bool ValidateEquivalences(EquivalenceReader equivalences,
   return true;
 }
 
-bool ParsePatchElement(ByteCursor* cursor, PatchElement* element) {
+bool ParsePatchElement(kit::ByteCursor* cursor, PatchElement* element) {
   if (!ReadElementMatch(cursor, &element->element_match)) return false;
 
-  ConstByteRange old_deltas, new_gaps, lengths;
+  kit::ConstByteRange old_deltas, new_gaps, lengths;
   if (!ReadPatchBuffer(cursor, &old_deltas) ||
       !ReadPatchBuffer(cursor, &new_gaps) ||
       !ReadPatchBuffer(cursor, &lengths) ||
@@ -124,7 +126,7 @@ bool ParsePatchElement(ByteCursor* cursor, PatchElement* element) {
     return false;
   }
 
-  ConstByteRange raw_delta_gaps, raw_delta_diffs, reference_deltas;
+  kit::ConstByteRange raw_delta_gaps, raw_delta_diffs, reference_deltas;
   if (!ReadPatchBuffer(cursor, &raw_delta_gaps) ||
       !ReadPatchBuffer(cursor, &raw_delta_diffs) ||
       !ReadPatchBuffer(cursor, &reference_deltas)) {
@@ -152,7 +154,7 @@ bool ParsePatchElement(ByteCursor* cursor, PatchElement* element) {
       LOG(ERROR) << "Multiple ExtraTargetList found for the same pool_tag.";
       return false;
     }
-    ConstByteRange gaps;
+    kit::ConstByteRange gaps;
     if (!ReadPatchBuffer(cursor, &gaps)) return false;
     element->extra_targets.emplace(pool_tag, ExtraTargetReader(gaps));
   }
@@ -164,9 +166,9 @@ bool ParsePatchElement(ByteCursor* cursor, PatchElement* element) {
 std::optional<Equivalence> EquivalenceReader::ReadEquivalence() {
   if (old_deltas_.empty() || new_gaps_.empty() || lengths_.empty())
     return std::nullopt;
-  std::optional<uint32_t> length = ReadVarUInt(&lengths_);
+  std::optional<uint32_t> length = kit::ReadVarUInt(&lengths_);
   if (!length) return std::nullopt;
-  std::optional<int32_t> old_delta = ReadVarInt(&old_deltas_);
+  std::optional<int32_t> old_delta = kit::ReadVarInt(&old_deltas_);
   if (!old_delta || !old_end_valid_) return std::nullopt;
 
   const int64_t old_offset = int64_t{old_end_} + *old_delta;
@@ -179,7 +181,7 @@ std::optional<Equivalence> EquivalenceReader::ReadEquivalence() {
   }
   old_end_ = static_cast<uint32_t>(old_end);
 
-  std::optional<uint32_t> new_gap = ReadVarUInt(&new_gaps_);
+  std::optional<uint32_t> new_gap = kit::ReadVarUInt(&new_gaps_);
   if (!new_gap || !new_end_valid_) return std::nullopt;
   const uint64_t new_offset = uint64_t{new_end_} + *new_gap;
   if (new_offset >= kUint32Limit) return std::nullopt;
@@ -196,7 +198,7 @@ bool EquivalenceReader::HoldsBytes() const {
 
 std::optional<RawDelta> RawDeltaReader::ReadRawDelta() {
   if (gaps_.empty() || diffs_.empty()) return std::nullopt;
-  std::optional<uint32_t> gap = ReadVarUInt(&gaps_);
+  std::optional<uint32_t> gap = kit::ReadVarUInt(&gaps_);
   if (!gap || !copy_offset_valid_) return std::nullopt;
   const uint64_t copy_offset = uint64_t{copy_offset_} + *gap;
   if (copy_offset >= kUint32Limit) return std::nullopt;
@@ -211,12 +213,12 @@ std::optional<RawDelta> RawDeltaReader::ReadRawDelta() {
 
 std::optional<int32_t> ReferenceDeltaReader::ReadReferenceDelta() {
   if (deltas_.empty()) return std::nullopt;
-  return ReadVarInt(&deltas_);
+  return kit::ReadVarInt(&deltas_);
 }
 
 std::optional<uint32_t> ExtraTargetReader::ReadExtraTarget() {
   if (gaps_.empty()) return std::nullopt;
-  std::optional<uint32_t> gap = ReadVarUInt(&gaps_);
+  std::optional<uint32_t> gap = kit::ReadVarUInt(&gaps_);
   if (!gap || !next_valid_) return std::nullopt;
   const uint64_t target = uint64_t{next_} + *gap;
   if (target + 1 >= kUint32Limit) {
@@ -232,8 +234,8 @@ ExtraTargetReader PatchElement::GetExtraTargetReader(uint8_t pool_tag) const {
   return it == extra_targets.end() ? ExtraTargetReader() : it->second;
 }
 
-bool ParsePatch(ConstByteRange patch, ParsedPatch* parsed) {
-  ByteCursor cursor(patch);
+bool ParsePatch(kit::ConstByteRange patch, ParsedPatch* parsed) {
+  kit::ByteCursor cursor(patch);
   PatchHeader& header = parsed->header;
   if (!ReadHeader(&cursor, &header)) return false;
   if (header.magic != PatchHeader::kMagic) {

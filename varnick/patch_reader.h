@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "varnick/byte_cursor.h"
+#include "kit/byte_cursor.h"
 #include "varnick/executable_type.h"
 
 namespace varnick {
@@ -80,8 +80,8 @@ struct RawDelta {
 class EquivalenceReader {
  public:
   EquivalenceReader() = default;
-  EquivalenceReader(ConstByteRange old_deltas, ConstByteRange new_gaps,
-                    ConstByteRange lengths)
+  EquivalenceReader(kit::ConstByteRange old_deltas,
+                    kit::ConstByteRange new_gaps, kit::ConstByteRange lengths)
       : old_deltas_(old_deltas), new_gaps_(new_gaps), lengths_(lengths) {}
 
   // The next equivalence; nothing at the end of a stream or on a bad value.
@@ -90,9 +90,9 @@ class EquivalenceReader {
   bool HoldsBytes() const;
 
  private:
-  ByteCursor old_deltas_;
-  ByteCursor new_gaps_;
-  ByteCursor lengths_;
+  kit::ByteCursor old_deltas_;
+  kit::ByteCursor new_gaps_;
+  kit::ByteCursor lengths_;
   uint32_t old_end_ = 0;
   bool old_end_valid_ = true;
   uint32_t new_end_ = 0;
@@ -102,7 +102,7 @@ class EquivalenceReader {
 class RawDeltaReader {
  public:
   RawDeltaReader() = default;
-  RawDeltaReader(ConstByteRange gaps, ConstByteRange diffs)
+  RawDeltaReader(kit::ConstByteRange gaps, kit::ConstByteRange diffs)
       : gaps_(gaps), diffs_(diffs) {}
 
   // The next raw delta; nothing at the end, on a bad gap or on a diff byte of
@@ -111,8 +111,8 @@ class RawDeltaReader {
   bool HoldsBytes() const { return !gaps_.empty() || !diffs_.empty(); }
 
  private:
-  ByteCursor gaps_;
-  ByteCursor diffs_;
+  kit::ByteCursor gaps_;
+  kit::ByteCursor diffs_;
   uint32_t copy_offset_ = 0;
   bool copy_offset_valid_ = true;
 };
@@ -120,26 +120,26 @@ class RawDeltaReader {
 class ReferenceDeltaReader {
  public:
   ReferenceDeltaReader() = default;
-  explicit ReferenceDeltaReader(ConstByteRange deltas) : deltas_(deltas) {}
+  explicit ReferenceDeltaReader(kit::ConstByteRange deltas) : deltas_(deltas) {}
 
   std::optional<int32_t> ReadReferenceDelta();
   bool HoldsBytes() const { return !deltas_.empty(); }
 
  private:
-  ByteCursor deltas_;
+  kit::ByteCursor deltas_;
 };
 
 // Extra targets of one pool: strictly increasing new-image offsets.
 class ExtraTargetReader {
  public:
   ExtraTargetReader() = default;
-  explicit ExtraTargetReader(ConstByteRange gaps) : gaps_(gaps) {}
+  explicit ExtraTargetReader(kit::ConstByteRange gaps) : gaps_(gaps) {}
 
   std::optional<uint32_t> ReadExtraTarget();
   bool HoldsBytes() const { return !gaps_.empty(); }
 
  private:
-  ByteCursor gaps_;
+  kit::ByteCursor gaps_;
   uint32_t next_ = 0;
   bool next_valid_ = true;
 };
@@ -148,7 +148,7 @@ class ExtraTargetReader {
 struct PatchElement {
   ElementMatch element_match;
   EquivalenceReader equivalences;
-  ConstByteRange extra_data;
+  kit::ConstByteRange extra_data;
   RawDeltaReader raw_deltas;
   ReferenceDeltaReader reference_deltas;
   std::map<uint8_t, ExtraTargetReader> extra_targets;
@@ -168,7 +168,7 @@ struct ParsedPatch {
 // fills `parsed`. Each problem is logged with its own message and yields false.
 // `parsed` belongs to the caller so that everything the parse allocates stays
 // reachable even if a fault on the mapped bytes abandons the call half-way.
-bool ParsePatch(ConstByteRange patch, ParsedPatch* parsed);
+bool ParsePatch(kit::ConstByteRange patch, ParsedPatch* parsed);
 
 }  // namespace varnick
 

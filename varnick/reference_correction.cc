@@ -42,7 +42,8 @@ bool CorrectKind(Disassembler& old_disassembler, Disassembler& new_disassembler,
                  const std::vector<ReferenceKind>& new_kinds,
                  const ReferenceKind& kind, const PatchElement& patch_element,
                  const EquivalenceProjector& projector,
-                 const PoolTargetList& targets, MutableByteRange new_element,
+                 const PoolTargetList& targets,
+                 kit::MutableByteRange new_element,
                  ReferenceDeltaReader* deltas) {
   CHECK(kind.type_tag < new_kinds.size());
   std::unique_ptr<ReferenceRewriter> rewriter =
@@ -79,9 +80,10 @@ bool CorrectKind(Disassembler& old_disassembler, Disassembler& new_disassembler,
 
 }  // namespace
 
-bool ApplyReferenceCorrection(ExecutableType type, ConstByteRange old_element,
+bool ApplyReferenceCorrection(ExecutableType type,
+                              kit::ConstByteRange old_element,
                               const PatchElement& patch_element,
-                              MutableByteRange new_element) {
+                              kit::MutableByteRange new_element) {
   std::unique_ptr<Disassembler> old_disassembler =
       MakeDisassembler(old_element, type);
   std::unique_ptr<Disassembler> new_disassembler =
@@ -96,9 +98,9 @@ bool ApplyReferenceCorrection(ExecutableType type, ConstByteRange old_element,
 
 bool CorrectReferences(Disassembler& old_disassembler,
                        Disassembler& new_disassembler,
-                       ConstByteRange old_element,
+                       kit::ConstByteRange old_element,
                        const PatchElement& patch_element,
-                       MutableByteRange new_element) {
+                       kit::MutableByteRange new_element) {
   if (old_disassembler.size() != old_element.size() ||
       new_disassembler.size() != new_element.size()) {
     LOG(ERROR) << "Disassembler and element size mismatch";

@@ -35,7 +35,7 @@ class ToyDisassembler : public Disassembler {
             MakeReferenceKind(4, 1, 0, &ToyDisassembler::MakeJumpScanner,
                               &ToyDisassembler::MakeRewriter)};
   }
-  bool ParseImage(ConstByteRange image) override {
+  bool ParseImage(kit::ConstByteRange image) override {
     image_ = image.first(image.size() - cut_);
     return true;
   }
@@ -43,7 +43,7 @@ class ToyDisassembler : public Disassembler {
  private:
   class Scanner : public ReferenceScanner {
    public:
-    Scanner(ConstByteRange image, uint8_t marker, uint32_t position,
+    Scanner(kit::ConstByteRange image, uint8_t marker, uint32_t position,
             uint32_t upper)
         : image_(image), marker_(marker), position_(position), upper_(upper) {}
     std::optional<Reference> Next() override {
@@ -53,20 +53,20 @@ class ToyDisassembler : public Disassembler {
         const uint32_t location = position_;
         position_ += 4;
         return Reference{location,
-                         LoadLittleEndian<uint32_t>(&image_[location])};
+                         kit::LoadLittleEndian<uint32_t>(&image_[location])};
       }
       return std::nullopt;
     }
 
    private:
-    ConstByteRange image_;
+    kit::ConstByteRange image_;
     uint8_t marker_;
     uint32_t position_;
     uint32_t upper_;
   };
   class Rewriter : public ReferenceRewriter {
    public:
-    explicit Rewriter(MutableByteRange image) : image_(image) {}
+    explicit Rewriter(kit::MutableByteRange image) : image_(image) {}
     void Put(Reference reference) override {
       for (int i = 0; i < 4; ++i) {
         image_[reference.location + i] =
@@ -75,7 +75,7 @@ class ToyDisassembler : public Disassembler {
     }
 
    private:
-    MutableByteRange image_;
+    kit::MutableByteRange image_;
   };
 
   std::unique_ptr<ReferenceScanner> MakeCallScanner(uint32_t lower,
@@ -86,7 +86,7 @@ class ToyDisassembler : public Disassembler {
                                                     uint32_t upper) {
     return std::make_unique<Scanner>(image_, kJumpMarker, lower, upper);
   }
-  std::unique_ptr<ReferenceRewriter> MakeRewriter(MutableByteRange image) {
+  std::unique_ptr<ReferenceRewriter> MakeRewriter(kit::MutableByteRange image) {
     return std::make_unique<Rewriter>(image);
   }
 
@@ -100,7 +100,7 @@ void PutReference(Bytes* image, size_t at, uint8_t marker, uint32_t target) {
 }
 
 uint32_t TargetAt(const Bytes& image, size_t location) {
-  return LoadLittleEndian<uint32_t>(&image[location]);
+  return kit::LoadLittleEndian<uint32_t>(&image[location]);
 }
 
 // Runs the correction with toy disassemblers on the element that `spec`

@@ -24,12 +24,12 @@ int g_mix_failure_reports_left = 10;
 
 }  // namespace
 
-ArmRel32Detector::ArmRel32Detector(ConstByteRange image, const AddressMap& map,
-                                   bool thumb2)
+ArmRel32Detector::ArmRel32Detector(kit::ConstByteRange image,
+                                   const AddressMap& map, bool thumb2)
     : ArmBranchDetector(image, map), thumb2_(thumb2) {}
 
 std::optional<Rel32Detector::ResumePoints> ArmRel32Detector::Detect(
-    ConstByteRange range) {
+    kit::ConstByteRange range) {
   std::optional<ResumePoints> points =
       thumb2_ ? DetectThumb2(range) : DetectArm(range);
   if (!points) candidate_ = kNoCandidate;
@@ -37,7 +37,7 @@ std::optional<Rel32Detector::ResumePoints> ArmRel32Detector::Detect(
 }
 
 std::optional<Rel32Detector::ResumePoints> ArmRel32Detector::DetectArm(
-    ConstByteRange range) {
+    kit::ConstByteRange range) {
   const uint64_t end = OffsetOf(range.data()) + range.size();
   for (uint64_t p = AlignUp(OffsetOf(range.data()), 4); p + 4 <= end; p += 4) {
     const uint32_t location = static_cast<uint32_t>(p);
@@ -53,7 +53,7 @@ std::optional<Rel32Detector::ResumePoints> ArmRel32Detector::DetectArm(
 }
 
 std::optional<Rel32Detector::ResumePoints> ArmRel32Detector::DetectThumb2(
-    ConstByteRange range) {
+    kit::ConstByteRange range) {
   const uint64_t end = OffsetOf(range.data()) + range.size();
   uint64_t p = AlignUp(OffsetOf(range.data()), 2);
   while (p + 2 <= end) {
@@ -96,12 +96,12 @@ std::optional<Rel32Detector::ResumePoints> ArmRel32Detector::DetectThumb2(
   return std::nullopt;
 }
 
-Arm64Rel32Detector::Arm64Rel32Detector(ConstByteRange image,
+Arm64Rel32Detector::Arm64Rel32Detector(kit::ConstByteRange image,
                                        const AddressMap& map)
     : ArmBranchDetector(image, map) {}
 
 std::optional<Rel32Detector::ResumePoints> Arm64Rel32Detector::Detect(
-    ConstByteRange range) {
+    kit::ConstByteRange range) {
   const uint64_t end = OffsetOf(range.data()) + range.size();
   for (uint64_t p = AlignUp(OffsetOf(range.data()), 4); p + 4 <= end; p += 4) {
     const uint32_t location = static_cast<uint32_t>(p);

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/byte_cursor.h"
 #include "kit/logging.h"
 #include "varnick/address_map.h"
 #include "varnick/arm_branch_encodings.h"
-#include "varnick/byte_cursor.h"
 #include "varnick/disassembler.h"
 #include "varnick/rel32_detector.h"
 
@@ -47,14 +47,15 @@ class ArmBranchDetector : public Rel32Detector {
 // T20, T24) in Thumb2 mode.
 class ArmRel32Detector : public ArmBranchDetector {
  public:
-  ArmRel32Detector(ConstByteRange image, const AddressMap& map, bool thumb2);
+  ArmRel32Detector(kit::ConstByteRange image, const AddressMap& map,
+                   bool thumb2);
 
  protected:
-  std::optional<ResumePoints> Detect(ConstByteRange range) override;
+  std::optional<ResumePoints> Detect(kit::ConstByteRange range) override;
 
  private:
-  std::optional<ResumePoints> DetectArm(ConstByteRange range);
-  std::optional<ResumePoints> DetectThumb2(ConstByteRange range);
+  std::optional<ResumePoints> DetectArm(kit::ConstByteRange range);
+  std::optional<ResumePoints> DetectThumb2(kit::ConstByteRange range);
 
   const bool thumb2_;
 };
@@ -62,10 +63,10 @@ class ArmRel32Detector : public ArmBranchDetector {
 // Finds AArch64 branches: Immd14, then Immd19, then Immd26 at each word.
 class Arm64Rel32Detector : public ArmBranchDetector {
  public:
-  Arm64Rel32Detector(ConstByteRange image, const AddressMap& map);
+  Arm64Rel32Detector(kit::ConstByteRange image, const AddressMap& map);
 
  protected:
-  std::optional<ResumePoints> Detect(ConstByteRange range) override;
+  std::optional<ResumePoints> Detect(kit::ConstByteRange range) override;
 };
 
 // Whether the code unit of encoding E at `offset` lies inside `size` bytes.
@@ -80,7 +81,7 @@ bool CodeUnitFits(size_t size, uint64_t offset) {
 template <typename E>
 class ArmRel32Scanner : public ReferenceScanner {
  public:
-  ArmRel32Scanner(const AddressMap& map, ConstByteRange image,
+  ArmRel32Scanner(const AddressMap& map, kit::ConstByteRange image,
                   const std::vector<uint32_t>& locations, uint32_t lo,
                   uint32_t hi)
       : image_(image),
@@ -108,7 +109,7 @@ class ArmRel32Scanner : public ReferenceScanner {
   }
 
  private:
-  ConstByteRange image_;
+  kit::ConstByteRange image_;
   CachedRvaFromOffset location_offset_to_rva_;
   CachedOffsetFromRva target_rva_to_offset_;
   std::vector<uint32_t>::const_iterator current_;
@@ -125,7 +126,7 @@ void LogArmWriteError(uint32_t location, ArmCodeUnit unit, uint32_t code,
 template <typename E>
 class ArmRel32Rewriter : public ReferenceRewriter {
  public:
-  ArmRel32Rewriter(MutableByteRange image, const AddressMap& map)
+  ArmRel32Rewriter(kit::MutableByteRange image, const AddressMap& map)
       : image_(image), offset_to_rva_(map) {}
 
   void Put(Reference reference) override {
@@ -144,7 +145,7 @@ class ArmRel32Rewriter : public ReferenceRewriter {
   }
 
  private:
-  MutableByteRange image_;
+  kit::MutableByteRange image_;
   CachedRvaFromOffset offset_to_rva_;
 };
 
@@ -154,8 +155,8 @@ class ArmRel32Rewriter : public ReferenceRewriter {
 // written, when either code unit does not fit its view, the source is not of
 // E, or the destination cannot hold the displacement.
 template <typename E>
-bool CopyDisplacement(ConstByteRange source, uint32_t source_offset,
-                      MutableByteRange destination,
+bool CopyDisplacement(kit::ConstByteRange source, uint32_t source_offset,
+                      kit::MutableByteRange destination,
                       uint32_t destination_offset) {
   if (!CodeUnitFits<E>(source.size(), source_offset) ||
       !CodeUnitFits<E>(destination.size(), destination_offset)) {
@@ -182,30 +183,30 @@ void ReportMixFailure(uint8_t address_type);
 template <typename E>
 class ArmRel32Mixer : public ReferenceMixer {
  public:
-  ArmRel32Mixer(ConstByteRange displacement_source,
-                ConstByteRange instruction_source)
+  ArmRel32Mixer(kit::ConstByteRange displacement_source,
+                kit::ConstByteRange instruction_source)
       : displacement_source_(displacement_source),
         instruction_source_(instruction_source) {}
 
   // The instruction at `instruction_offset` must lie inside its image.
-  ConstByteRange MixReferenceBytes(uint32_t source_offset,
-                                   uint32_t instruction_offset) override {
+  kit::ConstByteRange MixReferenceBytes(uint32_t source_offset,
+                                        uint32_t instruction_offset) override {
     CHECK(CodeUnitFits<E>(instruction_source_.size(), instruction_offset));
-    const ConstByteRange instruction =
+    const kit::ConstByteRange instruction =
         instruction_source_.subspan(instruction_offset, kSize);
     std::copy(instruction.begin(), instruction.end(), buffer_.begin());
     if (!CopyDisplacement<E>(displacement_source_, source_offset, buffer_, 0)) {
       ReportMixFailure(E::kType);
       std::copy(instruction.begin(), instruction.end(), buffer_.begin());
     }
-    return ConstByteRange(buffer_.data(), kSize);
+    return kit::ConstByteRange(buffer_.data(), kSize);
   }
 
  private:
   static constexpr uint32_t kSize = CodeUnitSize(E::kUnit);
 
-  ConstByteRange displacement_source_;
-  ConstByteRange instruction_source_;
+  kit::ConstByteRange displacement_source_;
+  kit::ConstByteRange instruction_source_;
   std::array<uint8_t, kSize> buffer_ = {};
 };
 

@@ -37,7 +37,7 @@ class ArmRel32Test : public ::testing::Test {
   std::vector<ArmRel32Candidate> Detect(Detector& detector, uint32_t begin,
                                         uint32_t end) {
     std::vector<ArmRel32Candidate> found;
-    detector.SetRange(ConstByteRange(image_).subspan(begin, end - begin));
+    detector.SetRange(kit::ConstByteRange(image_).subspan(begin, end - begin));
     while (detector.Next()) found.push_back(detector.candidate());
     return found;
   }
@@ -102,7 +102,7 @@ TEST_F(ArmRel32Test, ScanningGoesOnAfterTheInstructionKeptOrNot) {
   ArmRel32Detector detector(image_, map_, /*thumb2=*/true);
   for (bool keep : {false, true}) {
     SCOPED_TRACE(keep);
-    detector.SetRange(ConstByteRange(image_).subspan(0x1000, 4));
+    detector.SetRange(kit::ConstByteRange(image_).subspan(0x1000, 4));
     ASSERT_TRUE(detector.Next());
     EXPECT_EQ(detector.candidate().address_type, kArmT24);
     if (keep) detector.Keep();
@@ -150,7 +150,7 @@ TEST_F(ArmRel32Test, RewriterReaimsOrLogsTheRefusal) {
   test_support::LogCapture errors;
   ArmRel32Rewriter<ArmA24>(image_, map_).Put({0x100, 0x200});
   ArmRel32Rewriter<ArmT24>(image_, map_).Put({0x300, 0x100});
-  EXPECT_EQ(LoadLittleEndian<uint32_t>(&image_[0x100]), 0xEA00003Eu);
+  EXPECT_EQ(kit::LoadLittleEndian<uint32_t>(&image_[0x100]), 0xEA00003Eu);
   EXPECT_EQ(FetchCodeUnit(ArmCodeUnit::kHalfwordPair, &image_[0x300]),
             0xF7FFFEFEu);
   EXPECT_TRUE(errors.errors().empty());
@@ -176,7 +176,8 @@ void ExpectTheCutBranchStaysAsItIs(uint32_t code) {
   AddressMap map;
   ASSERT_EQ(map.Build({{0, 0x10, 0x1000, 0x10}}), AddressMapStatus::kSuccess);
   const Bytes before = image;
-  const MutableByteRange view(image.data(), 0xC + CodeUnitSize(E::kUnit) - 1);
+  const kit::MutableByteRange view(image.data(),
+                                   0xC + CodeUnitSize(E::kUnit) - 1);
   test_support::LogCapture errors;
   ArmRel32Rewriter<E>(view, map).Put({0xC, 0});
   EXPECT_EQ(image, before);
@@ -204,7 +205,7 @@ TEST_F(ArmRel32Test, CopyDisplacementKeepsTheDistanceNotTheTarget) {
   PutLittleEndian(image_, 0x100, 0xEB0003FE, 4);  // BL, displacement 0xFF8.
   PutLittleEndian(image_, 0x200, 0x1A000000, 4);  // BNE.
   ASSERT_TRUE(CopyDisplacement<ArmA24>(image_, 0x100, image_, 0x200));
-  EXPECT_EQ(LoadLittleEndian<uint32_t>(&image_[0x200]), 0x1A0003FEu);
+  EXPECT_EQ(kit::LoadLittleEndian<uint32_t>(&image_[0x200]), 0x1A0003FEu);
   // Not a branch at the source, or one the destination cannot hold.
   EXPECT_FALSE(CopyDisplacement<ArmA24>(image_, 0x104, image_, 0x200));
   PutHalfwords(0x300, {0xF000, 0xF801});  // BL, displacement 2.
@@ -219,20 +220,21 @@ TEST_F(ArmRel32Test,
   PutLittleEndian(image_, 0x100, 0xEB0003FE, 4);    // BL, 0xFF8.
   PutLittleEndian(instructions, 0, 0x0A123456, 4);  // BEQ.
   ArmRel32Mixer<ArmA24> mixer(image_, instructions);
-  const ConstByteRange mixed = mixer.MixReferenceBytes(0x100, 0);
+  const kit::ConstByteRange mixed = mixer.MixReferenceBytes(0x100, 0);
   ASSERT_EQ(mixed.size(), 4u);
-  EXPECT_EQ(LoadLittleEndian<uint32_t>(mixed.data()), 0x0A0003FEu);
+  EXPECT_EQ(kit::LoadLittleEndian<uint32_t>(mixed.data()), 0x0A0003FEu);
 
   test_support::LogCapture warnings(kit::LOG_WARNING);
   PutHalfwords(0x300, {0xF000, 0xF801});            // BL, displacement 2.
   PutLittleEndian(instructions, 4, 0xE800F000, 4);  // BLX, stored halfwords.
   ArmRel32Mixer<ArmT24> thumb_mixer(image_, instructions);
-  const ConstByteRange unchanged = thumb_mixer.MixReferenceBytes(0x300, 4);
+  const kit::ConstByteRange unchanged = thumb_mixer.MixReferenceBytes(0x300, 4);
   EXPECT_EQ(Bytes(unchanged.begin(), unchanged.end()),
             Bytes(instructions.begin() + 4, instructions.begin() + 8));
   ArmRel32Mixer<ArmT8> short_mixer(image_, instructions);
   for (int i = 0; i < 10; ++i) {
-    const ConstByteRange halfword = short_mixer.MixReferenceBytes(0x100, 8);
+    const kit::ConstByteRange halfword =
+        short_mixer.MixReferenceBytes(0x100, 8);
     EXPECT_EQ(halfword.size(), 2u);
   }
   std::vector<std::string> expected(

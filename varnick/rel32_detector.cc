@@ -10,10 +10,10 @@ bool IsJccOpcode(uint8_t b1) { return (b1 & 0xF0) == 0x80; }
 
 }  // namespace
 
-Rel32Detector::Rel32Detector(ConstByteRange image, const AddressMap& map)
+Rel32Detector::Rel32Detector(kit::ConstByteRange image, const AddressMap& map)
     : image_(image), offset_to_rva_(map), range_(image.last(0)) {}
 
-void Rel32Detector::SetRange(ConstByteRange range) {
+void Rel32Detector::SetRange(kit::ConstByteRange range) {
   CHECK(range.data() >= image_.data() &&
         OffsetOf(range.data()) + range.size() <= image_.size());
   range_ = range;
@@ -43,13 +43,13 @@ Rel32Detector::ResumePoints Rel32DetectorX86::Accept(
   const uint32_t location = static_cast<uint32_t>(OffsetOf(displacement));
   candidate_ = {location,
                 offset_to_rva_.Lookup(location) + 4 +
-                    LoadLittleEndian<uint32_t>(displacement),
+                    kit::LoadLittleEndian<uint32_t>(displacement),
                 may_leave_section};
   return {OffsetOf(instruction) + 1, location + uint64_t{4}};
 }
 
 std::optional<Rel32Detector::ResumePoints> Rel32DetectorX86::FindX86Rel32(
-    ConstByteRange range) {
+    kit::ConstByteRange range) {
   const uint8_t* const end = range.data() + range.size();
   for (const uint8_t* p = range.data(); p < end; ++p) {
     const uint64_t left = end - p;
@@ -61,7 +61,7 @@ std::optional<Rel32Detector::ResumePoints> Rel32DetectorX86::FindX86Rel32(
 }
 
 std::optional<Rel32Detector::ResumePoints> Rel32DetectorX86::FindX64Rel32(
-    ConstByteRange range) {
+    kit::ConstByteRange range) {
   const uint8_t* const end = range.data() + range.size();
   for (const uint8_t* p = range.data(); p < end; ++p) {
     const uint64_t left = end - p;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "kit/byte_cursor.h"
 #include "varnick/address_map.h"
-#include "varnick/byte_cursor.h"
 
 namespace varnick {
 
@@ -15,13 +15,13 @@ namespace varnick {
 // after where the candidate's instruction started).
 class Rel32Detector {
  public:
-  Rel32Detector(ConstByteRange image, const AddressMap& map);
+  Rel32Detector(kit::ConstByteRange image, const AddressMap& map);
   Rel32Detector(const Rel32Detector&) = delete;
   Rel32Detector& operator=(const Rel32Detector&) = delete;
   virtual ~Rel32Detector() = default;
 
   // `range` is a view inside the image.
-  void SetRange(ConstByteRange range);
+  void SetRange(kit::ConstByteRange range);
   // Looks for the next candidate; false once the range holds none.
   bool Next();
   void Keep();
@@ -34,17 +34,17 @@ class Rel32Detector {
     uint64_t on_keep = 0;
   };
 
-  virtual std::optional<ResumePoints> Detect(ConstByteRange range) = 0;
+  virtual std::optional<ResumePoints> Detect(kit::ConstByteRange range) = 0;
 
   uint64_t OffsetOf(const uint8_t* position) const {
     return static_cast<uint64_t>(position - image_.data());
   }
 
-  ConstByteRange image_;
+  kit::ConstByteRange image_;
   CachedRvaFromOffset offset_to_rva_;
 
  private:
-  ConstByteRange range_;
+  kit::ConstByteRange range_;
   uint64_t keep_point_ = 0;
 };
 
@@ -65,11 +65,11 @@ class Rel32DetectorX86 : public Rel32Detector {
   const Rel32Candidate& candidate() const { return candidate_; }
 
  protected:
-  std::optional<ResumePoints> Detect(ConstByteRange range) override {
+  std::optional<ResumePoints> Detect(kit::ConstByteRange range) override {
     return FindX86Rel32(range);
   }
-  std::optional<ResumePoints> FindX86Rel32(ConstByteRange range);
-  std::optional<ResumePoints> FindX64Rel32(ConstByteRange range);
+  std::optional<ResumePoints> FindX86Rel32(kit::ConstByteRange range);
+  std::optional<ResumePoints> FindX64Rel32(kit::ConstByteRange range);
 
  private:
   // Records the candidate of the instruction at `instruction` whose
@@ -86,7 +86,7 @@ class Rel32DetectorX64 : public Rel32DetectorX86 {
   using Rel32DetectorX86::Rel32DetectorX86;
 
  protected:
-  std::optional<ResumePoints> Detect(ConstByteRange range) override {
+  std::optional<ResumePoints> Detect(kit::ConstByteRange range) override {
     return FindX64Rel32(range);
   }
 };

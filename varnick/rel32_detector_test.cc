@@ -109,7 +109,7 @@ TEST_F(Rel32DetectorTest, TargetIsRelativeToTheInstructionEnd) {
 
 TEST_F(Rel32DetectorTest, RangesAreScannedOneAfterAnother) {
   const Bytes image = {0xE8, 0, 0, 0, 0, 0x90, 0xE8, 0, 0, 0, 0};
-  const ConstByteRange whole(image);
+  const kit::ConstByteRange whole(image);
   Rel32DetectorX86 detector(whole, map_);
   detector.SetRange(whole.subspan(0, 4));  // Cuts the first call.
   EXPECT_FALSE(detector.Next());

@@ -16,8 +16,9 @@ bool DisplacementFits(size_t image_size, uint32_t location) {
 
 }  // namespace
 
-void CollectX86Rel32Locations(Rel32DetectorX86& detector, ConstByteRange image,
-                              const AddressMap& map, Rel32CodeRegion region,
+void CollectX86Rel32Locations(Rel32DetectorX86& detector,
+                              kit::ConstByteRange image, const AddressMap& map,
+                              Rel32CodeRegion region,
                               const std::vector<uint32_t>& abs32_locations,
                               uint32_t abs32_width,
                               std::vector<uint32_t>* locations) {
@@ -39,7 +40,8 @@ void CollectX86Rel32Locations(Rel32DetectorX86& detector, ConstByteRange image,
   }
 }
 
-Rel32ScannerX86::Rel32ScannerX86(ConstByteRange image, uint32_t lo, uint32_t hi,
+Rel32ScannerX86::Rel32ScannerX86(kit::ConstByteRange image, uint32_t lo,
+                                 uint32_t hi,
                                  const std::vector<uint32_t>& locations,
                                  const AddressMap& map)
     : image_(image),
@@ -53,16 +55,16 @@ std::optional<Reference> Rel32ScannerX86::Next() {
   while (current_ != end_ && *current_ < hi_) {
     const uint32_t location = *current_++;
     if (!DisplacementFits(image_.size(), location)) continue;
-    const uint32_t target_rva = location_offset_to_rva_.Lookup(location) +
-                                kDisplacementSize +
-                                LoadLittleEndian<uint32_t>(&image_[location]);
+    const uint32_t target_rva =
+        location_offset_to_rva_.Lookup(location) + kDisplacementSize +
+        kit::LoadLittleEndian<uint32_t>(&image_[location]);
     return Reference{location, target_rva_to_offset_.Lookup(target_rva)};
   }
   current_ = end_;
   return std::nullopt;
 }
 
-Rel32RewriterX86::Rel32RewriterX86(MutableByteRange image,
+Rel32RewriterX86::Rel32RewriterX86(kit::MutableByteRange image,
                                    const AddressMap& map)
     : image_(image), target_offset_to_rva_(map), location_offset_to_rva_(map) {}
 

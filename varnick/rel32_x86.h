@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "kit/byte_cursor.h"
 #include "varnick/address_map.h"
-#include "varnick/byte_cursor.h"
 #include "varnick/disassembler.h"
 #include "varnick/rel32_detector.h"
 
@@ -18,7 +18,7 @@ namespace varnick {
 // The code section of an image that a rel32 scan covers: its bytes and the
 // RVA range that a branch may not leave.
 struct Rel32CodeRegion {
-  ConstByteRange bytes;  // A view inside the image.
+  kit::ConstByteRange bytes;  // A view inside the image.
   uint32_t rva_begin = 0;
   uint32_t rva_end = 0;
 };
@@ -27,8 +27,9 @@ struct Rel32CodeRegion {
 // `abs32_locations` (`abs32_width` bytes each) and appends to `locations` the
 // displacement of every candidate whose target some section covers, unless
 // the candidate is a branch that leaves the region's RVA range.
-void CollectX86Rel32Locations(Rel32DetectorX86& detector, ConstByteRange image,
-                              const AddressMap& map, Rel32CodeRegion region,
+void CollectX86Rel32Locations(Rel32DetectorX86& detector,
+                              kit::ConstByteRange image, const AddressMap& map,
+                              Rel32CodeRegion region,
                               const std::vector<uint32_t>& abs32_locations,
                               uint32_t abs32_width,
                               std::vector<uint32_t>* locations);
@@ -38,14 +39,14 @@ void CollectX86Rel32Locations(Rel32DetectorX86& detector, ConstByteRange image,
 // one reaches.
 class Rel32ScannerX86 : public ReferenceScanner {
  public:
-  Rel32ScannerX86(ConstByteRange image, uint32_t lo, uint32_t hi,
+  Rel32ScannerX86(kit::ConstByteRange image, uint32_t lo, uint32_t hi,
                   const std::vector<uint32_t>& locations,
                   const AddressMap& map);
 
   std::optional<Reference> Next() override;
 
  private:
-  ConstByteRange image_;
+  kit::ConstByteRange image_;
   std::vector<uint32_t>::const_iterator current_;
   std::vector<uint32_t>::const_iterator end_;
   uint32_t hi_;
@@ -56,12 +57,12 @@ class Rel32ScannerX86 : public ReferenceScanner {
 // Re-encodes the displacement at each location so that it reaches the target.
 class Rel32RewriterX86 : public ReferenceRewriter {
  public:
-  Rel32RewriterX86(MutableByteRange image, const AddressMap& map);
+  Rel32RewriterX86(kit::MutableByteRange image, const AddressMap& map);
 
   void Put(Reference reference) override;
 
  private:
-  MutableByteRange image_;
+  kit::MutableByteRange image_;
   CachedRvaFromOffset target_offset_to_rva_;
   CachedRvaFromOffset location_offset_to_rva_;
 };

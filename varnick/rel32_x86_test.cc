@@ -50,9 +50,9 @@ TEST_F(Rel32X86Test, ScannerYieldsListedLocationsInRange) {
 TEST_F(Rel32X86Test, RewriterEncodesTheDisplacement) {
   Rel32RewriterX86 rewriter(image_, map_);
   rewriter.Put({1, 0x40 + 0x2000});
-  EXPECT_EQ(LoadLittleEndian<uint32_t>(&image_[1]), 0x00000FFBu);
+  EXPECT_EQ(kit::LoadLittleEndian<uint32_t>(&image_[1]), 0x00000FFBu);
   rewriter.Put({0x10, 0x00});
-  EXPECT_EQ(LoadLittleEndian<uint32_t>(&image_[0x10]), 0xFFFFFFECu);
+  EXPECT_EQ(kit::LoadLittleEndian<uint32_t>(&image_[0x10]), 0xFFFFFFECu);
 }
 
 TEST_F(Rel32X86Test, RewriterWritesOnlyWholeDisplacementsToKnownTargets) {

@@ -12,7 +12,7 @@ uint64_t RoundUp(uint64_t value, uint32_t multiple) {
   return (value + multiple - 1) / multiple * multiple;
 }
 
-bool Fits(ConstByteRange image, uint64_t offset, uint64_t size) {
+bool Fits(kit::ConstByteRange image, uint64_t offset, uint64_t size) {
   return offset <= image.size() && image.size() - offset >= size;
 }
 
@@ -27,7 +27,7 @@ void PruneElfRelocSections(std::vector<ElfRelocSection>* sections) {
   });
 }
 
-ElfRelocScanner::ElfRelocScanner(ConstByteRange image, uint32_t width,
+ElfRelocScanner::ElfRelocScanner(kit::ConstByteRange image, uint32_t width,
                                  const std::vector<ElfRelocSection>& sections,
                                  uint32_t type, uint32_t lo, uint32_t hi,
                                  const AddressMap& map)
@@ -88,10 +88,10 @@ std::optional<Reference> ElfRelocScanner::Next() {
     uint32_t rva = kNoRva;
     if (width_ == 4) {
       if (entry[4] != type_) continue;
-      rva = LoadLittleEndian<uint32_t>(entry);
+      rva = kit::LoadLittleEndian<uint32_t>(entry);
     } else if (width_ == 8) {
-      if (LoadLittleEndian<uint32_t>(entry + 8) != type_) continue;
-      const uint64_t r_offset = LoadLittleEndian<uint64_t>(entry);
+      if (kit::LoadLittleEndian<uint32_t>(entry + 8) != type_) continue;
+      const uint64_t r_offset = kit::LoadLittleEndian<uint64_t>(entry);
       if (r_offset > 0xFFFFFFFFu) {
         LOG(WARNING) << "Warning: Skipping r_offset whose value exceeds "
                         "32-bits.";
@@ -109,7 +109,7 @@ std::optional<Reference> ElfRelocScanner::Next() {
   return std::nullopt;
 }
 
-ElfRelocRewriter::ElfRelocRewriter(MutableByteRange image, uint32_t width,
+ElfRelocRewriter::ElfRelocRewriter(kit::MutableByteRange image, uint32_t width,
                                    const AddressMap& map)
     : image_(image), width_(width), target_offset_to_rva_(map) {}
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "kit/byte_cursor.h"
 #include "varnick/address_map.h"
-#include "varnick/byte_cursor.h"
 #include "varnick/disassembler.h"
 
 namespace varnick {
@@ -35,14 +35,14 @@ class ElfRelocScanner : public ReferenceScanner {
  public:
   // `width` is the address width, 4 or 8; `sections` stays alive and
   // unchanged while the scanner lives.
-  ElfRelocScanner(ConstByteRange image, uint32_t width,
+  ElfRelocScanner(kit::ConstByteRange image, uint32_t width,
                   const std::vector<ElfRelocSection>& sections, uint32_t type,
                   uint32_t lo, uint32_t hi, const AddressMap& map);
 
   std::optional<Reference> Next() override;
 
  private:
-  ConstByteRange image_;
+  kit::ConstByteRange image_;
   uint32_t width_;
   uint32_t type_;
   const std::vector<ElfRelocSection>& sections_;
@@ -56,13 +56,13 @@ class ElfRelocScanner : public ReferenceScanner {
 // location; the entry's other fields stay.
 class ElfRelocRewriter : public ReferenceRewriter {
  public:
-  ElfRelocRewriter(MutableByteRange image, uint32_t width,
+  ElfRelocRewriter(kit::MutableByteRange image, uint32_t width,
                    const AddressMap& map);
 
   void Put(Reference reference) override;
 
  private:
-  MutableByteRange image_;
+  kit::MutableByteRange image_;
   uint32_t width_;
   CachedRvaFromOffset target_offset_to_rva_;
 };

@@ -129,7 +129,7 @@ TEST_F(RelocElfTest, RewriterStoresTheTargetRva) {
     std::vector<uint8_t> image(0x200, 0xAA);
     ElfRelocRewriter rewriter(image, c.width, map_);
     rewriter.Put(c.reference);
-    EXPECT_EQ(LoadLittleEndian<uint64_t>(&image[c.reference.location]),
+    EXPECT_EQ(kit::LoadLittleEndian<uint64_t>(&image[c.reference.location]),
               c.expected);
   }
   std::vector<uint8_t> image(0x200, 0xAA);

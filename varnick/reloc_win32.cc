@@ -13,14 +13,14 @@ namespace {
 constexpr uint32_t kBlockHeaderSize = 8;
 constexpr uint32_t kEntrySize = 2;
 
-bool TableInsideImage(ConstByteRange image, RelocRegion table) {
+bool TableInsideImage(kit::ConstByteRange image, RelocRegion table) {
   return table.offset <= image.size() &&
          table.size <= image.size() - table.offset;
 }
 
 }  // namespace
 
-bool ListRelocationBlocks(ConstByteRange image, RelocRegion table,
+bool ListRelocationBlocks(kit::ConstByteRange image, RelocRegion table,
                           std::vector<uint32_t>* blocks) {
   blocks->clear();
   if (!TableInsideImage(image, table) || table.size >= kAddressLimit)
@@ -30,7 +30,7 @@ bool ListRelocationBlocks(ConstByteRange image, RelocRegion table,
   while (end - position >= kBlockHeaderSize) {
     blocks->push_back(static_cast<uint32_t>(position));
     const uint32_t block_size =
-        LoadLittleEndian<uint32_t>(&image[position + 4]);
+        kit::LoadLittleEndian<uint32_t>(&image[position + 4]);
     if (block_size < kBlockHeaderSize || block_size % 4 != 0 ||
         block_size > end - position) {
       return false;
@@ -40,7 +40,7 @@ bool ListRelocationBlocks(ConstByteRange image, RelocRegion table,
   return position == end;
 }
 
-RelocUnitWalker::RelocUnitWalker(ConstByteRange image, RelocRegion table,
+RelocUnitWalker::RelocUnitWalker(kit::ConstByteRange image, RelocRegion table,
                                  const std::vector<uint32_t>& blocks,
                                  uint32_t lo, uint32_t hi)
     : image_(image), end_(0), position_(0), entries_end_(0) {
@@ -66,8 +66,9 @@ RelocUnitWalker::RelocUnitWalker(ConstByteRange image, RelocRegion table,
 bool RelocUnitWalker::EnterBlock(uint64_t position) {
   if (position > end_ || end_ - position < kBlockHeaderSize + kEntrySize)
     return false;
-  page_rva_ = LoadLittleEndian<uint32_t>(&image_[position]);
-  const uint32_t block_size = LoadLittleEndian<uint32_t>(&image_[position + 4]);
+  page_rva_ = kit::LoadLittleEndian<uint32_t>(&image_[position]);
+  const uint32_t block_size =
+      kit::LoadLittleEndian<uint32_t>(&image_[position + 4]);
   if (block_size < kBlockHeaderSize || block_size % 2 != 0) return false;
   position_ = position + kBlockHeaderSize;
   entries_end_ = position + block_size;
@@ -79,7 +80,7 @@ std::optional<RelocUnit> RelocUnitWalker::Next() {
     if (!EnterBlock(entries_end_)) return std::nullopt;
   }
   if (position_ > end_ || end_ - position_ < kEntrySize) return std::nullopt;
-  const uint16_t entry = LoadLittleEndian<uint16_t>(&image_[position_]);
+  const uint16_t entry = kit::LoadLittleEndian<uint16_t>(&image_[position_]);
   RelocUnit unit = {static_cast<uint16_t>(entry >> 12),
                     static_cast<uint32_t>(position_),
                     page_rva_ + (entry & 0xFFFu)};
@@ -105,7 +106,8 @@ std::optional<Reference> Win32RelocScanner::Next() {
   return std::nullopt;
 }
 
-Win32RelocRewriter::Win32RelocRewriter(uint16_t type, MutableByteRange image,
+Win32RelocRewriter::Win32RelocRewriter(uint16_t type,
+                                       kit::MutableByteRange image,
                                        const std::vector<uint32_t>& blocks,
                                        const AddressMap& map)
     : type_(type), image_(image), blocks_(blocks), target_offset_to_rva_(map) {}
@@ -120,7 +122,7 @@ void Win32RelocRewriter::Put(Reference reference) {
   --block;
   if (uint64_t{*block} + kBlockHeaderSize > image_.size()) return;
 
-  const uint32_t page_rva = LoadLittleEndian<uint32_t>(&image_[*block]);
+  const uint32_t page_rva = kit::LoadLittleEndian<uint32_t>(&image_[*block]);
   const uint32_t target_rva = target_offset_to_rva_.Lookup(reference.target);
   const uint32_t low = (target_rva - page_rva) & 0xFFFu;
   if (target_rva == kNoRva || page_rva + low != target_rva) {

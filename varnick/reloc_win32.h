@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "kit/byte_cursor.h"
 #include "varnick/address_map.h"
-#include "varnick/byte_cursor.h"
 #include "varnick/disassembler.h"
 
 namespace varnick {
@@ -34,13 +34,13 @@ struct RelocUnit {
 // Fills `blocks` with the offsets of the table's blocks; false when a block
 // size is below 8, not a multiple of 4 or past the table, when bytes trail the
 // last block, or when the table does not lie inside `image`.
-bool ListRelocationBlocks(ConstByteRange image, RelocRegion table,
+bool ListRelocationBlocks(kit::ConstByteRange image, RelocRegion table,
                           std::vector<uint32_t>* blocks);
 
 // Reads the entries of a table that lie in [lo, hi), block after block.
 class RelocUnitWalker {
  public:
-  RelocUnitWalker(ConstByteRange image, RelocRegion table,
+  RelocUnitWalker(kit::ConstByteRange image, RelocRegion table,
                   const std::vector<uint32_t>& blocks, uint32_t lo,
                   uint32_t hi);
 
@@ -51,7 +51,7 @@ class RelocUnitWalker {
   // holds no entry before the end.
   bool EnterBlock(uint64_t position);
 
-  ConstByteRange image_;
+  kit::ConstByteRange image_;
   uint64_t end_;  // Offsets in the image.
   uint64_t position_;
   uint64_t entries_end_;
@@ -79,7 +79,7 @@ class Win32RelocScanner : public ReferenceScanner {
 class Win32RelocRewriter : public ReferenceRewriter {
  public:
   // `blocks` lists the blocks of `image`'s table.
-  Win32RelocRewriter(uint16_t type, MutableByteRange image,
+  Win32RelocRewriter(uint16_t type, kit::MutableByteRange image,
                      const std::vector<uint32_t>& blocks,
                      const AddressMap& map);
 
@@ -87,7 +87,7 @@ class Win32RelocRewriter : public ReferenceRewriter {
 
  private:
   uint16_t type_;
-  MutableByteRange image_;
+  kit::MutableByteRange image_;
   const std::vector<uint32_t>& blocks_;
   CachedRvaFromOffset target_offset_to_rva_;
 };

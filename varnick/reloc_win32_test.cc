@@ -139,15 +139,15 @@ TEST_F(RelocWin32Test, RewriterKeepsTargetsInsideTheBlockPage) {
   LogCapture log;
   Win32RelocRewriter rewriter(kRelocTypeHighLow, image_, blocks_, map_);
   rewriter.Put({0x2C, 0x100 + 0x3FFC});
-  EXPECT_EQ(LoadLittleEndian<uint16_t>(&image_[0x2C]), 0x3FFCu);
+  EXPECT_EQ(kit::LoadLittleEndian<uint16_t>(&image_[0x2C]), 0x3FFCu);
   EXPECT_TRUE(log.errors().empty());
 
   rewriter.Put({0x2A, 0x100 + 0x4000});
-  EXPECT_EQ(LoadLittleEndian<uint16_t>(&image_[0x2A]), 0u);
+  EXPECT_EQ(kit::LoadLittleEndian<uint16_t>(&image_[0x2A]), 0u);
   EXPECT_EQ(log.last_error(), "Invalid RVA at 0000002A.");
 
   rewriter.Put({0x3A, 0x44});
-  EXPECT_EQ(LoadLittleEndian<uint16_t>(&image_[0x3A]), 0x3044u);
+  EXPECT_EQ(kit::LoadLittleEndian<uint16_t>(&image_[0x3A]), 0x3044u);
 }
 
 TEST_F(RelocWin32Test, RewriterWritesNothingWithoutAFittingBlock) {

@@ -57,7 +57,7 @@ BsdiffStatus ReadBsdiffHeader(BsdiffStream& patch, BsdiffHeader* header) {
 
 BsdiffStatus ApplyBsdiffControlBlocks(const BsdiffHeader& header,
                                       BsdiffStream& patch,
-                                      ConstByteRange old_bytes,
+                                      kit::ConstByteRange old_bytes,
                                       BsdiffStream& new_file) {
   // Summed in 64 bits: three 32-bit lengths can exceed 4 GiB together.
   const uint64_t body_size = uint64_t{header.control_length} +

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "kit/byte_cursor.h"
 #include "varnick/bsdiff/bsdiff_status.h"
-#include "varnick/byte_cursor.h"
 
 namespace varnick {
 
@@ -45,7 +45,7 @@ BsdiffStatus ReadBsdiffHeader(BsdiffStream& patch, BsdiffHeader* header);
 // new size was written.
 BsdiffStatus ApplyBsdiffControlBlocks(const BsdiffHeader& header,
                                       BsdiffStream& patch,
-                                      ConstByteRange old_bytes,
+                                      kit::ConstByteRange old_bytes,
                                       BsdiffStream& new_file);
 
 }  // namespace varnick

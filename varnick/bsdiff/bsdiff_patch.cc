@@ -33,7 +33,7 @@ BsdiffStatus ApplyBsdiffPatch(const wchar_t* old_path,
                            static_cast<int64_t>(old_size)) {
     return BsdiffStatus::kFileAccessFailed;
   }
-  const ConstByteRange old_range(old_bytes.get(), old_size);
+  const kit::ConstByteRange old_range(old_bytes.get(), old_size);
   if ((kit::Crc32(old_range) ^ header.old_checksum) != 0xFFFFFFFFu) {
     return BsdiffStatus::kOldCrcMismatch;
   }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "varnick/byte_cursor.h"
+#include "kit/byte_cursor.h"
 #include "varnick/executable_type.h"
 #include "varnick/patch_reader.h"
 #include "varnick/reference_correction.h"
@@ -17,7 +17,8 @@ namespace varnick::test_support {
 // Corrects the references of `new_element`, which already holds the copied
 // bytes, as a one-element patch of `type` made of `spec` says.
 inline bool CorrectElement(ExecutableType type, const Bytes& old_element,
-                           ElementSpec spec, MutableByteRange new_element) {
+                           ElementSpec spec,
+                           kit::MutableByteRange new_element) {
   PatchSpec patch;
   patch.old_size = static_cast<uint32_t>(old_element.size());
   patch.new_size = static_cast<uint32_t>(new_element.size());

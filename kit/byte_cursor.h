@@ -1,5 +1,9 @@
-#ifndef VARNICK_BYTE_CURSOR_H_
-#define VARNICK_BYTE_CURSOR_H_
+#ifndef KIT_BYTE_CURSOR_H_
+#define KIT_BYTE_CURSOR_H_
+
+// Bytes from outside (files, patches, registry records) are read through a
+// bounded cursor, byte by byte: never a cast to a wider type or a header
+// struct, never past the end.
 
 #include <concepts>
 #include <cstddef>
@@ -7,11 +11,9 @@
 #include <optional>
 #include <span>
 
-namespace varnick {
+namespace kit {
 
-// Byte ranges of the mapped files. Patch and image bytes are outside input, so
-// they are only ever read byte by byte (never through a cast to a wider type or
-// a header struct).
+// Byte ranges, such as those of mapped files.
 using ConstByteRange = std::span<const uint8_t>;
 using MutableByteRange = std::span<uint8_t>;
 
@@ -72,6 +74,6 @@ std::optional<uint32_t> ReadVarUInt(ByteCursor* cursor);
 // as 0, 1, 2, 3, 4.
 std::optional<int32_t> ReadVarInt(ByteCursor* cursor);
 
-}  // namespace varnick
+}  // namespace kit
 
-#endif  // VARNICK_BYTE_CURSOR_H_
+#endif  // KIT_BYTE_CURSOR_H_

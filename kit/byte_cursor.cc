@@ -1,10 +1,10 @@
-#include "varnick/byte_cursor.h"
+#include "kit/byte_cursor.h"
 
 #include <algorithm>
 
 #include "kit/logging.h"
 
-namespace varnick {
+namespace kit {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::optional<int32_t> ReadVarInt(ByteCursor* cursor) {
   return static_cast<int32_t>((*raw >> 1) ^ (0u - (*raw & 1u)));
 }
 
-}  // namespace varnick
+}  // namespace kit

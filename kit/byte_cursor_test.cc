@@ -1,16 +1,42 @@
-#include "varnick/byte_cursor.h"
+#include "kit/byte_cursor.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
-#include "varnick/testing/log_capture.h"
+#include "kit/logging.h"
 
-namespace varnick {
+namespace kit {
 namespace {
 
-using test_support::LogCapture;
 using Bytes = std::vector<uint8_t>;
+
+// The text of the last ERROR line (without prefix and line break) logged while
+// it lives, instead of writing it.
+class LogCapture {
+ public:
+  LogCapture() {
+    SetLogMessageHandler([this](LogSeverity severity, std::string_view line) {
+      if (severity >= LOG_ERROR) {
+        const size_t start = line.find("] ");
+        if (start != std::string_view::npos) line.remove_prefix(start + 2);
+        if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+        last_error_ = line;
+      }
+      return true;
+    });
+  }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  ~LogCapture() { SetLogMessageHandler(nullptr); }
+
+  const std::string& last_error() const { return last_error_; }
+
+ private:
+  std::string last_error_;
+};
 
 TEST(ByteCursorTest, ReadsLittleEndianValuesAndStopsAtTheEnd) {
   const Bytes bytes = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07};
@@ -89,4 +115,4 @@ TEST(ByteCursorTest, VarIntIsZigzag) {
 }
 
 }  // namespace
-}  // namespace varnick
+}  // namespace kit
