@@ -8,14 +8,15 @@
 
 #include "install_modes/install_path.h"
 #include "install_modes/registry_redirection.h"
+#include "kit/byte_cursor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (size < 1) return 0;
   const uint8_t selector = bytes[0];
+  kit::ByteCursor units({bytes + 1, size - 1});
   std::wstring text;
-  for (size_t i = 1; i + 1 < size; i += 2) {
-    text.push_back(static_cast<wchar_t>(bytes[i] | bytes[i + 1] << 8));
-  }
+  for (uint16_t unit = 0; units.ReadValue(&unit);)
+    text.push_back(static_cast<wchar_t>(unit));
 
   std::wstring key_path = text;
   install_modes::SanitizeRegistryPath(&key_path);

@@ -1,27 +1,16 @@
 #include "install_modes/registry_value_data.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "kit/byte_cursor.h"
 
 namespace install_modes {
 
 namespace {
 
-// TitleIndex, Type, DataOffset, DataLength and NameLength, 32 bits each, then
-// the name.
-constexpr size_t kFullInformationHeaderSize = 20;
-constexpr size_t kTypeOffset = 4;
-constexpr size_t kDataOffsetOffset = 8;
-constexpr size_t kDataLengthOffset = 12;
-
 constexpr uint32_t kInitialBufferSize = 24;
 constexpr int kMaxQueryCalls = 5;
-
-uint32_t ReadUint32(std::span<const uint8_t> bytes, size_t offset) {
-  return static_cast<uint32_t>(bytes[offset]) |
-         static_cast<uint32_t>(bytes[offset + 1]) << 8 |
-         static_cast<uint32_t>(bytes[offset + 2]) << 16 |
-         static_cast<uint32_t>(bytes[offset + 3]) << 24;
-}
 
 }  // namespace
 
@@ -46,16 +35,27 @@ bool QueryValueWithRetries(const ValueQuery& query, uint32_t* type,
 
 bool ParseKeyValueFullInformation(std::span<const uint8_t> record,
                                   uint32_t* type, std::vector<uint8_t>* data) {
-  if (record.size() < kFullInformationHeaderSize) return false;
-  const uint64_t offset = ReadUint32(record, kDataOffsetOffset);
-  const uint64_t length = ReadUint32(record, kDataLengthOffset);
-  if (length != 0 && offset + length > record.size()) return false;
-  *type = ReadUint32(record, kTypeOffset);
-  if (length == 0) {
-    data->clear();
-  } else {
-    data->assign(record.begin() + offset, record.begin() + offset + length);
+  // TitleIndex, Type, DataOffset, DataLength and NameLength, 32 bits each,
+  // then the name: the whole header must be there, though the name is unused.
+  kit::ByteCursor header(record);
+  uint32_t title_index = 0, record_type = 0, offset = 0, length = 0,
+           name_length = 0;
+  if (!header.ReadValue(&title_index) || !header.ReadValue(&record_type) ||
+      !header.ReadValue(&offset) || !header.ReadValue(&length) ||
+      !header.ReadValue(&name_length)) {
+    return false;
   }
+  // Empty data may name any offset; other data must lie within the record.
+  kit::ConstByteRange bytes;
+  if (length != 0) {
+    kit::ByteCursor from_start(record);
+    std::optional<kit::ConstByteRange> region;
+    if (!from_start.Skip(offset) || !(region = from_start.TakeRegion(length)))
+      return false;
+    bytes = *region;
+  }
+  *type = record_type;
+  data->assign(bytes.begin(), bytes.end());
   return true;
 }
 
@@ -68,19 +68,15 @@ void EnsureNulTerminated(std::vector<uint8_t>* data) {
 }
 
 bool DwordFromRegistryData(std::span<const uint8_t> data, uint32_t* value) {
-  if (data.size() < 4) return false;
-  *value = ReadUint32(data, 0);
-  return true;
+  return kit::ByteCursor(data).ReadValue(value);
 }
 
 std::wstring TextFromRegistryString(std::vector<uint8_t> data) {
   EnsureNulTerminated(&data);
+  kit::ByteCursor cursor(data);
   std::wstring text;
-  for (size_t i = 0; i + 1 < data.size(); i += 2) {
-    const wchar_t unit = static_cast<wchar_t>(data[i] | data[i + 1] << 8);
-    if (unit == 0) break;
-    text.push_back(unit);
-  }
+  for (uint16_t unit = 0; cursor.ReadValue(&unit) && unit != 0;)
+    text.push_back(static_cast<wchar_t>(unit));
   return text;
 }
 
