@@ -1,5 +1,10 @@
 #include "installer/util/file_items/pending_moves.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "kit/byte_cursor.h"
+
 namespace installer {
 namespace {
 
@@ -9,24 +14,24 @@ bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 bool ParsePendingMoves(const uint8_t* data, size_t size,
                        std::vector<PendingMove>* moves) {
-  const size_t units = size / 2;
   if (size < 4) return true;
-  auto unit = [data](size_t index) -> wchar_t {
-    return static_cast<wchar_t>(data[2 * index] | (data[2 * index + 1] << 8));
-  };
-  if (unit(units - 1) != 0 || unit(units - 2) != 0) return false;
-  // Every string ends with a NUL: the data itself ends with one.
-  auto read_string = [&](size_t* position) {
+  // Whole units only: an odd last byte is no part of the data.
+  const kit::ConstByteRange units(data, size / 2 * 2);
+  // Every string ends with a NUL, and the closing empty string is one more, so
+  // the last two units are NULs.
+  if (!std::ranges::all_of(units.last(4), [](uint8_t b) { return b == 0; }))
+    return false;
+  kit::ByteCursor cursor(units);
+  auto read_string = [&cursor] {
     std::wstring text;
-    while (unit(*position) != 0) text.push_back(unit((*position)++));
-    ++*position;
+    for (uint16_t unit = 0; cursor.ReadValue(&unit) && unit != 0;)
+      text.push_back(static_cast<wchar_t>(unit));
     return text;
   };
-  size_t position = 0;
-  while (position < units) {
-    std::wstring source = read_string(&position);
-    if (position >= units) break;
-    std::wstring destination = read_string(&position);
+  while (!cursor.empty()) {
+    std::wstring source = read_string();
+    if (cursor.empty()) break;
+    std::wstring destination = read_string();
     moves->push_back({std::move(source), std::move(destination)});
   }
   return true;
