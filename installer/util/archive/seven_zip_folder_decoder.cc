@@ -11,6 +11,7 @@
 #include "Lzma2Dec.h"
 #include "LzmaDec.h"
 #include "Ppmd7.h"
+#include "kit/byte_cursor.h"
 
 namespace installer {
 namespace {
@@ -33,11 +34,6 @@ constexpr uint32_t kSparc = 0x3030805;
 
 // Input is read in pieces of this size: few system calls, little memory.
 constexpr size_t kInputBufferSize = size_t{1} << 18;
-
-uint32_t GetUi32At(const uint8_t* p) {
-  return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
-         (uint32_t{p[3]} << 24);
-}
 
 // Reads `size` bytes or up to the stream's end.
 SRes ReadFully(SevenZipByteStream* stream, uint8_t* data, size_t size,
@@ -169,8 +165,9 @@ class LzmaStream : public SevenZipByteStream {
     // what the output can reach.
     uint8_t trimmed[LZMA_PROPS_SIZE];
     std::memcpy(trimmed, props, LZMA_PROPS_SIZE);
-    const uint64_t dictionary = std::min<uint64_t>(
-        GetUi32At(props + 1), std::max<uint64_t>(remaining_, 1u << 12));
+    const uint64_t dictionary =
+        std::min<uint64_t>(kit::LoadLittleEndian<uint32_t>(props + 1),
+                           std::max<uint64_t>(remaining_, 1u << 12));
     for (int i = 0; i < 4; ++i)
       trimmed[1 + i] = static_cast<uint8_t>(dictionary >> (8 * i));
     if (SRes result =
@@ -244,7 +241,7 @@ class PpmdStream : public SevenZipByteStream {
   SRes Init(const uint8_t* props, size_t props_size) {
     if (props_size != 5) return SZ_ERROR_UNSUPPORTED;
     const unsigned order = props[0];
-    const uint32_t memory = GetUi32At(props + 1);
+    const uint32_t memory = kit::LoadLittleEndian<uint32_t>(props + 1);
     if (order < PPMD7_MIN_ORDER || order > PPMD7_MAX_ORDER ||
         memory < PPMD7_MIN_MEM_SIZE || memory > PPMD7_MAX_MEM_SIZE) {
       return SZ_ERROR_UNSUPPORTED;
@@ -554,7 +551,7 @@ class ChainBuilder {
     uint32_t pc = 0;
     if (coder.PropsSize == 4 &&
         (coder.MethodID == kArm64 || coder.MethodID == kRiscV)) {
-      pc = GetUi32At(props);
+      pc = kit::LoadLittleEndian<uint32_t>(props);
       if (pc & 3) return SZ_ERROR_UNSUPPORTED;
     } else if (coder.PropsSize != 0) {
       return SZ_ERROR_UNSUPPORTED;
