@@ -11,6 +11,7 @@
 #include "installer/setup/crx3/crx3_file.pb.h"
 #include "installer/setup/crx3/crx3_id.h"
 #include "installer/setup/crx3/crx3_signature_check.h"
+#include "kit/byte_cursor.h"
 #include "kit/encoding/base64.h"
 
 namespace installer {
@@ -20,6 +21,8 @@ namespace {
 constexpr uint32_t kFormatVersion = 3;
 constexpr uint32_t kMaxHeaderSize = 0x7FFFFFFE;
 constexpr size_t kPreambleSize = 12;  // Magic, version, header size.
+constexpr std::string_view kFullMagic = "Cr24";
+constexpr std::string_view kDeltaMagic = "CrOD";
 constexpr size_t kCrxIdSize = 16;
 constexpr size_t kBlockSize = 4096;
 
@@ -74,14 +77,6 @@ class HashingReader {
     return true;
   }
 
-  bool ReadUint32(uint32_t* value) {
-    uint8_t bytes[4];
-    if (!ReadExactly(bytes)) return false;
-    *value = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
-             (static_cast<uint32_t>(bytes[3]) << 24);
-    return true;
-  }
-
   CrxKeyHash FinishHash() {
     CrxKeyHash hash;
     SHA256_Final(hash.data(), &hash_);
@@ -115,21 +110,18 @@ struct CrxHeader {
 // contents as soon as the header parses.
 CrxFailure ReadHeader(HashingReader& reader, uint64_t total_size,
                       const CrxCheckOutputs& outputs, CrxHeader* header) {
-  uint8_t magic[4];
-  if (!reader.ReadExactly(magic)) return CrxCheckResult::kErrorHeaderInvalid;
-  const std::string_view magic_text(reinterpret_cast<const char*>(magic),
-                                    sizeof(magic));
-  header->is_delta = magic_text == "CrOD";
-  if (magic_text != "Cr24" && !header->is_delta) {
+  uint8_t preamble_bytes[kPreambleSize];
+  if (!reader.ReadExactly(preamble_bytes)) {
     return CrxCheckResult::kErrorHeaderInvalid;
   }
-
-  uint32_t version = 0;
-  if (!reader.ReadUint32(&version) || version != kFormatVersion) {
-    return CrxCheckResult::kErrorHeaderInvalid;
-  }
-  uint32_t header_size = 0;
-  if (!reader.ReadUint32(&header_size) || header_size > kMaxHeaderSize) {
+  kit::ByteCursor preamble(preamble_bytes);
+  header->is_delta = preamble.ConsumeIfStartsWith(AsBytes(kDeltaMagic));
+  const bool known_magic =
+      header->is_delta || preamble.ConsumeIfStartsWith(AsBytes(kFullMagic));
+  uint32_t version = 0, header_size = 0;
+  if (!known_magic || !preamble.ReadValue(&version) ||
+      version != kFormatVersion || !preamble.ReadValue(&header_size) ||
+      header_size > kMaxHeaderSize) {
     return CrxCheckResult::kErrorHeaderInvalid;
   }
   // The declared size is outside input: nothing is allocated for it unless the
