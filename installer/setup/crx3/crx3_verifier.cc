@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "installer/setup/crx3/crx3_file.pb.h"
-#include "installer/setup/crx3/crx3_id.h"
 #include "installer/setup/crx3/crx3_signature_check.h"
+#include "installer/util/product_paths/component_id.h"
 
 namespace installer {
 
@@ -166,7 +166,7 @@ CrxCheckResult VerifyCrx3Source(
     return CrxCheckResult::kErrorHeaderInvalid;
   }
   const std::string package_id =
-      ComputeCrxIdFromHash(AsBytes(signed_data.crx_id()));
+      ComputeComponentIdFromHash(AsBytes(signed_data.crx_id()));
 
   std::set<CrxKeyHash> missing_key_hashes(required_key_hashes.begin(),
                                           required_key_hashes.end());
@@ -190,7 +190,7 @@ CrxCheckResult VerifyCrx3Source(
   for (const auto& section : sections) {
     for (const crx_file::AsymmetricKeyProof& proof : section.proofs) {
       const CrxKeyHash key_hash = Sha256(proof.public_key());
-      if (ComputeCrxIdFromHash(key_hash) == package_id) {
+      if (ComputeComponentIdFromHash(key_hash) == package_id) {
         package_key = &proof.public_key();
       }
       missing_key_hashes.erase(key_hash);
