@@ -130,8 +130,12 @@ TEST_F(InstallDetailsTest, ReplacingDestroysThePreviousRecord) {
 
 TEST_F(InstallDetailsTest, AccessorsBeforeTheRecordEndTheProcess) {
   EXPECT_DEATH(GetChannel(), "install details");
+  EXPECT_DEATH(IsSystemInstall(), "install details");
+  EXPECT_DEATH(GetElevatorClsid(), "install details");
   SetInstallDetails(std::make_unique<InstallDetails>());
   EXPECT_DEATH(GetBaseAppId(), "install mode");
+  EXPECT_DEATH(IsExtendedStableChannel(), "install mode");
+  EXPECT_DEATH(GetAppIconResourceIndex(), "install mode");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "vpn/common/vpn_helper_service_names.h"
 
 #include "install_modes/install_util.h"
+#include "kit/service_name.h"
 #include "kit/string_conversions.h"
 #include "vpn/common/vpn_service_identity.h"
 
@@ -25,7 +26,7 @@ std::wstring GetVpnHelperServiceDisplayName() {
 }
 
 std::wstring GetVpnHelperServiceName() {
-  return ServiceNameFromDisplayName(GetVpnHelperServiceDisplayName());
+  return kit::ServiceNameFromDisplayName(GetVpnHelperServiceDisplayName());
 }
 
 std::wstring GetVpnHelperServiceDescription() {

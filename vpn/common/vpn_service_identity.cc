@@ -2,6 +2,7 @@
 
 #include "install_modes/install_util.h"
 #include "kit/logging.h"
+#include "kit/service_name.h"
 
 namespace vpn {
 namespace {
@@ -84,11 +85,6 @@ const ChannelIdentity& CurrentIdentity() {
   return IdentityFor(install_modes::GetChannel());
 }
 
-bool IsWhitespace(wchar_t c) {
-  return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' ||
-         c == L'\r';
-}
-
 }  // namespace
 
 const Guid kWireguardManagerIid = {
@@ -107,7 +103,8 @@ std::wstring GetWireguardServiceDisplayName() {
 }
 
 std::wstring GetWireguardServiceName() {
-  return ServiceNameFromDisplayName(CurrentIdentity().service_display_name);
+  return kit::ServiceNameFromDisplayName(
+      CurrentIdentity().service_display_name);
 }
 
 std::wstring GetWireguardTunnelServiceName() {
@@ -127,14 +124,6 @@ std::string GetVpnConnectionName(Channel channel) {
 
 std::string_view GetVpnChannelSuffix(Channel channel) {
   return IdentityFor(channel).suffix;
-}
-
-std::wstring ServiceNameFromDisplayName(std::wstring_view display_name) {
-  std::wstring name;
-  for (wchar_t c : display_name) {
-    if (!IsWhitespace(c)) name += c;
-  }
-  return name;
 }
 
 }  // namespace vpn

@@ -46,11 +46,6 @@ std::string GetVpnConnectionName(install_modes::Channel channel);
 // the process for any other value.
 std::string_view GetVpnChannelSuffix(install_modes::Channel channel);
 
-// A display name with every white-space character (blank, tab, line feed,
-// vertical tab, form feed, carriage return) removed, as service names are
-// derived from display names.
-std::wstring ServiceNameFromDisplayName(std::wstring_view display_name);
-
 }  // namespace vpn
 
 #endif  // VPN_COMMON_VPN_SERVICE_IDENTITY_H_

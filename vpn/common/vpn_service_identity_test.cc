@@ -116,12 +116,5 @@ TEST(VpnServiceIdentityDeathTest, AChannelOutsideTheTableEndsTheProcess) {
                "channel out of range: 5");
 }
 
-TEST(ServiceNameFromDisplayNameTest, RemovesEveryWhiteSpaceCharacter) {
-  EXPECT_EQ(ServiceNameFromDisplayName(L" A\tb\nc\vd\fe\rf "), L"Abcdef");
-  EXPECT_EQ(ServiceNameFromDisplayName(L"NoBlanks"), L"NoBlanks");
-  EXPECT_EQ(ServiceNameFromDisplayName(L"Non\u00a0breaking"),
-            L"Non\u00a0breaking");
-}
-
 }  // namespace
 }  // namespace vpn

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "installer/setup/crx3/crx3_file.pb.h"
-#include "installer/setup/crx3/crx3_id.h"
 #include "installer/setup/crx3/crx3_signature_check.h"
+#include "installer/util/product_paths/component_id.h"
 #include "kit/byte_cursor.h"
 #include "kit/encoding/base64.h"
 
@@ -150,7 +150,7 @@ CrxFailure ReadHeader(HashingReader& reader, uint64_t total_size,
       signed_data.crx_id().size() < kCrxIdSize) {
     return CrxCheckResult::kErrorHeaderInvalid;
   }
-  header->package_id = ComputeCrxIdFromHash(AsBytes(signed_data.crx_id()));
+  header->package_id = ComputeComponentIdFromHash(AsBytes(signed_data.crx_id()));
   return std::nullopt;
 }
 
@@ -190,7 +190,7 @@ CrxFailure CollectProofs(const CrxHeader& header,
   for (const auto& section : sections) {
     for (const crx_file::AsymmetricKeyProof& proof : section.proofs) {
       const CrxKeyHash key_hash = Sha256(proof.public_key());
-      if (ComputeCrxIdFromHash(key_hash) == header.package_id) {
+      if (ComputeComponentIdFromHash(key_hash) == header.package_id) {
         proofs->package_key = &proof.public_key();
       }
       missing_key_hashes.erase(key_hash);

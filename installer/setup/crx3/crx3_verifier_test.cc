@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "installer/setup/crx3/crx3_file.pb.h"
-#include "installer/setup/crx3/crx3_id.h"
 #include "installer/setup/crx3/testing/crx3_test_writer.h"
+#include "installer/util/product_paths/component_id.h"
 
 namespace installer {
 namespace {
@@ -321,7 +321,7 @@ TEST_P(VerifyCrx3SourceTest, GivesResultAndOutputs) {
   if (test.returned_key) {
     const std::string& key = Key(test.returned_key).public_key();
     EXPECT_EQ(DecodeBase64(public_key), key);
-    EXPECT_EQ(crx_id, ComputeCrxIdFromKey(AsBytes(key)));
+    EXPECT_EQ(crx_id, ComputeComponentIdFromPublicKey(AsBytes(key)));
   } else {
     EXPECT_EQ(public_key, kUntouched);
     EXPECT_EQ(crx_id, kUntouched);
@@ -399,7 +399,8 @@ TEST(VerifyCrx3SourceLimitsTest, ArchiveSpanningManyBlocksVerifies) {
   EXPECT_EQ(
       VerifyCrx3Source(source, kReq0, PublisherKeys(), {}, {}, {&key, &id}),
       CrxCheckResult::kOkFull);
-  EXPECT_EQ(id, ComputeCrxIdFromKey(AsBytes(Key("rsa_package").public_key())));
+  EXPECT_EQ(id, ComputeComponentIdFromPublicKey(
+                    AsBytes(Key("rsa_package").public_key())));
 }
 
 // Pins what a signature covers to literal bytes, so that the writer and the

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "installer/setup/crx3/crx3_id.h"
 #include "installer/setup/crx3/testing/crx3_test_writer.h"
+#include "installer/util/product_paths/component_id.h"
 #include "kit/string_conversions.h"
 
 namespace installer {
@@ -80,9 +80,9 @@ TEST_F(VerifyCrx3Test, BuildTestPublisherKeyMeetsOnlyTheTestRequirement) {
             CrxCheckResult::kOkFull);
   const std::string& own_key =
       test_support::CrxTestKey::Get("rsa_package").public_key();
-  EXPECT_EQ(
-      id, ComputeCrxIdFromKey({reinterpret_cast<const uint8_t*>(own_key.data()),
-                               own_key.size()}));
+  EXPECT_EQ(id, ComputeComponentIdFromPublicKey(
+                    {reinterpret_cast<const uint8_t*>(own_key.data()),
+                     own_key.size()}));
   EXPECT_FALSE(key.empty());
   EXPECT_EQ(contents, "verified");
 

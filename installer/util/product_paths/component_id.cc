@@ -1,4 +1,4 @@
-#include "installer/setup/crx3/crx3_id.h"
+#include "installer/util/product_paths/component_id.h"
 
 #include <openssl/sha.h>
 
@@ -24,7 +24,7 @@ char LetterForHexDigit(char digit) {
 
 }  // namespace
 
-std::string ComputeCrxIdFromHash(std::span<const uint8_t> hash) {
+std::string ComputeComponentIdFromHash(std::span<const uint8_t> hash) {
   CHECK(hash.size() >= kIdBytes)
       << "a component id needs " << kIdBytes << " hash bytes";
   std::string id;
@@ -36,13 +36,14 @@ std::string ComputeCrxIdFromHash(std::span<const uint8_t> hash) {
   return id;
 }
 
-std::string ComputeCrxIdFromKey(std::span<const uint8_t> key) {
+std::string ComputeComponentIdFromPublicKey(
+    std::span<const uint8_t> public_key) {
   std::array<uint8_t, SHA256_DIGEST_LENGTH> hash;
-  SHA256(key.data(), key.size(), hash.data());
-  return ComputeCrxIdFromHash(hash);
+  SHA256(public_key.data(), public_key.size(), hash.data());
+  return ComputeComponentIdFromHash(hash);
 }
 
-std::string HashToHexString(std::string_view hex) {
+std::string HexToComponentIdAlphabet(std::string_view hex) {
   std::string id(hex);
   for (char& c : id) c = LetterForHexDigit(c);
   return id;
