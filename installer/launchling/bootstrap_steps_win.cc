@@ -1,6 +1,7 @@
 #include "installer/launchling/bootstrap_steps.h"
 
 #include "installer/launchling/delete_with_retries_win.h"
+#include "installer/launchling/payload_resources_win.h"
 #include "installer/launchling/protected_temp_dir_win.h"
 #include "installer/launchling/temp_dir_system.h"
 
@@ -18,16 +19,16 @@ bool SystemBootstrapSteps::CreateProtectedTempDir(const wchar_t* base_dir,
   return launchling::CreateProtectedTempDir(base_dir, temp_dir, result, system);
 }
 
-// The payload extraction and the two launches have files of their own, which
-// this binding calls once they are part of the program. Without them a run
-// ends after its directory step with the extraction's failure, cleaned up and
-// recorded, and the launches are never reached.
 ExitResult SystemBootstrapSteps::ExtractPayloadResources(
     HMODULE module, const wchar_t* temp_dir, wchar_t* setup_path,
     wchar_t* archive_name, wchar_t* archive_type, DWORD* max_attempts) {
-  return {kSetupExtractionFailed, ERROR_CALL_NOT_IMPLEMENTED};
+  return launchling::ExtractPayloadResources(
+      module, temp_dir, setup_path, archive_name, archive_type, max_attempts);
 }
 
+// The two launches have files of their own, which this binding calls once they
+// are part of the program. Without them a run ends after the extraction with
+// `setup` not started, cleaned up and recorded.
 ExitResult SystemBootstrapSteps::PatchSetupWithPreviousVersion(
     const BootstrapConfiguration& configuration, const wchar_t* patch_path,
     const wchar_t* new_setup_path, DWORD* max_attempts) {
