@@ -1,5 +1,9 @@
 #include "installer/launchling/bootstrap_steps.h"
+
 #include "installer/launchling/delete_with_retries_win.h"
+#include "installer/launchling/payload_resources_win.h"
+#include "installer/launchling/protected_temp_dir_win.h"
+#include "installer/launchling/temp_dir_system.h"
 
 namespace launchling {
 
@@ -8,24 +12,23 @@ DWORD SystemBootstrapSteps::GetModuleFileName(HMODULE module, wchar_t* path,
   return ::GetModuleFileNameW(module, path, size);
 }
 
-// The protected directory, the payload extraction and the two launches have
-// files of their own, which this binding calls once they are part of the
-// program. Without them a run stops at the directory step, before anything is
-// created or recorded, and the three later steps are never reached.
 bool SystemBootstrapSteps::CreateProtectedTempDir(const wchar_t* base_dir,
                                                   wchar_t* temp_dir,
                                                   ExitResult* result) {
-  temp_dir[0] = L'\0';
-  *result = {kTempDirCreationFailed, ERROR_CALL_NOT_IMPLEMENTED};
-  return false;
+  SystemTempDirSystem system;
+  return launchling::CreateProtectedTempDir(base_dir, temp_dir, result, system);
 }
 
 ExitResult SystemBootstrapSteps::ExtractPayloadResources(
     HMODULE module, const wchar_t* temp_dir, wchar_t* setup_path,
     wchar_t* archive_name, wchar_t* archive_type, DWORD* max_attempts) {
-  return {kSetupExtractionFailed, ERROR_CALL_NOT_IMPLEMENTED};
+  return launchling::ExtractPayloadResources(
+      module, temp_dir, setup_path, archive_name, archive_type, max_attempts);
 }
 
+// The two launches have files of their own, which this binding calls once they
+// are part of the program. Without them a run ends after the extraction with
+// `setup` not started, cleaned up and recorded.
 ExitResult SystemBootstrapSteps::PatchSetupWithPreviousVersion(
     const BootstrapConfiguration& configuration, const wchar_t* patch_path,
     const wchar_t* new_setup_path, DWORD* max_attempts) {

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "installer/launchling/exit_result.h"
+#include "installer/launchling/testing/payload_fixtures.h"
 #include "installer/launchling/testing/scratch_dir.h"
 #include "installer/launchling/testing/updater_keys_fixture.h"
 
@@ -18,14 +22,17 @@ using Values = std::map<std::wstring, std::wstring>;
 
 constexpr wchar_t kImage[] =
     KESTRAV_BINARY_DIR L"/installer/launchling/launchling.exe";
+// The same program carrying the shipped payload layout.
+constexpr wchar_t kImageWithPayload[] =
+    KESTRAV_BINARY_DIR L"/installer/launchling/launchling_with_payload.exe";
 
 class LaunchlingImageTest : public test_support::UpdaterKeysTest {
  protected:
-  // Starts a copy of the image in the scratch directory, as from a downloads
+  // Starts a copy of `image` in the scratch directory, as from a downloads
   // folder, and returns its exit code.
-  DWORD RunCopy(const std::wstring& arguments) {
+  DWORD RunCopy(const std::wstring& arguments, const wchar_t* image = kImage) {
     const std::wstring program = scratch_.path() + L"launchling.exe";
-    EXPECT_TRUE(::CopyFileW(kImage, program.c_str(), FALSE));
+    EXPECT_TRUE(::CopyFileW(image, program.c_str(), FALSE));
     std::wstring command_line = L"\"" + program + L"\" " + arguments;
     STARTUPINFOW startup = {sizeof(startup)};
     PROCESS_INFORMATION process = {};
@@ -67,6 +74,28 @@ TEST_F(LaunchlingImageTest, ObsoleteSwitchesEndAt118CreatingAndWritingNothing) {
       }
     }
   }
+}
+
+TEST_F(LaunchlingImageTest, ARunExpandsSetupIntoItsOwnDirectoryBesideItself) {
+  // Without cleanup the directory stays to be looked at.
+  const wchar_t kKeep[] = L"0";
+  WriteCleanupValue(REG_SZ, kKeep, sizeof(kKeep));
+  // The extracted stand-in is no program, so `setup` cannot be started.
+  EXPECT_EQ(RunCopy(L"", kImageWithPayload), DWORD{kSetupLaunchFailed});
+
+  const std::vector<std::wstring> names = scratch_.Names();
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_TRUE(std::regex_match(names[0], std::wregex(L"CR_[0-9A-F]{5}\\.tmp")));
+  EXPECT_EQ(names[1], L"launchling.exe");
+  const std::wstring temp_dir = scratch_.path() + names[0] + L"\\";
+  std::vector<std::wstring> inside;
+  for (const auto& entry : std::filesystem::directory_iterator(temp_dir)) {
+    inside.push_back(entry.path().filename().wstring());
+  }
+  EXPECT_EQ(inside, (std::vector<std::wstring>{L"setup.exe"}));
+  EXPECT_EQ(test_support::ReadFileBytes(temp_dir + L"setup.exe"),
+            test_support::ReadFileBytes(
+                test_support::PayloadFixturePath(L"setup_body.bin")));
 }
 
 }  // namespace

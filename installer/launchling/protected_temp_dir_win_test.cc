@@ -1,0 +1,241 @@
+#include "installer/launchling/protected_temp_dir_win.h"
+
+#include <gtest/gtest.h>
+#include <sddl.h>
+#include <windows.h>
+
+#include <cwchar>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "installer/launchling/testing/fake_temp_dir_system.h"
+#include "installer/launchling/testing/scratch_dir.h"
+
+namespace launchling {
+namespace {
+
+using test_support::FakeTempDirSystem;
+
+constexpr wchar_t kOwner[] = L"S-1-5-21-1004336348-1177238915-682003330-512";
+
+// One ACE as the tests compare it.
+struct Ace {
+  BYTE flags;
+  ACCESS_MASK mask;
+  std::wstring sid;
+  bool operator==(const Ace&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Ace& ace) {
+  return out << "{flags " << int{ace.flags} << ", mask " << std::hex << ace.mask
+             << std::dec << ", " << std::string(ace.sid.begin(), ace.sid.end())
+             << "}";
+}
+
+// The allow ACEs of a descriptor's DACL in order (an ACE of another kind shows
+// as flags 0xFF).
+std::vector<Ace> AllowAces(PSECURITY_DESCRIPTOR descriptor) {
+  std::vector<Ace> aces;
+  BOOL present = FALSE;
+  BOOL defaulted = FALSE;
+  ACL* dacl = nullptr;
+  if (!::GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) ||
+      !present || !dacl) {
+    return aces;
+  }
+  for (DWORD i = 0; i < dacl->AceCount; ++i) {
+    void* entry = nullptr;
+    if (!::GetAce(dacl, i, &entry)) break;
+    const auto* allow = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+    if (allow->Header.AceType != ACCESS_ALLOWED_ACE_TYPE) {
+      aces.push_back({0xFF, 0, L""});
+      continue;
+    }
+    wchar_t* sid = nullptr;
+    ::ConvertSidToStringSidW(const_cast<DWORD*>(&allow->SidStart), &sid);
+    aces.push_back({allow->Header.AceFlags, allow->Mask, sid ? sid : L""});
+    ::LocalFree(sid);
+  }
+  return aces;
+}
+
+class ProtectedTempDirTest : public testing::Test {
+ protected:
+  // Runs the directory step in `base_dir`; the path it returns.
+  std::wstring Create(const std::wstring& base_dir, ExitResult* result) {
+    wchar_t path[kPathChars] = L"leftover";
+    const bool created =
+        CreateProtectedTempDir(base_dir.c_str(), path, result, system_);
+    EXPECT_EQ(created, result->succeeded());
+    return path;
+  }
+
+  static bool IsDirectory(const std::wstring& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
+
+  FakeTempDirSystem system_;
+  test_support::ScratchDir scratch_;
+};
+
+TEST_F(ProtectedTempDirTest,
+       TheSddlAdmitsAdministratorsSystemCreatorsAndTheOwner) {
+  wchar_t sddl[kSddlChars];
+  ASSERT_TRUE(FormatTempDirSddl(kOwner, sddl, kSddlChars));
+  EXPECT_STREQ(sddl,
+               L"D:PAI(A;;FA;;;BA)(A;OIIOCI;GA;;;BA)(A;;FA;;;SY)"
+               L"(A;OIIOCI;GA;;;SY)(A;OIIOCI;GA;;;CO)"
+               L"(A;;FA;;;S-1-5-21-1004336348-1177238915-682003330-512)");
+
+  wchar_t short_buffer[100] = L"earlier";
+  EXPECT_FALSE(FormatTempDirSddl(kOwner, short_buffer, 100));
+  EXPECT_STREQ(short_buffer, L"");
+}
+
+TEST_F(ProtectedTempDirTest, TheDescriptorIsTheProtectedDaclOfThatSddl) {
+  system_.owner_sid = kOwner;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_TRUE(BuildTempDirSecurityDescriptor(scratch_.path().c_str(),
+                                             &descriptor, system_));
+  ASSERT_NE(descriptor, nullptr);
+  EXPECT_EQ(system_.owner_lookups, 1);
+
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  ASSERT_TRUE(::GetSecurityDescriptorControl(descriptor, &control, &revision));
+  EXPECT_TRUE(control & SE_DACL_PROTECTED);
+  EXPECT_TRUE(control & SE_DACL_AUTO_INHERITED);
+  EXPECT_TRUE(control & SE_SELF_RELATIVE);
+
+  // Nothing for Users or Everyone; what is created inside belongs to its
+  // creator, Administrators and SYSTEM.
+  constexpr BYTE kInsideOnly =
+      OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE | INHERIT_ONLY_ACE;
+  EXPECT_EQ(AllowAces(descriptor),
+            (std::vector<Ace>{{0, FILE_ALL_ACCESS, L"S-1-5-32-544"},
+                              {kInsideOnly, GENERIC_ALL, L"S-1-5-32-544"},
+                              {0, FILE_ALL_ACCESS, L"S-1-5-18"},
+                              {kInsideOnly, GENERIC_ALL, L"S-1-5-18"},
+                              {kInsideOnly, GENERIC_ALL, L"S-1-3-0"},
+                              {0, FILE_ALL_ACCESS, kOwner}}));
+  ::LocalFree(descriptor);
+}
+
+TEST_F(ProtectedTempDirTest,
+       AVolumeWithoutAclsGetsNoDescriptorAndNoOwnerLookup) {
+  struct Case {
+    const char* name;
+    bool volume_known;
+    DWORD flags;
+  } const cases[] = {
+      {"FAT32", true, FILE_CASE_PRESERVED_NAMES | FILE_UNICODE_ON_DISK},
+      {"flags unreadable", false, FILE_PERSISTENT_ACLS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    system_.volume_known = c.volume_known;
+    system_.volume_flags = c.flags;
+    system_.owner_lookups = 0;
+    PSECURITY_DESCRIPTOR descriptor = &descriptor;
+    EXPECT_TRUE(BuildTempDirSecurityDescriptor(scratch_.path().c_str(),
+                                               &descriptor, system_));
+    EXPECT_EQ(descriptor, nullptr);
+
+    ExitResult result;
+    const std::wstring path = Create(scratch_.path(), &result);
+    EXPECT_EQ(result, (ExitResult{0, 0}));
+    EXPECT_TRUE(IsDirectory(path));
+    EXPECT_EQ(system_.owner_lookups, 0);
+    ::RemoveDirectoryW(path.c_str());
+  }
+}
+
+TEST_F(ProtectedTempDirTest, AFailedOwnerLookupEndsWith117AndItsError) {
+  system_.owner_error = ERROR_NO_TOKEN;
+  ExitResult result;
+  EXPECT_EQ(Create(scratch_.path(), &result), L"");
+  EXPECT_EQ(result, (ExitResult{kTempDirSecurityFailed, ERROR_NO_TOKEN}));
+  EXPECT_EQ(system_.random_calls, 0);
+  EXPECT_TRUE(scratch_.Names().empty());
+}
+
+TEST_F(ProtectedTempDirTest, TenTakenNamesEndWith109) {
+  for (DWORD i = 0; i < 10; ++i)
+    system_.draws.push_back(0x1A2B3000 + i * 0x1000);
+  for (DWORD draw : system_.draws) {
+    wchar_t name[32];
+    std::swprintf(name, 32, L"CR_%05lX.tmp", draw >> 12);
+    ASSERT_TRUE(::CreateDirectoryW((scratch_.path() + name).c_str(), nullptr));
+  }
+  ExitResult result;
+  EXPECT_EQ(Create(scratch_.path(), &result), L"");
+  EXPECT_EQ(result, (ExitResult{kTempDirCreationFailed, 0}));
+  EXPECT_EQ(system_.random_calls, 10);
+  EXPECT_EQ(scratch_.Names().size(), 10u);
+}
+
+TEST_F(ProtectedTempDirTest, AFailingRandomSourceCostsEveryAttempt) {
+  system_.random_fails = true;
+  ExitResult result;
+  EXPECT_EQ(Create(scratch_.path(), &result), L"");
+  EXPECT_EQ(result, (ExitResult{kTempDirCreationFailed, 0}));
+  EXPECT_EQ(system_.random_calls, 10);
+  EXPECT_TRUE(scratch_.Names().empty());
+}
+
+TEST_F(ProtectedTempDirTest, ATakenNameIsFollowedByTheNextDraw) {
+  system_.draws = {0xABCDE123, 0x0F00BA12};
+  ASSERT_TRUE(
+      ::CreateDirectoryW((scratch_.path() + L"CR_ABCDE.tmp").c_str(), nullptr));
+  ExitResult result;
+  EXPECT_EQ(Create(scratch_.path(), &result),
+            scratch_.path() + L"CR_0F00B.tmp\\");
+  EXPECT_EQ(result, (ExitResult{0, 0}));
+  EXPECT_TRUE(IsDirectory(scratch_.path() + L"CR_0F00B.tmp"));
+}
+
+TEST_F(ProtectedTempDirTest, TheNameMustFitWithElevenCharactersToSpare) {
+  // Base directories whose length with "CR_" is 249 and 250 characters.
+  const std::wstring scratch = scratch_.path();
+  const std::wstring fits =
+      scratch + std::wstring(246 - scratch.size() - 1, L'f') + L"\\";
+  const std::wstring too_long =
+      scratch + std::wstring(247 - scratch.size() - 1, L'g') + L"\\";
+  ASSERT_TRUE(::CreateDirectoryW(fits.c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryW(too_long.c_str(), nullptr));
+
+  ExitResult result;
+  const std::wstring path = Create(fits, &result);
+  EXPECT_EQ(result, (ExitResult{0, 0}));
+  EXPECT_EQ(path.size(), 259u);
+  EXPECT_TRUE(IsDirectory(path));
+
+  EXPECT_EQ(Create(too_long, &result), L"");
+  EXPECT_EQ(result, (ExitResult{kPathTooLong, 0}));
+  EXPECT_EQ(Create(std::wstring(258, L'b'), &result), L"");
+  EXPECT_EQ(result, (ExitResult{kPathTooLong, 0}));
+  EXPECT_EQ(system_.random_calls, 1);
+}
+
+TEST_F(ProtectedTempDirTest, TheSystemsOwnDrawsNameCrFiveHexDigitsTmp) {
+  SystemTempDirSystem system;
+  const std::wregex name(L"CR_[0-9A-F]{5}\\.tmp\\\\");
+  for (int i = 0; i < 3; ++i) {
+    wchar_t path[kPathChars];
+    ExitResult result;
+    ASSERT_TRUE(
+        CreateProtectedTempDir(scratch_.path().c_str(), path, &result, system));
+    EXPECT_EQ(result, (ExitResult{0, 0}));
+    const std::wstring created = path;
+    ASSERT_EQ(created.substr(0, scratch_.path().size()), scratch_.path());
+    EXPECT_TRUE(std::regex_match(created.substr(scratch_.path().size()), name))
+        << std::string(created.begin(), created.end());
+    EXPECT_TRUE(IsDirectory(created));
+  }
+}
+
+}  // namespace
+}  // namespace launchling
