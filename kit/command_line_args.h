@@ -29,7 +29,7 @@ class CommandLineArgs {
 
   // Splits text by the Windows argv rules (program first, with the program's
   // own rule).
-  static std::vector<std::wstring> SplitArgv(std::wstring_view command_line);
+  static std::vector<std::wstring> SplitArgv(std::wstring_view text);
   // `argument` as one token of a command line: quoted when it is empty or holds
   // a blank, a tab, a backslash or a double quote.
   static std::wstring QuoteArgument(std::wstring_view argument);

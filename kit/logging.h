@@ -138,8 +138,11 @@ bool ShouldLog(LogSeverity severity);
 #define KIT_LOG_SEVERITY_ERROR ::kit::LOG_ERROR
 #define KIT_LOG_SEVERITY_FATAL ::kit::LOG_FATAL
 
+// NOLINTBEGIN(bugprone-macro-parentheses): the `<<` that follow a LOG(...)
+// must bind to the message's stream, so the expansion stays open.
 #define KIT_LAZY_LOG(condition, message) \
   !(condition) ? (void)0 : ::kit::LogMessageVoidify() & (message).stream()
+// NOLINTEND(bugprone-macro-parentheses)
 
 #define LOG(severity)                                \
   KIT_LAZY_LOG(                                      \

@@ -57,8 +57,7 @@ class OnceCallback<R(Args...)> {
   };
   template <typename F>
   struct Holder final : HolderBase {
-    template <typename G>
-    explicit Holder(G&& g) : function(std::forward<G>(g)) {}
+    explicit Holder(F f) : function(std::move(f)) {}
     R Invoke(Args... args) override {
       return std::invoke(function, std::forward<Args>(args)...);
     }

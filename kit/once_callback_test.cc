@@ -12,7 +12,7 @@ TEST(OnceCallbackTest, RunsWithArgumentsAndBecomesNull) {
   OnceCallback<int(int, int)> add = [](int a, int b) { return a + b; };
   ASSERT_FALSE(add.is_null());
   EXPECT_EQ(std::move(add).Run(2, 3), 5);
-  EXPECT_TRUE(add.is_null());
+  EXPECT_TRUE(add.is_null());  // NOLINT(bugprone-use-after-move)
 }
 
 TEST(OnceCallbackTest, HoldsMoveOnlyStateAndReleasesItWhenRun) {
@@ -21,7 +21,7 @@ TEST(OnceCallbackTest, HoldsMoveOnlyStateAndReleasesItWhenRun) {
   auto state = std::make_unique<std::shared_ptr<int>>(std::move(owned));
   OnceCallback<int()> callback = [state = std::move(state)] { return **state; };
   OnceCallback<int()> moved = std::move(callback);
-  EXPECT_TRUE(callback.is_null());
+  EXPECT_TRUE(callback.is_null());  // NOLINT(bugprone-use-after-move)
   EXPECT_FALSE(watch.expired());
   EXPECT_EQ(std::move(moved).Run(), 7);
   EXPECT_TRUE(watch.expired());

@@ -82,6 +82,13 @@ perl "$S/re2/make_perl_groups.pl" > "$S/re2/perl_groups.cc"
 (cd "$S/re2" && python3 make_unicode_casefold.py > unicode_casefold.cc &&
                 python3 make_unicode_groups.py > unicode_groups.cc)
 
+# abseil: Debian pins its vocabulary types to abseil's own twins; built as C++20 they can be the
+# standard ones, so abseil's string helpers take and return the code's std::string_view.
+sed -i -E 's/^#define ABSL_OPTION_USE_STD_(ANY|OPTIONAL|STRING_VIEW|VARIANT) 0$/#define ABSL_OPTION_USE_STD_\1 1/' \
+  "$(srcdir abseil)/absl/base/options.h"
+[ "$(grep -c '^#define ABSL_OPTION_USE_STD_[A-Z_]* 1$' "$(srcdir abseil)/absl/base/options.h")" -eq 4 ] ||
+  { log "abseil's options.h no longer has the four USE_STD options this script sets"; exit 1; }
+
 build_all() {  # flavour cmake-args...
   local flavour=$1; shift
   local dest=$STAGE/$flavour
@@ -97,7 +104,7 @@ build_all() {  # flavour cmake-args...
   }
   build re2 "$(srcdir re2)" -DRE2_BUILD_TESTING=OFF
   build abseil "$(srcdir abseil)" -DBUILD_TESTING=OFF -DABSL_BUILD_TESTING=OFF -DABSL_PROPAGATE_CXX_STD=ON \
-    -DABSL_ENABLE_INSTALL=ON
+    -DABSL_ENABLE_INSTALL=ON -DCMAKE_CXX_STANDARD=20
   build protobuf "$(srcdir protobuf)" -Dprotobuf_BUILD_TESTS=OFF -Dprotobuf_BUILD_PROTOC_BINARIES=OFF \
     -Dprotobuf_BUILD_LIBPROTOC=OFF -Dprotobuf_BUILD_SHARED_LIBS=OFF -Dprotobuf_WITH_ZLIB=OFF \
     -Dprotobuf_BUILD_EXAMPLES=OFF -Dprotobuf_BUILD_CONFORMANCE=OFF

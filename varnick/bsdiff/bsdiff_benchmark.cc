@@ -73,7 +73,8 @@ double BestSeconds(Run run) {
 
 }  // namespace
 
-int main() {
+// A file-system error ends the benchmark with the uncaught exception's message.
+int main() {  // NOLINT(bugprone-exception-escape)
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / "varnick_benchmark";
   std::filesystem::remove_all(dir);
