@@ -66,7 +66,8 @@ PY
 }
 
 # Runs one command, appending "seconds peak-KiB" to FILE. Under Wine the program's process is
-# the one `wine` becomes, so its peak resident set is the program's.
+# the one `wine` becomes, so its peak resident set is the program's. (GNU time, being small,
+# adds least to the peak a forked child starts with.)
 timed() {  # FILE COMMAND...
   local file=$1; shift
   /usr/bin/time -f '%e %M' -o "$WORK/time" "$@" </dev/null >"$WORK/run.log" 2>&1 \
@@ -161,8 +162,10 @@ fi
 bsdiff_case "$(size 50 1)"
 crx3_case "$(size 200 2)"
 
-{
-  echo "work|yardstick|median time ratio|peak ours|peak yardstick"
-  printf '%s\n' "${ROWS[@]}"
-} | column -t -s '|'
+printf '%s\n' "work|yardstick|median time ratio|peak ours|peak yardstick" "${ROWS[@]}" | python3 -c '
+import sys
+rows = [line.rstrip("\n").split("|") for line in sys.stdin]
+widths = [max(len(row[i]) for row in rows if i < len(row)) for i in range(len(rows[0]))]
+for row in rows:
+    print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())'
 exit $FAILED
