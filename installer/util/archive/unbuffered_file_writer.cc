@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -34,42 +35,66 @@ uint64_t AlignUp(uint64_t value, uint32_t alignment) {
   return (value + alignment - 1) & ~uint64_t{alignment - 1u};
 }
 
+// Asks the volume device for its physical sector size.
+DriveSectorInfo ProbeVolumeSectorInfo(const wchar_t* mount_point) {
+  DriveSectorInfo info;
+  wchar_t volume[MAX_PATH + 1];
+  if (!::GetVolumeNameForVolumeMountPointW(mount_point, volume, MAX_PATH)) {
+    return info;
+  }
+  // The volume device is the volume's name without its trailing separator.
+  std::wstring device = volume;
+  if (!device.empty() && device.back() == L'\\') device.pop_back();
+  kit::OpenedFile volume_file(
+      ::CreateFileW(device.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!volume_file.IsValid()) return info;
+  STORAGE_PROPERTY_QUERY query = {};
+  query.PropertyId = StorageAccessAlignmentProperty;
+  query.QueryType = PropertyStandardQuery;
+  STORAGE_ACCESS_ALIGNMENT_DESCRIPTOR alignment = {};
+  DWORD returned = 0;
+  if (!::DeviceIoControl(volume_file.handle(), IOCTL_STORAGE_QUERY_PROPERTY,
+                         &query, sizeof(query), &alignment, sizeof(alignment),
+                         &returned, nullptr)) {
+    return info;
+  }
+  info.has_drive_info = true;
+  constexpr size_t kFieldEnd =
+      offsetof(STORAGE_ACCESS_ALIGNMENT_DESCRIPTOR, BytesPerPhysicalSector) +
+      sizeof(alignment.BytesPerPhysicalSector);
+  if (returned >= kFieldEnd && alignment.Size >= kFieldEnd) {
+    info.has_physical_sector_size = true;
+    info.bytes_per_physical_sector = alignment.BytesPerPhysicalSector;
+  }
+  return info;
+}
+
 class RealUnbufferedFileSystem : public UnbufferedFileSystem {
  public:
+  // Opening the volume device costs more than writing a small file, and an
+  // archive puts all its files on one or two volumes: each volume is asked
+  // once, and its answer (with the error that came with it) is kept. Files
+  // of one folder share its volume, so a run of them skips the lookup too.
   DriveSectorInfo QuerySectorInfo(const kit::PathName& path) override {
-    DriveSectorInfo info;
-    wchar_t mount_point[MAX_PATH + 1];
-    wchar_t volume[MAX_PATH + 1];
-    if (!::GetVolumePathNameW(path.value().c_str(), mount_point, MAX_PATH) ||
-        !::GetVolumeNameForVolumeMountPointW(mount_point, volume, MAX_PATH)) {
-      return info;
+    const std::wstring folder = path.DirName().value();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!last_answer_ || folder != last_folder_) {
+      wchar_t mount_point[MAX_PATH + 1];
+      if (!::GetVolumePathNameW(path.value().c_str(), mount_point, MAX_PATH)) {
+        return DriveSectorInfo();
+      }
+      auto [known, added] = volumes_.try_emplace(mount_point);
+      if (added) {
+        ::SetLastError(0);
+        known->second.info = ProbeVolumeSectorInfo(mount_point);
+        known->second.error = ::GetLastError();
+      }
+      last_folder_ = folder;
+      last_answer_ = &known->second;
     }
-    // The volume device is the volume's name without its trailing separator.
-    std::wstring device = volume;
-    if (!device.empty() && device.back() == L'\\') device.pop_back();
-    kit::OpenedFile volume_file(
-        ::CreateFileW(device.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                      nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!volume_file.IsValid()) return info;
-    STORAGE_PROPERTY_QUERY query = {};
-    query.PropertyId = StorageAccessAlignmentProperty;
-    query.QueryType = PropertyStandardQuery;
-    STORAGE_ACCESS_ALIGNMENT_DESCRIPTOR alignment = {};
-    DWORD returned = 0;
-    if (!::DeviceIoControl(volume_file.handle(), IOCTL_STORAGE_QUERY_PROPERTY,
-                           &query, sizeof(query), &alignment, sizeof(alignment),
-                           &returned, nullptr)) {
-      return info;
-    }
-    info.has_drive_info = true;
-    constexpr size_t kFieldEnd =
-        offsetof(STORAGE_ACCESS_ALIGNMENT_DESCRIPTOR, BytesPerPhysicalSector) +
-        sizeof(alignment.BytesPerPhysicalSector);
-    if (returned >= kFieldEnd && alignment.Size >= kFieldEnd) {
-      info.has_physical_sector_size = true;
-      info.bytes_per_physical_sector = alignment.BytesPerPhysicalSector;
-    }
-    return info;
+    ::SetLastError(last_answer_->error);
+    return last_answer_->info;
   }
 
   int Write(kit::OpenedFile& file, int64_t offset, const char* data,
@@ -80,6 +105,16 @@ class RealUnbufferedFileSystem : public UnbufferedFileSystem {
   bool SetDeleteOnClose(kit::OpenedFile& file, bool delete_on_close) override {
     return file.DeleteOnClose(delete_on_close);
   }
+
+ private:
+  struct VolumeAnswer {
+    DriveSectorInfo info;
+    DWORD error = 0;
+  };
+  std::mutex mutex_;
+  std::map<std::wstring, VolumeAnswer> volumes_;  // By mount point.
+  std::wstring last_folder_;
+  const VolumeAnswer* last_answer_ = nullptr;  // The volume of last_folder_.
 };
 
 UnbufferedFileSystem* g_override = nullptr;

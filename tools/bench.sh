@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# Every benchmark next to its yardstick: runs the two alternately (A B A B ...) so that drift on a
+# shared machine hits both, checks that both produced the right output, and prints one table of
+# the median time ratio and the peak memory of each. Inputs are generated from fixed seeds.
+#   tools/bench.sh [--quick]   (env: OUT, the build folder with win/ and host/; RUNS, default 5)
+# --quick runs each at a small size once and checks only the outputs (./dev test runs it).
+# Windows programs run under the caller's Wine prefix (./dev starts one).
+set -euo pipefail
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+OUT=${OUT:-$ROOT/out}
+QUICK=0
+[ "${1:-}" = "--quick" ] && QUICK=1
+RUNS=${RUNS:-5}
+[ $QUICK -eq 1 ] && RUNS=1
+WIN=$OUT/win HOST=$OUT/host
+WORK=$OUT/bench
+rm -rf "$WORK"; mkdir -p "$WORK"
+trap 'rm -rf "$WORK"' EXIT
+size() { if [ $QUICK -eq 1 ]; then echo "$2"; else echo "$1"; fi; }  # FULL QUICK
+
+# DIR KIND AMOUNT: "mixed" MB of text, code, random bytes and tables in files of 4 KB to 4 MB;
+# "small" that many files of 200 bytes to 8 KB; "single" one file of MB megabytes.
+make_content() {
+  python3 - "$@" <<'PY'
+import os, random, struct, sys
+root, kind, amount = sys.argv[1], sys.argv[2], int(sys.argv[3])
+rng = random.Random(11)
+words = [w.encode() for w in "the of and to in is for on with as by at from this that be are or an "
+         "was it not window file install browser version update setup path value key".split()]
+def text(n):
+    lines, size = [], 0
+    while size < n:
+        line = b" ".join(rng.choice(words) for _ in range(rng.randrange(6, 16)))
+        lines.append(line); size += len(line) + 1
+    return b"\n".join(lines)[:n]
+def code(n):
+    data = bytearray(rng.randbytes(n))
+    for i in range(0, n - 5, rng.randrange(7, 13)):
+        data[i] = 0xE8
+        data[i + 1:i + 5] = struct.pack("<i", rng.randrange(-65536, 65536))
+    return bytes(data)
+def table(n):
+    return b"".join(struct.pack("<IHH", i * 3, i % 97, 7) for i in range(n // 8 + 1))[:n]
+def put(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+kinds = [(text, 0.35), (code, 0.30), (rng.randbytes, 0.20), (table, 0.15)]
+if kind == "mixed":
+    for make, share in kinds:
+        budget, n = int(amount * 1_000_000 * share), 0
+        while budget > 0:
+            size = min(budget, rng.choice([4_000, 40_000, 400_000, 4_000_000]))
+            put(os.path.join(root, make.__name__, f"d{n % 10}", f"f{n}.bin"), make(size))
+            budget -= size; n += 1
+elif kind == "small":
+    for n in range(amount):
+        make = kinds[n % len(kinds)][0]
+        put(os.path.join(root, f"d{n % 50}", f"f{n}.txt"), make(rng.randrange(200, 8_000)))
+else:
+    data = bytearray()
+    while len(data) < amount * 1_000_000:
+        data += text(1_000_000) + code(1_000_000)
+    put(os.path.join(root, "single.bin"), bytes(data[:amount * 1_000_000]))
+PY
+}
+
+# Runs one command, appending "seconds peak-KiB" to FILE. Under Wine the program's process is
+# the one `wine` becomes, so its peak resident set is the program's. (GNU time, being small,
+# adds least to the peak a forked child starts with.)
+timed() {  # FILE COMMAND...
+  local file=$1; shift
+  /usr/bin/time -f '%e %M' -o "$WORK/time" "$@" </dev/null >"$WORK/run.log" 2>&1 \
+    || { cat "$WORK/run.log" >&2; echo "command failed: $*" >&2; return 1; }
+  cat "$WORK/time" >> "$file"
+}
+
+FAILED=0
+ROWS=()
+# NAME YARDSTICK PREPARE-A A PREPARE-B B CHECK: the PREPARE functions clear the previous output
+# (outside the timing); CHECK compares the outputs after the last pair.
+compare() {
+  local name=$1 yardstick=$2 prep_a=$3 run_a=$4 prep_b=$5 run_b=$6 check=$7 i
+  rm -f "$WORK/a.times" "$WORK/b.times"
+  for ((i = 0; i < RUNS; i++)); do
+    $prep_a; timed "$WORK/a.times" $run_a || { FAILED=1; ROWS+=("$name|$yardstick|FAILED||"); return; }
+    $prep_b; timed "$WORK/b.times" $run_b || { FAILED=1; ROWS+=("$name|$yardstick|FAILED||"); return; }
+  done
+  if ! $check; then
+    FAILED=1; ROWS+=("$name|$yardstick|WRONG OUTPUT||"); return
+  fi
+  ROWS+=("$(python3 - "$name" "$yardstick" "$WORK/a.times" "$WORK/b.times" <<'PY'
+import statistics, sys
+name, yardstick, a, b = sys.argv[1:5]
+read = lambda p: [tuple(map(float, l.split())) for l in open(p) if l.strip()]
+a, b = read(a), read(b)
+ratio = statistics.median(x[0] / max(y[0], 0.005) for x, y in zip(a, b))
+mb = lambda runs: max(r[1] for r in runs) / 1024
+print(f"{name}|{yardstick}|{ratio:.2f}x ({statistics.median(x[0] for x in a):.2f} s "
+      f"vs {statistics.median(y[0] for y in b):.2f} s)|{mb(a):.0f} MB|{mb(b):.0f} MB")
+PY
+)")
+}
+
+# --- Unpacking: UnPackArchive under Wine against 7zz with one thread, same archive.
+UNPACK_EXE=$WIN/installer/util/archive/installer_util_archive_benchmark.exe
+unpack_case() {  # NAME KIND AMOUNT
+  local dir=$WORK/$1
+  mkdir -p "$dir/content"
+  make_content "$dir/content" "$2" "$3"
+  (cd "$dir/content" && 7zz a -bd -bso0 -bsp0 -m0=LZMA2 -mf=off "$dir/archive.7z" .)
+  rm -rf "$dir/content"
+  UNPACK_DIR=$dir
+  compare "unpack $1 ($(numfmt --to=si --suffix=B "$(stat -c %s "$dir/archive.7z")") archive)" "7zz x -mmt1" \
+    unpack_clear_ours "wine $UNPACK_EXE Z:$dir/archive.7z Z:$dir/ours" \
+    unpack_clear_7zz "7zz x -mmt1 -bd -bso0 -bsp0 -o$dir/by7zz $dir/archive.7z" \
+    unpack_same
+  rm -rf "$dir"
+}
+unpack_clear_ours() { rm -rf "$UNPACK_DIR/ours"; }
+unpack_clear_7zz() { rm -rf "$UNPACK_DIR/by7zz"; }
+unpack_same() { diff -r -q "$UNPACK_DIR/by7zz" "$UNPACK_DIR/ours" >&2; }
+
+# --- bsdiff-style patches: our applier against bspatch, each on its own patch of the same files.
+BSDIFF_EXE=$HOST/varnick/bsdiff/varnick_bsdiff_benchmark
+bsdiff_case() {  # MEGABYTES
+  local dir=$WORK/bsdiff
+  mkdir -p "$dir"
+  "$BSDIFF_EXE" make "$dir" "$1"
+  bsdiff "$dir/old" "$dir/new" "$dir/patch.bsdiff"
+  BSDIFF_DIR=$dir
+  compare "bsdiff-style apply, $1 MB" "bspatch, own patch" \
+    : "$BSDIFF_EXE apply $dir/old $dir/patch.mbdiff $dir/out.mbdiff" \
+    : "bspatch $dir/old $dir/out.bsdiff $dir/patch.bsdiff" \
+    bsdiff_same
+  rm -rf "$dir"
+}
+bsdiff_same() { cmp "$BSDIFF_DIR/new" "$BSDIFF_DIR/out.mbdiff" && cmp "$BSDIFF_DIR/new" "$BSDIFF_DIR/out.bsdiff"; }
+
+# --- CRX3: the whole check under Wine against a plain SHA-256 of the same file.
+CRX3_EXE=$WIN/installer/setup/crx3/installer_setup_crx3_benchmark.exe
+crx3_case() {  # MEGABYTES
+  local package=$WORK/package.crx
+  wine "$CRX3_EXE" make "Z:$package" "$1" </dev/null
+  compare "CRX3 check, $1 MB, 2 proofs" "openssl dgst -sha256" \
+    : "wine $CRX3_EXE verify Z:$package" : "openssl dgst -sha256 -out $WORK/digest $package" :
+  rm -f "$package" "$WORK/digest"
+}
+
+for exe in "$UNPACK_EXE" "$BSDIFF_EXE" "$CRX3_EXE"; do
+  [ -f "$exe" ] || { echo "build first: $exe is missing" >&2; exit 1; }
+done
+# Warm the page cache of Wine and the programs before anything is timed.
+wine "$UNPACK_EXE" </dev/null >/dev/null 2>&1 || true
+unpack_case "mixed" mixed "$(size 100 2)"
+unpack_case "small-files" small "$(size 10000 100)"
+if [ $QUICK -eq 0 ]; then
+  # Peak memory should stay flat across archive and file sizes.
+  unpack_case "mixed-25MB" mixed 25
+  unpack_case "single-150MB-file" single 150
+fi
+bsdiff_case "$(size 50 1)"
+crx3_case "$(size 200 2)"
+
+printf '%s\n' "work|yardstick|median time ratio|peak ours|peak yardstick" "${ROWS[@]}" | python3 -c '
+import sys
+rows = [line.rstrip("\n").split("|") for line in sys.stdin]
+widths = [max(len(row[i]) for row in rows if i < len(row)) for i in range(len(rows[0]))]
+for row in rows:
+    print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())'
+exit $FAILED
