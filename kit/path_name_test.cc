@@ -11,13 +11,17 @@ TEST(PathNameTest, Append) {
     const wchar_t* component;
     const wchar_t* expected;
   } cases[] = {
-      {L"C:\\a", L"b", L"C:\\a\\b"},   {L"C:\\a\\", L"b", L"C:\\a\\b"},
-      {L"C:\\a", L"\\b", L"C:\\a\\b"}, {L"C:", L"b", L"C:b"},
-      {L"", L"b", L"b"},               {L"C:\\a", L"b\\c.txt", L"C:\\a\\b\\c.txt"},
+      {L"C:\\a", L"b", L"C:\\a\\b"},
+      {L"C:\\a\\", L"b", L"C:\\a\\b"},
+      {L"C:\\a", L"\\b", L"C:\\a\\b"},
+      {L"C:", L"b", L"C:b"},
+      {L"", L"b", L"b"},
+      {L"C:\\a", L"b\\c.txt", L"C:\\a\\b\\c.txt"},
       {L"a/", L"b", L"a/b"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PathName(c.base).Append(c.component).value(), c.expected) << c.base;
+    EXPECT_EQ(PathName(c.base).Append(c.component).value(), c.expected)
+        << c.base;
   }
 }
 
@@ -69,10 +73,11 @@ TEST(PathNameTest, ReferencesParent) {
     const wchar_t* path;
     bool expected;
   } cases[] = {
-      {L"..", true},          {L"a\\..\\b", true},   {L"a/../b", true},   {L"...", true},
-      {L"a\\.. ", true},      {L"a\\ ..\\b", true},  {L"a\\..\t", true},  {L"a\\\r..\n", true},
-      {L"a\\.\\b", false},    {L"a\\. .\\b", false}, {L"a..b", false},    {L"..a", false},
-      {L"a\\b..", false},     {L"C:\\x", false},     {L"", false},
+      {L"..", true},         {L"a\\..\\b", true},  {L"a/../b", true},
+      {L"...", true},        {L"a\\.. ", true},    {L"a\\ ..\\b", true},
+      {L"a\\..\t", true},    {L"a\\\r..\n", true}, {L"a\\.\\b", false},
+      {L"a\\. .\\b", false}, {L"a..b", false},     {L"..a", false},
+      {L"a\\b..", false},    {L"C:\\x", false},    {L"", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PathName(c.path).ReferencesParent(), c.expected) << c.path;
@@ -93,7 +98,8 @@ TEST(PathNameTest, IsParent) {
 TEST(PathNameTest, GetComponents) {
   EXPECT_EQ(PathName(L"C:/a\\\\b\\").GetComponents(),
             (std::vector<std::wstring>{L"C:\\", L"a", L"b"}));
-  EXPECT_EQ(PathName(L"a\\b").GetComponents(), (std::vector<std::wstring>{L"a", L"b"}));
+  EXPECT_EQ(PathName(L"a\\b").GetComponents(),
+            (std::vector<std::wstring>{L"a", L"b"}));
 }
 
 }  // namespace

@@ -150,7 +150,8 @@ CrxFailure ReadHeader(HashingReader& reader, uint64_t total_size,
       signed_data.crx_id().size() < kCrxIdSize) {
     return CrxCheckResult::kErrorHeaderInvalid;
   }
-  header->package_id = ComputeComponentIdFromHash(AsBytes(signed_data.crx_id()));
+  header->package_id =
+      ComputeComponentIdFromHash(AsBytes(signed_data.crx_id()));
   return std::nullopt;
 }
 
