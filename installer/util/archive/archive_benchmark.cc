@@ -2,9 +2,10 @@
 // process's peak memory. Run by archive_benchmark.sh next to 7zz; not a test.
 //   installer_util_archive_benchmark ARCHIVE DESTINATION
 
-// clang-format off: psapi.h needs the types of windows.h.
-#include <psapi.h>
+// psapi.h needs the types of windows.h, so the sorter must keep this order.
+// clang-format off
 #include <windows.h>
+#include <psapi.h>
 // clang-format on
 
 #include <cstdio>
