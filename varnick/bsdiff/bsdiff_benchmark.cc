@@ -88,7 +88,8 @@ int Apply(const char* old_path, const char* patch_path, const char* out_path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// A file-system error ends the benchmark with the uncaught exception's message.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   if (argc == 4 && std::strcmp(argv[1], "make") == 0)
     return Make(argv[2], std::strtoull(argv[3], nullptr, 10));
   if (argc == 5 && std::strcmp(argv[1], "apply") == 0)
