@@ -34,6 +34,7 @@ struct LogState {
   FILE* file = nullptr;
   std::shared_ptr<const LogMessageHandler> handler;
   std::vector<VlogPattern> vlog_patterns;
+  std::vector<LogSink*> sinks;
 };
 
 LogState& State() {
@@ -103,6 +104,7 @@ void WriteToSinks(LogSeverity severity, const std::string& line) {
     fwrite(line.data(), 1, line.size(), state.file);
     fflush(state.file);
   }
+  for (LogSink* sink : state.sinks) sink->Write(severity, line);
 }
 
 }  // namespace
@@ -186,6 +188,18 @@ void SetLogMessageHandler(LogMessageHandler handler) {
   state.handler =
       handler ? std::make_shared<const LogMessageHandler>(std::move(handler))
               : nullptr;
+}
+
+void AddLogSink(LogSink* sink) {
+  LogState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  state.sinks.push_back(sink);
+}
+
+void RemoveLogSink(LogSink* sink) {
+  LogState& state = State();
+  std::lock_guard<std::mutex> lock(state.mutex);
+  std::erase(state.sinks, sink);
 }
 
 LogStream& LogStream::operator<<(std::wstring_view text) {

@@ -69,6 +69,20 @@ using LogMessageHandler =
     std::function<bool(LogSeverity, std::string_view line)>;
 void SetLogMessageHandler(LogMessageHandler handler);
 
+// A destination beside those of InitLogging (event tracing, for one): it gets
+// every finished line (with its trailing newline) that the level admits and
+// no handler took. It is called with the logging lock held, so it must not
+// log itself.
+class LogSink {
+ public:
+  virtual ~LogSink() = default;
+  virtual void Write(LogSeverity severity, std::string_view line) = 0;
+};
+
+// `sink` must stay alive until it is removed (or the process ends).
+void AddLogSink(LogSink* sink);
+void RemoveLogSink(LogSink* sink);
+
 // Streams into a log line; wide text is written as UTF-8.
 class LogStream {
  public:

@@ -114,6 +114,28 @@ TEST(LoggingDeathTest, FatalEndsTheProcessAfterWritingTheLine) {
   EXPECT_DEATH(CHECK(1 + 1 == 3) << "math", "Check failed: 1 \\+ 1 == 3. math");
 }
 
+TEST(LoggingSinkTest, ASinkSeesWhatTheLevelAdmitsUntilRemoved) {
+  class RecordingSink : public LogSink {
+   public:
+    void Write(LogSeverity severity, std::string_view line) override {
+      lines.emplace_back(std::to_string(severity) + " " + std::string(line));
+    }
+    std::vector<std::string> lines;
+  } sink;
+  ASSERT_TRUE(InitLogging({LOG_NONE, ""}));
+  AddLogSink(&sink);
+  SetMinLogLevel(LOG_WARNING);
+  LOG(INFO) << "dropped";
+  LOG(ERROR) << "kept";
+  RemoveLogSink(&sink);
+  LOG(ERROR) << "after";
+  SetMinLogLevel(LOG_INFO);
+  ASSERT_TRUE(InitLogging({LOG_TO_STDERR, ""}));
+  ASSERT_EQ(sink.lines.size(), 1u);
+  EXPECT_THAT(sink.lines[0], ::testing::StartsWith("2 ["));
+  EXPECT_THAT(sink.lines[0], EndsWith("] kept\n"));
+}
+
 TEST(LoggingFileTest, AppendsToTheLogFile) {
   std::string path = ::testing::TempDir() + "kit_logging_test.log";
   std::remove(path.c_str());

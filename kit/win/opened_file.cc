@@ -68,13 +68,15 @@ void OpenedFile::Initialize(const PathName& path, uint32_t flags) {
   DWORD access = 0;
   if (flags & FLAG_READ) access |= GENERIC_READ;
   if (flags & FLAG_WRITE) access |= GENERIC_WRITE;
-  if (flags & FLAG_CAN_DELETE_ON_CLOSE) access |= DELETE;
+  if (flags & (FLAG_CAN_DELETE_ON_CLOSE | FLAG_DELETE_ON_CLOSE))
+    access |= DELETE;
   DWORD sharing = 0;
   if (!(flags & FLAG_EXCLUSIVE_READ)) sharing |= FILE_SHARE_READ;
   if (!(flags & FLAG_EXCLUSIVE_WRITE)) sharing |= FILE_SHARE_WRITE;
   if (flags & FLAG_SHARE_DELETE) sharing |= FILE_SHARE_DELETE;
   DWORD attributes = FILE_ATTRIBUTE_NORMAL;
   if (flags & FLAG_SEQUENTIAL_SCAN) attributes |= FILE_FLAG_SEQUENTIAL_SCAN;
+  if (flags & FLAG_DELETE_ON_CLOSE) attributes |= FILE_FLAG_DELETE_ON_CLOSE;
   handle_ = ::CreateFileW(path.value().c_str(), access, sharing, nullptr,
                           Disposition(flags), attributes, nullptr);
   error_details_ =

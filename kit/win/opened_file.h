@@ -33,6 +33,11 @@ class OpenedFile {
     FLAG_WRITE = 0x40,
     FLAG_EXCLUSIVE_READ = 0x100,
     FLAG_EXCLUSIVE_WRITE = 0x200,
+    // Delete the file when its last handle closes, set as it opens
+    // (FILE_FLAG_DELETE_ON_CLOSE): the file stays in place, and can still be
+    // moved, until then, whereas DeleteOnClose makes it delete-pending at
+    // once. Other handles to it must share deleting.
+    FLAG_DELETE_ON_CLOSE = 0x2000,
     FLAG_SHARE_DELETE = 0x8000,
     FLAG_SEQUENTIAL_SCAN = 0x80000,
     // DELETE access, needed by DeleteOnClose.
