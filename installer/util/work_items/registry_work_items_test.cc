@@ -111,6 +111,44 @@ TEST_F(RegistryWorkItemsTest, SetValueWithoutOverwriteKeepsTheExistingValue) {
   EXPECT_EQ(value, 1u);
 }
 
+// A value counts as overwritten only when the item kept the one it replaced.
+TEST_F(RegistryWorkItemsTest, SetValueStatusSaysWhetherThePreviousWasKept) {
+  kit::RegistryKey key = CreateKey(L"");
+  struct Case {
+    const char* name;
+    bool rollback;
+    bool callback;
+    bool existing;
+    SetRegValueWorkItem::SetRegValueStatus status;
+  } cases[] = {
+      {"kept for rollback", true, false, true,
+       SetRegValueWorkItem::VALUE_OVERWRITTEN},
+      {"not kept without rollback", false, false, true,
+       SetRegValueWorkItem::VALUE_CREATED},
+      {"kept for the callback", false, true, true,
+       SetRegValueWorkItem::VALUE_OVERWRITTEN},
+      {"absent", true, false, false, SetRegValueWorkItem::VALUE_CREATED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    key.DeleteValue(L"v");
+    if (c.existing) key.WriteValue(L"v", L"old");
+    std::unique_ptr<SetRegValueWorkItem> item =
+        c.callback ? WorkItem::CreateSetRegValueFromCallbackWorkItem(
+                         HKEY_LOCAL_MACHINE, base_, KEY_WOW64_64KEY, L"v",
+                         [](const std::wstring&) { return L"new"; })
+                   : WorkItem::CreateSetRegStringValueWorkItem(
+                         HKEY_LOCAL_MACHINE, base_, KEY_WOW64_64KEY, L"v",
+                         L"new", true);
+    item->set_rollback_enabled(c.rollback);
+    ASSERT_TRUE(item->Do());
+    EXPECT_EQ(item->status(), c.status);
+    std::wstring written;
+    EXPECT_EQ(key.ReadValue(L"v", &written), ERROR_SUCCESS);
+    EXPECT_EQ(written, L"new");
+  }
+}
+
 TEST_F(RegistryWorkItemsTest, SetValueNeedsAnExistingKey) {
   auto item = WorkItem::CreateSetRegDwordValueWorkItem(
       HKEY_LOCAL_MACHINE, Path(L"Missing"), KEY_WOW64_64KEY, L"v", 1, true);
