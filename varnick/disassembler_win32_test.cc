@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -11,6 +12,8 @@
 
 #include "kit/logging.h"
 #include "varnick/disassembler_factory.h"
+#include "varnick/patch_reader.h"
+#include "varnick/reference_correction.h"
 #include "varnick/testing/element_correction.h"
 #include "varnick/testing/log_capture.h"
 #include "varnick/testing/patch_builder.h"
@@ -323,6 +326,161 @@ TEST(DisassemblerWin32Test, Rel32ScanStopsAtTheMemorySize) {
   ASSERT_TRUE(disassembler.ParseImage(image));
   EXPECT_EQ(ScanKind(disassembler, 2),
             (std::vector<Reference>{{0x201, 0x205}}));
+}
+
+// The rules below are checked on images built byte by byte, with the expected
+// lists written out by hand: a rule that changed in the disassembler would
+// change what any patch generator following the format expects, so no
+// reference is taken from the code under test.
+
+TEST(DisassemblerWin32RulesTest, NoBranchIsLookedForInsideAnAbsoluteAddress) {
+  PeBuilder builder;
+  // The address 0xE8001080 (RVA 0x1080) at 0x240 ends in an E8 byte, and the
+  // four bytes after it would make a call to RVA 0x1010 of it.
+  builder.image_base = 0xE8000000;
+  builder.reloc_size = 0xC;
+  Bytes image = builder.Build();
+  image[0x200] = 0xE8;  // A call to RVA 0x1050.
+  Put32(image, 0x201, 0x1050 - 0x1005);
+  Put32(image, 0x240, 0xE8001080);
+  Put32(image, 0x244, 0x1010 - 0x1048);
+  Put32(image, 0x400, 0x1000);  // One block: the address at RVA 0x1040.
+  Put32(image, 0x404, 0xC);
+  Put16(image, 0x408, 0x3040);
+  PeX86Disassembler disassembler;
+  ASSERT_TRUE(disassembler.ParseImage(image));
+  EXPECT_EQ(ScanKind(disassembler, 1),
+            (std::vector<Reference>{{0x240, 0x280}}));
+  EXPECT_EQ(ScanKind(disassembler, 2),
+            (std::vector<Reference>{{0x201, 0x250}}));
+}
+
+TEST(DisassemblerWin32RulesTest, X64CandidatesNeedAMappedTargetAndAreSkipped) {
+  PeBuilder builder = PeBuilder::X64();
+  builder.reloc_rva = builder.reloc_size = 0;
+  Bytes image = builder.Build();
+  // MOV eax, [RIP + 0x79E8]: RVA 0x89EE lies past every section, so the
+  // operand is no reference and the scan goes on inside it, where its
+  // displacement starts with a call to RVA 0x1080.
+  const uint8_t unmapped[] = {0x8B, 0x05, 0xE8, 0x79, 0x00, 0x00, 0x00};
+  std::copy(std::begin(unmapped), std::end(unmapped), image.begin() + 0x200);
+  // A call to RVA 0x100D whose displacement starts with another call, to RVA
+  // 0x1025: once the first is taken, the scan goes on after it.
+  const uint8_t taken[] = {0xE8, 0xE8, 0xFF, 0xFF, 0xFF, 0xFF};
+  std::copy(std::begin(taken), std::end(taken), image.begin() + 0x220);
+  PeX64Disassembler disassembler;
+  ASSERT_TRUE(disassembler.ParseImage(image));
+  EXPECT_EQ(ScanKind(disassembler, 2),
+            (std::vector<Reference>{{0x203, 0x280}, {0x221, 0x20D}}));
+}
+
+TEST(DisassemblerWin32RulesTest, BranchesAreListedInFileOrder) {
+  PeBuilder builder;
+  builder.reloc_rva = builder.reloc_size = 0;
+  // The first code section in the table lies after the second in the file.
+  builder.sections = {{0x100, 0x1000, 0x100, 0x300, kCode},
+                      {0x100, 0x2000, 0x100, 0x200, kCode},
+                      {0x100, 0x3000, 0x100, 0x400, kData}};
+  Bytes image = builder.Build();
+  image[0x300] = 0xE8;  // RVA 0x1000: a call to RVA 0x1050.
+  Put32(image, 0x301, 0x1050 - 0x1005);
+  image[0x200] = 0xE8;  // RVA 0x2000: a call to RVA 0x2050.
+  Put32(image, 0x201, 0x2050 - 0x2005);
+  PeX86Disassembler disassembler;
+  ASSERT_TRUE(disassembler.ParseImage(image));
+  EXPECT_EQ(ScanKind(disassembler, 2),
+            (std::vector<Reference>{{0x201, 0x250}, {0x301, 0x350}}));
+}
+
+TEST(DisassemblerWin32RulesTest, AddressesAreSortedBeforeOverlapsAreDropped) {
+  PeBuilder builder;
+  builder.image_base = 0x10000000;
+  Bytes image = builder.Build();
+  // 0x10001020 at 0x2FE (the end of .text) and 0x10001000 at 0x300 (the
+  // start of .data) share two bytes; the block of the higher page comes
+  // first, so the later address is listed first.
+  const uint8_t addresses[] = {0x20, 0x10, 0x00, 0x10, 0x00, 0x10};
+  std::copy(std::begin(addresses), std::end(addresses), image.begin() + 0x2FE);
+  Put32(image, 0x400, 0x2000);
+  Put32(image, 0x404, 0xC);
+  Put16(image, 0x408, 0x3000);
+  Put32(image, 0x40C, 0x1000);
+  Put32(image, 0x410, 0xC);
+  Put16(image, 0x414, 0x30FE);
+  PeX86Disassembler disassembler;
+  ASSERT_TRUE(disassembler.ParseImage(image));
+  test_support::LogCapture warnings(kit::LOG_WARNING);
+  EXPECT_EQ(ScanKind(disassembler, 1),
+            (std::vector<Reference>{{0x2FE, 0x220}}));
+  EXPECT_EQ(warnings.lines(),
+            std::vector<std::string>{
+                "Removed 1 abs32 references with overlapping bodies."});
+}
+
+TEST(DisassemblerWin32RulesTest,
+     X64RelocationTargetsEndEightBytesBeforeTheEnd) {
+  PeBuilder builder = PeBuilder::X64();
+  builder.sections[2].virtual_size = 0x100;  // RVA 0x30F8 is offset 0x4F8.
+  builder.reloc_size = 0xC;
+  Bytes image = builder.Build();
+  Put32(image, 0x400, 0x3000);
+  Put32(image, 0x404, 0xC);
+  Put16(image, 0x408, 0xA0F8);  // The last 8 bytes of the image.
+  Put16(image, 0x40A, 0xA0F9);  // 7 bytes: the address would pass the end.
+  PeX64Disassembler disassembler;
+  ASSERT_TRUE(disassembler.ParseImage(image));
+  EXPECT_EQ(ScanKind(disassembler, 0),
+            (std::vector<Reference>{{0x408, 0x4F8}}));
+}
+
+TEST(DisassemblerWin32RulesTest, AnUnreadableRelocationTableGivesNothing) {
+  Bytes image = X86ImageWithReferences(true);
+  Put32(image, kOptional + 140, 0x1A);  // Two bytes trail the last block.
+  PeX86Disassembler disassembler;
+  ASSERT_TRUE(disassembler.ParseImage(image));
+  EXPECT_TRUE(ScanKind(disassembler, 0).empty());
+  EXPECT_TRUE(ScanKind(disassembler, 1).empty());
+  EXPECT_EQ(ScanKind(disassembler, 2),
+            (std::vector<Reference>{{0x201, 0x250}}));
+}
+
+TEST(DisassemblerWin32RulesTest, AScanFromAnOddOffsetSkipsTheEntryItCuts) {
+  const Bytes image = X86ImageWithReferences(true);
+  PeX86Disassembler disassembler;
+  ASSERT_TRUE(disassembler.ParseImage(image));
+  // 0x409 is the second byte of the entry at 0x408.
+  EXPECT_EQ(
+      test_support::ScanReferences(
+          disassembler, disassembler.ListReferenceKinds()[0], 0x409, 0x500),
+      (std::vector<Reference>{{0x40A, 0x212}, {0x414, 0x300}, {0x416, 0x304}}));
+}
+
+TEST(DisassemblerWin32RulesTest, TheImageReachesAtLeastTheFixedOptionalHeader) {
+  // The only section's raw data ends inside the headers; the image then ends
+  // where the fixed-size optional header does, before the section table.
+  for (PeBuilder builder : {PeBuilder(), PeBuilder::X64()}) {
+    SCOPED_TRACE(builder.x64);
+    builder.reloc_rva = builder.reloc_size = 0;
+    builder.size_of_image = 0x2000;
+    builder.sections = {{0x100, 0x1000, 0x100, 0, kCode}};
+    std::unique_ptr<Disassembler> disassembler =
+        MakeDisassembler(builder.Build(), builder.x64 ? ExecutableType::kPeX64
+                                                      : ExecutableType::kPeX86);
+    ASSERT_TRUE(disassembler);
+    EXPECT_EQ(disassembler->size(), builder.x64 ? 0x148u : 0x138u);
+  }
+}
+
+TEST(DisassemblerWin32RulesTest, AnOldImageWithBytesPastItsSectionsIsRefused) {
+  const Bytes new_image = PeBuilder().Build();
+  Bytes old_image = new_image;
+  old_image.resize(old_image.size() + 512);
+  Bytes output = new_image;
+  test_support::LogCapture log;
+  EXPECT_FALSE(ApplyReferenceCorrection(ExecutableType::kPeX86, old_image,
+                                        PatchElement(), output));
+  EXPECT_EQ(log.last_error(), "Disassembler and element size mismatch");
+  EXPECT_EQ(output, new_image);
 }
 
 // Runs the correction of a one-element PE x86 patch described by `spec` on

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "kit/win/registry_native.h"
+#include "kit/win/registry_api.h"
 
 namespace kit {
 namespace {
@@ -112,9 +112,8 @@ LONG RegistryKey::CreateWithDisposition(HKEY root, std::wstring_view subkey,
                                         DWORD* disposition, REGSAM access) {
   Close();
   HKEY key = nullptr;
-  const LONG result = ::RegCreateKeyExW(root, Terminated(subkey).c_str(), 0,
-                                        nullptr, REG_OPTION_NON_VOLATILE,
-                                        access, nullptr, &key, disposition);
+  const LONG result = GetRegistryApi().CreateKey(
+      root, Terminated(subkey).c_str(), access, &key, disposition);
   if (result == ERROR_SUCCESS) {
     key_ = key;
     wow64_access_ = access & kViewMask;
@@ -127,7 +126,7 @@ LONG RegistryKey::Open(HKEY root, std::wstring_view subkey, REGSAM access) {
   Close();
   HKEY key = nullptr;
   const LONG result =
-      ::RegOpenKeyExW(root, Terminated(subkey).c_str(), 0, access, &key);
+      GetRegistryApi().OpenKey(root, Terminated(subkey).c_str(), access, &key);
   if (result == ERROR_SUCCESS) {
     key_ = key;
     wow64_access_ = access & kViewMask;
@@ -138,7 +137,7 @@ LONG RegistryKey::Open(HKEY root, std::wstring_view subkey, REGSAM access) {
 
 void RegistryKey::Close() {
   if (key_) {
-    ::RegCloseKey(key_);
+    GetRegistryApi().CloseKey(key_);
     key_ = nullptr;
   }
   wow64_access_ = 0;
@@ -157,8 +156,8 @@ bool RegistryKey::HasValue(std::wstring_view name) const {
 
 LONG RegistryKey::ReadValue(std::wstring_view name, void* data, DWORD* size,
                             DWORD* type) const {
-  return ::RegQueryValueExW(key_, Terminated(name).c_str(), nullptr, type,
-                            static_cast<BYTE*>(data), size);
+  return GetRegistryApi().QueryValue(key_, Terminated(name).c_str(), type,
+                                     static_cast<BYTE*>(data), size);
 }
 
 LONG RegistryKey::ReadBinaryValue(std::wstring_view name,
@@ -166,16 +165,15 @@ LONG RegistryKey::ReadBinaryValue(std::wstring_view name,
                                   DWORD* type) const {
   const std::wstring value_name = Terminated(name);
   DWORD size = 0;
-  LONG result = ::RegQueryValueExW(key_, value_name.c_str(), nullptr, type,
-                                   nullptr, &size);
+  RegistryApi& api = GetRegistryApi();
+  LONG result = api.QueryValue(key_, value_name.c_str(), type, nullptr, &size);
   // The value may grow between the two calls: ask again with the size the
   // failed read reported.
   while (result == ERROR_SUCCESS || result == ERROR_MORE_DATA) {
     std::vector<uint8_t> buffer(size);
     DWORD read = size;
-    result =
-        ::RegQueryValueExW(key_, value_name.c_str(), nullptr, type,
-                           buffer.empty() ? nullptr : buffer.data(), &read);
+    result = api.QueryValue(key_, value_name.c_str(), type,
+                            buffer.empty() ? nullptr : buffer.data(), &read);
     if (result == ERROR_SUCCESS) {
       buffer.resize(read);
       *data = std::move(buffer);
@@ -247,8 +245,8 @@ LONG RegistryKey::ReadMultiStringValue(std::wstring_view name,
 
 LONG RegistryKey::WriteValue(std::wstring_view name, const void* data,
                              DWORD size, DWORD type) {
-  return ::RegSetValueExW(key_, Terminated(name).c_str(), 0, type,
-                          static_cast<const BYTE*>(data), size);
+  return GetRegistryApi().SetValue(key_, Terminated(name).c_str(), type,
+                                   static_cast<const BYTE*>(data), size);
 }
 
 LONG RegistryKey::WriteValue(std::wstring_view name,
@@ -286,28 +284,26 @@ LONG RegistryKey::WriteMultiStringValue(
 }
 
 LONG RegistryKey::DeleteValue(std::wstring_view name) {
-  return ::RegDeleteValueW(key_, Terminated(name).c_str());
+  return GetRegistryApi().DeleteValue(key_, Terminated(name).c_str());
 }
 
 LONG RegistryKey::QueryInfo(RegistryKeyInfo* info) const {
-  return ::RegQueryInfoKeyW(key_, nullptr, nullptr, nullptr,
-                            &info->subkey_count, &info->max_subkey_name_length,
-                            nullptr, &info->value_count,
-                            &info->max_value_name_length,
-                            &info->max_value_data_size, nullptr, nullptr);
+  return GetRegistryApi().QueryInfoKey(
+      key_, &info->subkey_count, &info->max_subkey_name_length,
+      &info->value_count, &info->max_value_name_length,
+      &info->max_value_data_size);
 }
 
 LONG RegistryKey::EnumValue(DWORD index, wchar_t* name, DWORD* name_length,
                             DWORD* type, uint8_t* data,
                             DWORD* data_size) const {
-  return ::RegEnumValueW(key_, index, name, name_length, nullptr, type, data,
-                         data_size);
+  return GetRegistryApi().EnumValue(key_, index, name, name_length, type, data,
+                                    data_size);
 }
 
 LONG RegistryKey::EnumSubkey(DWORD index, wchar_t* name,
                              DWORD* name_length) const {
-  return ::RegEnumKeyExW(key_, index, name, name_length, nullptr, nullptr,
-                         nullptr, nullptr);
+  return GetRegistryApi().EnumKey(key_, index, name, name_length);
 }
 
 LONG RegistryKey::GetSubkeyNames(std::vector<std::wstring>* names) const {
@@ -348,7 +344,8 @@ LONG RegistryKey::DeleteSubkeyTree(std::wstring_view subkey) {
 
 LONG RegistryKey::DeleteSubkey(std::wstring_view subkey) {
   if (subkey.empty()) return ERROR_INVALID_PARAMETER;
-  return ::RegDeleteKeyExW(key_, Terminated(subkey).c_str(), wow64_access_, 0);
+  return GetRegistryApi().DeleteKey(key_, Terminated(subkey).c_str(),
+                                    wow64_access_);
 }
 
 LONG RegistryKey::DeleteKeyAndSubkeys() {
@@ -357,9 +354,10 @@ LONG RegistryKey::DeleteKeyAndSubkeys() {
       DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | KEY_SET_VALUE, &tree);
   if (result != ERROR_SUCCESS) return result;
   // Empties the key (subkeys and values), then removes the key itself.
-  result = ::RegDeleteTreeW(tree.Handle(), nullptr);
+  RegistryApi& api = GetRegistryApi();
+  result = api.DeleteTree(tree.Handle());
   if (result != ERROR_SUCCESS) return result;
-  result = DeleteKeyByHandle(tree.Handle());
+  result = api.DeleteKeyByHandle(tree.Handle());
   if (result == ERROR_SUCCESS) Close();
   return result;
 }
@@ -368,7 +366,7 @@ LONG RegistryKey::DeleteKeyWithoutSubkeys() {
   RegistryKey key;
   LONG result = Reopen(DELETE, &key);
   if (result != ERROR_SUCCESS) return result;
-  result = DeleteKeyByHandle(key.Handle());
+  result = GetRegistryApi().DeleteKeyByHandle(key.Handle());
   if (result == ERROR_SUCCESS) Close();
   return result;
 }

@@ -2,7 +2,8 @@
 #define KIT_WIN_REGISTRY_KEY_H_
 
 // An open registry key with its read, write, enumerate and delete operations,
-// each returning the Win32 status of the call behind it.
+// each returning the Win32 status of the call behind it, made through the
+// registry in use (registry_api.h), which tests may replace.
 
 #include <windows.h>
 

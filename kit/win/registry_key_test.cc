@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/string_conversions.h"
+#include "kit/testing/fake_registry_api.h"
 
 namespace kit {
 namespace {
@@ -243,6 +244,55 @@ TEST_F(RegistryKeyTest, MovesOwnership) {
   HKEY raw = moved.Take();
   EXPECT_FALSE(moved.Valid());
   EXPECT_EQ(::RegCloseKey(raw), ERROR_SUCCESS);
+}
+
+using Call = test_support::FakeRegistryApi::Call;
+using Effect = test_support::FakeRegistryApi::Effect;
+
+// Every call of a key goes through the registry in use, so a fault there is
+// what the key's owner sees.
+TEST_F(RegistryKeyTest, CallsGoThroughTheRegistryInUse) {
+  RegistryKey key;
+  ASSERT_EQ(key.Create(HKEY_CURRENT_USER, path_, KEY_ALL_ACCESS),
+            ERROR_SUCCESS);
+  ASSERT_EQ(key.WriteValue(L"v", L"x"), ERROR_SUCCESS);
+  test_support::FakeRegistryApi fake;
+  ScopedRegistryApiOverride use_fake(&fake);
+  fake.AddFault({.call = Call::kSetValue, .error = ERROR_ACCESS_DENIED});
+  EXPECT_EQ(key.WriteValue(L"v", L"y"), ERROR_ACCESS_DENIED);
+  std::wstring value;
+  EXPECT_EQ(key.ReadValue(L"v", &value), ERROR_SUCCESS);
+  EXPECT_EQ(value, L"x");  // The failed call never reached the registry.
+  fake.AddFault({.call = Call::kOpenKey, .error = ERROR_OUTOFMEMORY});
+  RegistryKey again;
+  EXPECT_EQ(again.Open(HKEY_CURRENT_USER, path_, KEY_READ), ERROR_OUTOFMEMORY);
+  EXPECT_FALSE(again.Valid());
+  EXPECT_EQ(fake.injected(), 2);
+  EXPECT_EQ(fake.pending_faults(), 0u);
+}
+
+TEST_F(RegistryKeyTest, ABinaryReadAsksAgainWithTheReportedSize) {
+  RegistryKey key;
+  ASSERT_EQ(key.Create(HKEY_CURRENT_USER, path_, KEY_ALL_ACCESS),
+            ERROR_SUCCESS);
+  const std::vector<uint8_t> bytes = {1, 2, 3, 4, 5};
+  ASSERT_EQ(key.WriteValue(L"bin", bytes, REG_BINARY), ERROR_SUCCESS);
+  test_support::FakeRegistryApi fake;
+  ScopedRegistryApiOverride use_fake(&fake);
+  // The value seems to grow twice between the query of its size and the read.
+  for (int nth : {1, 2}) {
+    fake.AddFault(
+        {.call = Call::kQueryValue, .nth = nth, .effect = Effect::kShortRead});
+  }
+  std::vector<uint8_t> read;
+  DWORD type = REG_NONE;
+  EXPECT_EQ(key.ReadBinaryValue(L"bin", &read, &type), ERROR_SUCCESS);
+  EXPECT_EQ(read, bytes);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+  EXPECT_EQ(fake.injected(), 2);
+  // The size query, two reads cut short, and the read that fits.
+  EXPECT_THAT(fake.calls(), ElementsAre(Call::kQueryValue, Call::kQueryValue,
+                                        Call::kQueryValue, Call::kQueryValue));
 }
 
 }  // namespace

@@ -30,6 +30,14 @@ bool IsDeviceName(std::wstring_view component) {
   return false;
 }
 
+// Windows strips a name's trailing dots and blanks, so "file." and "file "
+// would be written as "file": the unpacked tree would differ from the archive,
+// and two entries could land on one file.
+bool EndsInDotOrBlank(std::wstring_view component) {
+  return !component.empty() &&
+         (component.back() == L'.' || component.back() == L' ');
+}
+
 }  // namespace
 
 bool IsSafeArchiveEntryPath(const kit::PathName& destination,
@@ -45,7 +53,7 @@ bool IsSafeArchiveEntryPath(const kit::PathName& destination,
   }
   if (entry_path.ReferencesParent()) return false;
   for (const std::wstring& component : entry_path.GetComponents()) {
-    if (IsDeviceName(component)) return false;
+    if (IsDeviceName(component) || EndsInDotOrBlank(component)) return false;
   }
   return destination.IsParent(destination.Append(entry_path));
 }

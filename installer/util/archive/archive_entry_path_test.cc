@@ -7,9 +7,9 @@ namespace {
 
 TEST(ArchiveEntryPathTest, AcceptsOrdinaryRelativePaths) {
   const kit::PathName destination(L"C:\\dest");
-  for (const wchar_t* path :
-       {L"a.txt", L"dir\\sub\\file.dll", L"dir/sub/file", L"a..b", L"...x",
-        L"console.txt", L"com10", L"nul_file", L"lpt"}) {
+  for (const wchar_t* path : {L"a.txt", L"dir\\sub\\file.dll", L"dir/sub/file",
+                              L"a..b", L"...x", L"console.txt", L"com10",
+                              L"nul_file", L"lpt", L".hidden", L"a .b\\c.d"}) {
     EXPECT_TRUE(IsSafeArchiveEntryPath(destination, kit::PathName(path)))
         << path;
   }
@@ -40,7 +40,14 @@ TEST(ArchiveEntryPathTest, RefusesPathsThatLeaveOrMisuseTheDestination) {
                               L"lpt9.log",
                               L"CONIN$",
                               L"nul .txt",
-                              L"tab\tname"}) {
+                              L"tab\tname",
+                              L"file.",
+                              L"file ",
+                              L"dir.\\f",
+                              L"dir /f",
+                              L"a\\b..\\c",
+                              L".",
+                              L"a\\.\\b"}) {
     EXPECT_FALSE(IsSafeArchiveEntryPath(destination, kit::PathName(path)))
         << path;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,39 @@ TEST_F(ArchiveUnpackTest, ParentReferenceIsRefusedAndNothingLeaves) {
       dest_.Append(L"first.txt")));  // It comes after the refusal.
 }
 
+// Each archive holds files whose text is their name, in name order; one entry
+// in the middle stops the unpack.
+TEST_F(ArchiveUnpackTest, EntriesBeforeAStoppingOneStayAndNoLaterOneComes) {
+  struct Case {
+    const wchar_t* archive;
+    UnPackStatus status;
+    std::vector<std::wstring> unpacked;
+  } cases[] = {
+      // a.txt, b.txt, "c." (which Windows would write as "c"), d.txt.
+      {L"refused_midway.7z", UnpackOutputFailed, {L"a.txt", L"b.txt"}},
+      // a.txt, an entry without a name, then one more.
+      {L"unnamed.7z", UnpackNoEntryName, {L"a.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(kit::WideToUTF8(c.archive));
+    EXPECT_EQ(UnPackArchive(kFixtures.Append(c.archive), dest_, nullptr),
+              c.status);
+    std::vector<std::wstring> unpacked;
+    kit::DirectoryWalker walker(
+        dest_, true,
+        kit::DirectoryWalker::FILES | kit::DirectoryWalker::DIRECTORIES);
+    for (kit::PathName path = walker.Next(); !path.empty();
+         path = walker.Next()) {
+      unpacked.push_back(path.BaseName().value());
+      EXPECT_EQ(ReadFile(path), kit::WideToUTF8(unpacked.back()) + "\n");
+    }
+    std::sort(unpacked.begin(), unpacked.end());
+    EXPECT_EQ(unpacked, c.unpacked);
+    ASSERT_TRUE(kit::RemoveTree(dest_));
+    ASSERT_TRUE(kit::CreateDirectoryAndGetError(dest_, nullptr));
+  }
+}
+
 TEST_F(ArchiveUnpackTest, ArchiveFileProblems) {
   EXPECT_EQ(UnPackArchive(root_.Append(L"missing.7z"), dest_, nullptr),
             UnpackArchiveNotFound);
@@ -200,7 +234,7 @@ TEST_F(ArchiveUnpackTest, WindowsErrorsMapToDiskFullAndDeviceError) {
 TEST_F(ArchiveUnpackTest, DelegateRefusesUnsafeNamesAndImpossibleSizes) {
   for (const wchar_t* name :
        {L"..\\x", L"C:\\x", L"\\x", L"\\\\server\\share\\x", L"a:stream",
-        L"CON", L"sub\\nul.txt"}) {
+        L"CON", L"sub\\nul.txt", L"file.", L"dir.\\f", L"file "}) {
     ArchiveUnpackDelegate delegate(dest_, nullptr);
     SevenZipEntry entry{name, 4, std::nullopt, false};
     EXPECT_FALSE(delegate.OnEntry(entry).has_value()) << kit::WideToUTF8(name);

@@ -130,6 +130,75 @@ TEST_F(FileConductorTest, RelativePathsAreRefusedWithoutTouchingTheDisk) {
   EXPECT_EQ(fs_.call_count(), 0);
 }
 
+TEST_F(FileConductorTest, DestructionDeletesChildrenBeforeTheirParents) {
+  // Moved child by child, the tree queues the backup, then the tree's new
+  // place in it, then each child moved there.
+  fs_.AddFault({.op = Op::kMove, .path = tree_});
+  std::vector<std::wstring> queued;
+  {
+    FileConductor conductor(backups_);
+    ASSERT_TRUE(conductor.DeleteEntry(tree_));
+    const PathName backup = OnlyBackup();
+    for (const PathName& path : conductor.cleanup_list())
+      queued.push_back(path.value());
+    ASSERT_EQ(queued.size(), 4u);
+    EXPECT_EQ(queued[0], backup.value());
+    EXPECT_EQ(queued[1], backup.Append(L"tree").value());
+    EXPECT_THAT(
+        std::vector(queued.begin() + 2, queued.end()),
+        testing::UnorderedElementsAre(backup.Append(L"tree\\a.txt").value(),
+                                      backup.Append(L"tree\\sub").value()));
+    fs_.ClearCalls();
+  }
+  EXPECT_THAT(PathsOf(Op::kRemoveTree),
+              testing::ElementsAreArray(queued.rbegin(), queued.rend()));
+  EXPECT_THAT(test_support::SnapshotTree(backups_), IsEmpty());
+  EXPECT_THAT(log_, testing::Not(HasSubstr("on cleanup.")));
+}
+
+// Each attempt of a call that changes the disk counts; only the re-creation of
+// a removed directory, during an undo, is tried once.
+TEST_F(FileConductorTest, DirectoryRemovalAndCreationAreTriedThreeTimes) {
+  const PathName from = tree_.Append(L"sub\\empty");
+  const PathName to = scratch_.Append(L"empty");
+  for (const auto& [op, path] : {std::pair{Op::kRemoveDirectory, from},
+                                 std::pair{Op::kMakeDirectory, to}}) {
+    SCOPED_TRACE(static_cast<int>(op));
+    fs_.ClearCalls();
+    fs_.ClearFaults();
+    // An empty directory that cannot be moved whole is made anew and removed.
+    fs_.AddFault({.op = Op::kMove, .path = from});
+    fs_.AddFault({.op = op, .path = path});
+    const int pauses = fs_.pauses();
+    FileConductor conductor(backups_);
+    EXPECT_FALSE(conductor.MoveEntry(from, to, false));
+    EXPECT_THAT(PathsOf(op),
+                ElementsAre(path.value(), path.value(), path.value()));
+    // Two more for the move itself.
+    EXPECT_EQ(fs_.pauses() - pauses, 2 + 2);
+    fs_.ClearFaults();
+    conductor.Undo();
+    EXPECT_EQ(test_support::SnapshotTree(scratch_.path()), original_);
+  }
+}
+
+TEST_F(FileConductorTest, ARemovedDirectoryIsMadeAgainWithOneAttempt) {
+  const PathName from = tree_.Append(L"sub\\empty");
+  fs_.AddFault({.op = Op::kMove, .path = from});
+  FileConductor conductor(backups_);
+  ASSERT_TRUE(conductor.MoveEntry(from, scratch_.Append(L"empty"), false));
+  ASSERT_EQ(conductor.journal().back(), Removed(from));
+  fs_.ClearFaults();
+  fs_.ClearCalls();
+  fs_.AddFault({.op = Op::kMakeDirectory, .path = from});
+  conductor.Undo();
+  EXPECT_THAT(PathsOf(Op::kMakeDirectory), ElementsAre(from.value()));
+  EXPECT_THAT(log_,
+              HasSubstr("CreateDirectory failed while reversing removal of "));
+  // The rest of the journal is still undone.
+  EXPECT_FALSE(test_support::IsDirectoryOnDisk(scratch_.Append(L"empty")));
+}
+
 TEST_F(FileConductorTest, MoveAndCopyOfAnAbsentSourceFail) {
   FileConductor conductor(backups_);
   EXPECT_FALSE(conductor.MoveEntry(scratch_.Append(L"none"),

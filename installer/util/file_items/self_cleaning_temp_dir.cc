@@ -48,7 +48,11 @@ bool SelfCleaningTempDir::Initialize(const PathName& parent,
     return false;
   }
   const PathName temp_dir = parent.Append(name);
-  const PathName base_dir = FindFirstMissingAncestor(parent);
+  // Looked for along the temporary directory's own chain of parents, the very
+  // chain that Delete walks up. The parent as written may end in a separator
+  // or double one, and then no name on that walk equals it: the walk would
+  // pass the directories it created and go on up to the root.
+  const PathName base_dir = FindFirstMissingAncestor(temp_dir.DirName());
   if (!GetFileSystem().MakeDirectories(temp_dir)) return false;
   base_dir_ = base_dir;
   temp_dir_ = temp_dir;

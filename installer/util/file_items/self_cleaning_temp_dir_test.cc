@@ -57,6 +57,30 @@ TEST_F(SelfCleaningTempDirTest, RemovesTheAncestorsItCreatedAndNoMore) {
   EXPECT_TRUE(test_support::IsDirectoryOnDisk(scratch_.path()));
 }
 
+TEST_F(SelfCleaningTempDirTest,
+       ATrailingSeparatorOnTheParentStillBoundsTheWalk) {
+  // Only the parent is missing: it is the topmost directory created, and its
+  // name as written is not one that the walk up from the directory produces.
+  // What existed before must stay, and nothing above it may be touched.
+  ASSERT_TRUE(
+      ::CreateDirectoryW(scratch_.Append(L"gp").value().c_str(), nullptr));
+  test_support::WriteTestFile(scratch_.Append(L"gp\\kept"), "x");
+  const test_support::TreeSnapshot before =
+      test_support::SnapshotTree(scratch_.path());
+  for (const wchar_t* parent : {L"gp\\p\\", L"gp/p/", L"gp\\p\\\\"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(parent)));
+    fs_.ClearCalls();
+    SelfCleaningTempDir dir;
+    ASSERT_TRUE(dir.Initialize(
+        PathName(scratch_.path().value() + L"\\" + parent), L"work"));
+    ASSERT_TRUE(dir.Delete());
+    // The parent alone: the directory itself went with RemoveTree.
+    EXPECT_EQ(fs_.CallsOf(Op::kRemoveDirectory).size(), 1u);
+    EXPECT_THAT(Scheduled(), IsEmpty());
+    EXPECT_EQ(test_support::SnapshotTree(scratch_.path()), before);
+  }
+}
+
 TEST_F(SelfCleaningTempDirTest, AFileInUseIsScheduledWithTheCreatedAncestors) {
   const PathName parent = scratch_.Append(L"a");
   SelfCleaningTempDir dir;

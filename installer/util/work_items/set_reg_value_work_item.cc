@@ -101,11 +101,11 @@ bool SetRegValueWorkItem::DoImpl() {
   DWORD size = 0;
   result = key.ReadValue(value_name_, nullptr, &size, &type);
   if (result != ERROR_FILE_NOT_FOUND) {
-    previous_existed_ = true;
     if (!overwrite_) return true;
     const bool needs_previous =
         rollback_enabled() || !get_value_callback_.is_null();
     if (result == ERROR_SUCCESS && needs_previous) {
+      previous_saved_ = true;
       result = SaveRegistryValue(key, value_name_, size, type, &previous_type_,
                                  &previous_value_);
     }
@@ -137,7 +137,7 @@ bool SetRegValueWorkItem::DoImpl() {
   } else {
     VLOG(1) << "Successfully wrote into " << key_path_;
   }
-  status_ = previous_existed_ ? VALUE_OVERWRITTEN : VALUE_CREATED;
+  status_ = previous_saved_ ? VALUE_OVERWRITTEN : VALUE_CREATED;
   return true;
 }
 

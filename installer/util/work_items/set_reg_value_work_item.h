@@ -62,9 +62,12 @@ class SetRegValueWorkItem : public WorkItem {
   REGSAM wow64_access_;
   DWORD type_;
   std::vector<uint8_t> value_;
-  // Whether the value existed before; its type alone cannot tell, since an
-  // existing value may have type REG_NONE (0).
-  bool previous_existed_ = false;
+  // Whether the existing value was taken in to be kept (for rollback or the
+  // callback): the write then counts as VALUE_OVERWRITTEN, whose rollback
+  // writes it back. Its type alone cannot tell, since a value may have type
+  // REG_NONE (0). A value that was absent, or that nothing asked to keep,
+  // counts as created.
+  bool previous_saved_ = false;
   DWORD previous_type_ = REG_NONE;
   std::vector<uint8_t> previous_value_;
   SetRegValueStatus status_ = NOT_RUN;

@@ -60,6 +60,17 @@ def rewrite_header_checksums(data):
     return bytes(data)
 
 
+def rename_in_headers(archive, old, new):
+    """Replaces the UTF-16 text `old` in the uncompressed headers by `new` of the same length,
+    wherever it occurs (a directory's name is also the start of its files' names)."""
+    with open(archive, "rb") as f:
+        data = f.read()
+    old_bytes, new_bytes = old.encode("utf-16-le"), new.encode("utf-16-le")
+    assert len(old_bytes) == len(new_bytes)
+    assert old_bytes in data, "the name must be in the headers"
+    write(archive, rewrite_header_checksums(data.replace(old_bytes, new_bytes)))
+
+
 def main():
     out = os.path.abspath(sys.argv[1])
     content = os.path.join(out, "content")
@@ -99,11 +110,22 @@ def main():
     write(os.path.join(evil, "first.txt"), b"first\n")
     write(os.path.join(evil, "XX", "evil.txt"), b"evil\n")
     seven_zip(a("dotdot.7z"), evil, "-mx0", "-mhc=off")
-    with open(a("dotdot.7z"), "rb") as f:
-        data = f.read()
-    marker = "XX".encode("utf-16-le")
-    assert marker in data, "the directory name must be in the headers"
-    write(a("dotdot.7z"), rewrite_header_checksums(data.replace(marker, "..".encode("utf-16-le"))))
+    rename_in_headers(a("dotdot.7z"), "XX", "..")
+
+    # Entries in name order, the third of which ends in a dot, which Windows would strip.
+    midway = os.path.join(out, "midway_content")
+    for name in ("a.txt", "b.txt", "cX", "d.txt"):
+        write(os.path.join(midway, name), name.encode() + b"\n")
+    seven_zip(a("refused_midway.7z"), midway, "-mx0", "-mhc=off")
+    rename_in_headers(a("refused_midway.7z"), "cX", "c.")
+
+    # The second of three entries without a name: its NUL moves to the front of the names it
+    # shares the headers with, so every length stays as it was.
+    unnamed = os.path.join(out, "unnamed_content")
+    for name in ("a.txt", "b.txt", "c.txt"):
+        write(os.path.join(unnamed, name), name.encode() + b"\n")
+    seven_zip(a("unnamed.7z"), unnamed, "-mx0", "-mhc=off")
+    rename_in_headers(a("unnamed.7z"), "b.txt\0c.txt", "\0b.txtc.txt")
 
     write(a("stamp"), b"")
 
