@@ -102,6 +102,18 @@ TEST_F(FakeFilteringPlatformTest, DeletesByIdAndTellsWhenTheFilterIsGone) {
             Code(FWP_E_FILTER_NOT_FOUND));
 }
 
+TEST_F(FakeFilteringPlatformTest, AppendsEachCallToASharedJournal) {
+  std::vector<std::string> journal = {"service.start"};
+  platform_.set_journal(&journal);
+  HANDLE engine = Open(kFwpmSessionFlagDynamic);
+  ASSERT_EQ(platform_.EngineClose(engine), 0u);
+  platform_.set_journal(nullptr);
+  Open(0);
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"service.start", "FwpmEngineOpen0",
+                                      "FwpmEngineClose0"}));
+}
+
 TEST_F(FakeFilteringPlatformTest, AFilterNeedsItsSublayer) {
   HANDLE engine = Open(kFwpmSessionFlagDynamic);
   EXPECT_EQ(AddBlockDns(engine), Code(FWP_E_SUBLAYER_NOT_FOUND));
