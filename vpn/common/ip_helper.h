@@ -24,7 +24,7 @@ class IpHelper {
   virtual ~IpHelper() = default;
 
   // NotifyIpInterfaceChange: `callback` runs with `context` on a thread of
-  // the system's for every interface change, and once at once when
+  // the system's for every interface change, and once straight away when
   // `initial_notification` is TRUE.
   virtual DWORD NotifyInterfaceChange(ADDRESS_FAMILY family,
                                       PIPINTERFACE_CHANGE_CALLBACK callback,
