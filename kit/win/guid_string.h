@@ -11,6 +11,10 @@ namespace kit {
 // form the registry uses for class, interface and application ids.
 std::wstring GuidToString(const GUID& guid);
 
+// "xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx" in lower-case hexadecimal, without
+// braces: the form of names made from a GUID.
+std::wstring GuidToLowerCaseString(const GUID& guid);
+
 }  // namespace kit
 
 #endif  // KIT_WIN_GUID_STRING_H_
