@@ -163,7 +163,7 @@ goal() {  # NAME COMMAND...
     *) verdict="FAILED (exit $rc)"; FAILED=1 ;;
   esac
   [ $QUICK -eq 1 ] && [ $rc -eq 0 ] && verdict="runs (small size, not judged)"
-  GOALS+=("$name: $verdict" "$(sed 's/^/    /' "$WORK/goal.log")")
+  GOALS+=("  $name: $verdict" "$(sed 's/^/    /' "$WORK/goal.log")")
 }
 
 for exe in "$UNPACK_EXE" "$BSDIFF_EXE" "$CRX3_EXE" "$DISASSEMBLER_EXE" "$TASK_LOOP_EXE" \
@@ -195,5 +195,5 @@ widths = [max(len(row[i]) for row in rows if i < len(row)) for i in range(len(ro
 for row in rows:
     print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())'
 printf '\n%s\n' "goals:"
-printf '  %s\n' "${GOALS[@]}"
+printf '%s\n' "${GOALS[@]}"
 exit $FAILED
