@@ -147,7 +147,27 @@ crx3_case() {  # MEGABYTES
   rm -f "$package" "$WORK/digest"
 }
 
-for exe in "$UNPACK_EXE" "$BSDIFF_EXE" "$CRX3_EXE"; do
+# --- Goals without a yardstick: each program measures itself and says how it stands against its
+# goal (exit 0 met, 2 missed, anything else a failure). A missed goal is reported, not failed: the
+# machines are shared. A quick run checks only that the programs work.
+DISASSEMBLER_EXE=$HOST/varnick/varnick_disassembler_benchmark
+TASK_LOOP_EXE=$WIN/kit/task/kit_task_benchmark.exe
+WRITE_RESOURCE_EXE=$WIN/installer/launchling/installer_launchling_write_benchmark.exe
+GOALS=()
+goal() {  # NAME COMMAND...
+  local name=$1 rc=0 verdict; shift
+  "$@" </dev/null >"$WORK/goal.log" 2>&1 || rc=$?
+  case $rc in
+    0) verdict="goal met" ;;
+    2) verdict="goal missed"; [ $QUICK -eq 1 ] && verdict="runs (small size, not judged)" ;;
+    *) verdict="FAILED (exit $rc)"; FAILED=1 ;;
+  esac
+  [ $QUICK -eq 1 ] && [ $rc -eq 0 ] && verdict="runs (small size, not judged)"
+  GOALS+=("  $name: $verdict" "$(sed 's/^/    /' "$WORK/goal.log")")
+}
+
+for exe in "$UNPACK_EXE" "$BSDIFF_EXE" "$CRX3_EXE" "$DISASSEMBLER_EXE" "$TASK_LOOP_EXE" \
+           "$WRITE_RESOURCE_EXE"; do
   [ -f "$exe" ] || { echo "build first: $exe is missing" >&2; exit 1; }
 done
 # Warm the page cache of Wine and the programs before anything is timed.
@@ -161,6 +181,12 @@ if [ $QUICK -eq 0 ]; then
 fi
 bsdiff_case "$(size 50 1)"
 crx3_case "$(size 200 2)"
+QUICK_FLAG=$([ $QUICK -eq 1 ] && echo --quick || true)
+goal "Varnick rel32 detectors, 64 MB of ELF code each" "$DISASSEMBLER_EXE" $QUICK_FLAG
+goal "task loop under Wine: 4 x 100,000 posted tasks, idle latency, rest" \
+  wine "$TASK_LOOP_EXE" $QUICK_FLAG
+goal "launchling writes a 64 MB setup resource: peak private bytes over a 1 MB one" \
+  wine "$WRITE_RESOURCE_EXE"
 
 printf '%s\n' "work|yardstick|median time ratio|peak ours|peak yardstick" "${ROWS[@]}" | python3 -c '
 import sys
@@ -168,4 +194,6 @@ rows = [line.rstrip("\n").split("|") for line in sys.stdin]
 widths = [max(len(row[i]) for row in rows if i < len(row)) for i in range(len(rows[0]))]
 for row in rows:
     print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())'
+printf '\n%s\n' "goals:"
+printf '%s\n' "${GOALS[@]}"
 exit $FAILED

@@ -1,11 +1,13 @@
 // Parses a synthetic ELF image with 64 MB of code for each rel32 detector (x86,
 // x64, ARM, Thumb2, AArch64) and reports the throughput, which should be
-// 100 MB/s or more. Not a test: run it by hand.
+// 100 MB/s or more. tools/bench.sh runs it; --quick parses 1 MB once.
+// Exit status: 0 goal met, 2 goal missed, 1 an image was rejected.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "kit/logging.h"
@@ -19,8 +21,6 @@ using varnick::test_support::Bytes;
 using varnick::test_support::ElfImageBuilder;
 using Clock = std::chrono::steady_clock;
 
-constexpr uint32_t kCodeSize = 64u << 20;
-constexpr int kRuns = 3;
 constexpr double kWantedMegabytesPerSecond = 100;
 
 struct Machine {
@@ -34,15 +34,15 @@ struct Machine {
 };
 
 // The builder's small image with .text moved past the section table and
-// grown to kCodeSize bytes of random code.
-Bytes MakeImage(const Machine& machine) {
+// grown to `code_size` bytes of random code.
+Bytes MakeImage(const Machine& machine, uint32_t code_size) {
   ElfImageBuilder builder =
       machine.elf64 ? ElfImageBuilder::X64() : ElfImageBuilder::X86();
   builder.machine = machine.machine;
   const uint32_t text = static_cast<uint32_t>(builder.file_size);
-  builder.sections[1] = {1, 0x6, text + 0x100000, text, kCodeSize, 0};
+  builder.sections[1] = {1, 0x6, text + 0x100000, text, code_size, 0};
   builder.sections[4].size = 0x100;  // .bss keeps clear of it in the file.
-  builder.file_size = text + kCodeSize;
+  builder.file_size = text + code_size;
   Bytes image = builder.Build();
   std::mt19937 random(42);
   for (uint32_t at = text; at < image.size(); at += 4) {
@@ -54,7 +54,10 @@ Bytes MakeImage(const Machine& machine) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::string_view(argv[1]) == "--quick";
+  const uint32_t code_size = quick ? 1u << 20 : 64u << 20;
+  const int runs = quick ? 1 : 3;
   kit::SetMinLogLevel(kit::LOG_WARNING);
   const Machine machines[] = {
       {"ELF x86", ExecutableType::kElfX86, false, 3, 0},
@@ -65,9 +68,9 @@ int main() {
   };
   bool fast_enough = true;
   for (const Machine& machine : machines) {
-    const Bytes image = MakeImage(machine);
+    const Bytes image = MakeImage(machine, code_size);
     double best = 1e9;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
       const Clock::time_point start = Clock::now();
       std::unique_ptr<varnick::Disassembler> disassembler =
           varnick::MakeDisassembler(image, machine.type);
@@ -79,9 +82,10 @@ int main() {
       }
       best = std::min(best, seconds);
     }
-    const double speed = kCodeSize / 1048576.0 / best;
+    const double speed = code_size / 1048576.0 / best;
     fast_enough = fast_enough && speed >= kWantedMegabytesPerSecond;
-    std::printf("%-22s %.3f s, %.0f MB/s\n", machine.name, best, speed);
+    std::printf("%s: %.0f MB/s (goal: at least %.0f MB/s)\n", machine.name,
+                speed, kWantedMegabytesPerSecond);
   }
-  return fast_enough ? 0 : 1;
+  return fast_enough ? 0 : 2;
 }

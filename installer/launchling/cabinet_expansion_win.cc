@@ -120,6 +120,12 @@ long DIAMONDAPI SeekForLibrary(INT_PTR file, long distance, int method) {
 // duplicate of its handle, keeping the original to flush or discard the file.
 INT_PTR OpenEntryDestination(Destination* destination) {
   if (destination->file != INVALID_HANDLE_VALUE) {
+    // The entry before may have made the file read-only, and a read-only file
+    // cannot be created anew.
+    FILE_BASIC_INFO basic = {};
+    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    CurrentFileCalls().set_file_information(destination->file, FileBasicInfo,
+                                            &basic, sizeof(basic));
     ::CloseHandle(destination->file);
   }
   destination->completed = false;

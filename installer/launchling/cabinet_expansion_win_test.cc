@@ -119,5 +119,13 @@ TEST_F(CabinetExpansionTest, AnEarlierDestinationIsReplaced) {
             ReadFileBytes(PayloadFixturePath(L"setup_body.bin")));
 }
 
+TEST_F(CabinetExpansionTest, EachEntryReplacesTheOneBeforeEvenAReadOnlyOne) {
+  const std::wstring cabinet = Cabinet(L"setup_two_entries.cab");
+  ASSERT_TRUE(ExpandCabinet(cabinet.c_str(), destination_.c_str()));
+  EXPECT_EQ(ReadFileBytes(destination_),
+            ReadFileBytes(PayloadFixturePath(L"setup_body.bin")));
+  EXPECT_EQ(Attributes(destination_), DWORD{FILE_ATTRIBUTE_ARCHIVE});
+}
+
 }  // namespace
 }  // namespace launchling

@@ -2,7 +2,8 @@
 // `launchling` does, and reports how far the process's private bytes rose
 // above what they were before the write, at their peak. Writing straight from
 // the mapped image costs the same for every size; a copy would cost its size.
-//   installer_launchling_write_benchmark
+//   installer_launchling_write_benchmark   (tools/bench.sh runs it; exit
+//   status: 0 goal met, 2 goal missed, 1 a failed write)
 
 #include <windows.h>
 // psapi.h needs the types of windows.h.

@@ -5,7 +5,11 @@
 //   - rest: what an idle loop costs over two seconds (its thread's CPU time,
 //     the messages it takes, timer messages among them), with no delayed
 //     task and with one due in the middle.
-//   kit_task_benchmark
+// The goals: 100,000 tasks a second or more, a median latency of 1 ms or
+// less, and no timer message while no delayed task is due.
+//   kit_task_benchmark [--quick]   (--quick: a hundredth of the work)
+// tools/bench.sh runs it. Exit status: 0 goals met, 2 a goal missed, 1 a
+// delayed task that did not run.
 
 #include <windows.h>
 
@@ -15,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <latch>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -43,10 +48,20 @@ uint64_t ThreadCpu100ns() {
   return value(kernel) + value(user);
 }
 
-void Throughput(MainThreadExecutor& executor) {
+// How much of the work each measurement does: 100 in a full run, 1 quick.
+struct Scale {
+  int percent;
+  int Of(int full) const { return full * percent / 100; }
+};
+
+constexpr double kWantedTasksPerSecond = 100000;
+constexpr double kWantedMedianMilliseconds = 1;
+
+// Tasks per second.
+double Throughput(MainThreadExecutor& executor, Scale scale) {
   constexpr int kThreads = 4;
-  constexpr int kTasksPerThread = 100000;
-  constexpr int kTotal = kThreads * kTasksPerThread;
+  const int tasks_per_thread = scale.Of(100000);
+  const int total = kThreads * tasks_per_thread;
   RunLoop loop;
   int done = 0;
   std::latch start(kThreads + 1);
@@ -55,9 +70,9 @@ void Throughput(MainThreadExecutor& executor) {
     posters.emplace_back([&] {
       auto runner = executor.task_runner();
       start.arrive_and_wait();
-      for (int i = 0; i < kTasksPerThread; ++i) {
+      for (int i = 0; i < tasks_per_thread; ++i) {
         runner->PostTask("benchmark", [&] {
-          if (++done == kTotal) loop.Quit();
+          if (++done == total) loop.Quit();
         });
       }
     });
@@ -69,22 +84,25 @@ void Throughput(MainThreadExecutor& executor) {
   const Clock::duration took = Clock::now() - begin;
   const uint64_t cpu = ThreadCpu100ns() - cpu_before;
   for (std::thread& poster : posters) poster.join();
+  const double per_second = total / Seconds(took);
   std::printf(
       "throughput: %d threads x %d tasks: %d tasks in %.3f s = %.0f tasks/s "
-      "(loop thread CPU %.1f ms)\n",
-      kThreads, kTasksPerThread, kTotal, Seconds(took), kTotal / Seconds(took),
-      cpu / 1e4);
+      "(loop thread CPU %.1f ms; goal: at least %.0f tasks/s)\n",
+      kThreads, tasks_per_thread, total, Seconds(took), per_second, cpu / 1e4,
+      kWantedTasksPerSecond);
+  return per_second;
 }
 
-void Latency(MainThreadExecutor& executor) {
-  constexpr int kSamples = 1000;
+// The median latency in milliseconds.
+double Latency(MainThreadExecutor& executor, Scale scale) {
+  const int samples_wanted = scale.Of(1000);
   std::vector<Clock::duration> samples;
-  samples.reserve(kSamples);
+  samples.reserve(samples_wanted);
   RunLoop loop;
   std::thread poster([&, runner = executor.task_runner(),
                       quit = loop.QuitClosure()]() mutable {
     WaitableEvent ran(WaitableEvent::ResetPolicy::kAutomatic);
-    for (int i = 0; i < kSamples; ++i) {
+    for (int i = 0; i < samples_wanted; ++i) {
       // Long enough for the loop to be asleep again.
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       const Clock::time_point posted = Clock::now();
@@ -99,12 +117,15 @@ void Latency(MainThreadExecutor& executor) {
   loop.Run("benchmark");
   poster.join();
   std::sort(samples.begin(), samples.end());
+  const double median = Milliseconds(samples[samples_wanted / 2]);
   std::printf(
       "latency: a task posted to an idle loop, %d samples: median %.3f ms, "
-      "p90 %.3f ms, p99 %.3f ms, max %.3f ms\n",
-      kSamples, Milliseconds(samples[kSamples / 2]),
-      Milliseconds(samples[kSamples * 9 / 10]),
-      Milliseconds(samples[kSamples * 99 / 100]), Milliseconds(samples.back()));
+      "p90 %.3f ms, p99 %.3f ms, max %.3f ms (goal: a median of at most "
+      "%.0f ms)\n",
+      samples_wanted, median, Milliseconds(samples[samples_wanted * 9 / 10]),
+      Milliseconds(samples[samples_wanted * 99 / 100]),
+      Milliseconds(samples.back()), kWantedMedianMilliseconds);
+  return median;
 }
 
 std::atomic<int> g_messages_taken{0};
@@ -120,7 +141,14 @@ LRESULT CALLBACK CountTakenMessages(int code, WPARAM wparam, LPARAM lparam) {
   return ::CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
-void Rest(MainThreadExecutor& executor, bool with_delayed_task) {
+struct RestFigures {
+  int timer_messages;
+  bool delayed_task_ran;
+};
+
+RestFigures Rest(MainThreadExecutor& executor, Scale scale,
+                 bool with_delayed_task) {
+  const auto rest = std::chrono::milliseconds(scale.Of(2000));
   HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, &CountTakenMessages, nullptr,
                                    ::GetCurrentThreadId());
   g_messages_taken = 0;
@@ -128,11 +156,11 @@ void Rest(MainThreadExecutor& executor, bool with_delayed_task) {
   int delayed_runs = 0;
   if (with_delayed_task) {
     executor.task_runner()->PostDelayedTask(
-        "benchmark", [&] { ++delayed_runs; }, std::chrono::seconds(1));
+        "benchmark", [&] { ++delayed_runs; }, rest / 2);
   }
   RunLoop loop;
-  std::thread waker([quit = loop.QuitClosure()]() mutable {
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+  std::thread waker([rest, quit = loop.QuitClosure()]() mutable {
+    std::this_thread::sleep_for(rest);
     std::move(quit).Run();
   });
   const uint64_t cpu_before = ThreadCpu100ns();
@@ -145,21 +173,30 @@ void Rest(MainThreadExecutor& executor, bool with_delayed_task) {
   std::printf(
       "rest: idle loop for %.2f s%s: %.1f ms CPU, %d messages taken, %d of "
       "them timer messages%s\n",
-      Seconds(took), with_delayed_task ? " with a task due after 1 s" : "",
+      Seconds(took), with_delayed_task ? " with a task due half-way" : "",
       cpu / 1e4, g_messages_taken.load(), g_timer_messages_taken.load(),
       with_delayed_task
           ? (delayed_runs == 1 ? ", the task ran" : ", the task did NOT run")
-          : "");
+          : " (goal: none)");
+  return {g_timer_messages_taken.load(), delayed_runs == 1};
 }
 
 }  // namespace
 }  // namespace kit
 
-int main() {
+int main(int argc, char** argv) {
+  const kit::Scale scale = {
+      argc > 1 && std::string_view(argv[1]) == "--quick" ? 1 : 100};
   kit::MainThreadExecutor executor(kit::MessagePumpType::kWindowsMessages);
-  kit::Throughput(executor);
-  kit::Latency(executor);
-  kit::Rest(executor, /*with_delayed_task=*/false);
-  kit::Rest(executor, /*with_delayed_task=*/true);
-  return 0;
+  const double per_second = kit::Throughput(executor, scale);
+  const double median = kit::Latency(executor, scale);
+  const kit::RestFigures idle =
+      kit::Rest(executor, scale, /*with_delayed_task=*/false);
+  const kit::RestFigures due =
+      kit::Rest(executor, scale, /*with_delayed_task=*/true);
+  if (!due.delayed_task_ran) return 1;
+  const bool met = per_second >= kit::kWantedTasksPerSecond &&
+                   median <= kit::kWantedMedianMilliseconds &&
+                   idle.timer_messages == 0;
+  return met ? 0 : 2;
 }

@@ -7,6 +7,8 @@
 The cabinets are made by gcab with MSZIP compression. The entry of setup.cab then gets a fixed
 local date and time (2021-03-04 05:06:08) and the attributes read-only, hidden, archive and
 "executable" (0x63), so that a test can tell them from what the expansion makes by default.
+setup_two_entries.cab holds a patch entry with those fields, then the `setup` stand-in: the second
+entry has to replace a first one that made the destination read-only.
 """
 import os
 import random
@@ -23,12 +25,14 @@ def pseudo_random(size, seed):
     return random.Random(seed).randbytes(size)
 
 
-def make_cabinet(gcab, body, entry_name, path):
+def make_cabinet(gcab, path, *entries):
+    """Writes a cabinet of the (name, body) `entries`, in that order."""
     with tempfile.TemporaryDirectory() as work:
-        with open(os.path.join(work, entry_name), 'wb') as f:
-            f.write(body)
-        subprocess.run([gcab, '-c', '-z', '-n', os.path.abspath(path), entry_name],
-                       cwd=work, check=True)
+        for name, body in entries:
+            with open(os.path.join(work, name), 'wb') as f:
+                f.write(body)
+        subprocess.run([gcab, '-c', '-z', '-n', os.path.abspath(path)] +
+                       [name for name, _ in entries], cwd=work, check=True)
 
 
 def set_entry_fields(path):
@@ -61,9 +65,13 @@ def main(argv):
     write(os.path.join(out, 'empty.bin'), b'')
 
     cabinet = os.path.join(out, 'setup.cab')
-    make_cabinet(gcab, body, 'setup.exe', cabinet)
+    make_cabinet(gcab, cabinet, ('setup.exe', body))
     set_entry_fields(cabinet)
-    make_cabinet(gcab, body, 'inner.bin', os.path.join(out, 'setup_renamed.cab'))
+    make_cabinet(gcab, os.path.join(out, 'setup_renamed.cab'), ('inner.bin', body))
+    two_entries = os.path.join(out, 'setup_two_entries.cab')
+    make_cabinet(gcab, two_entries, ('a_patch.bin', b'patch for the previous setup'),
+                 ('setup.exe', body))
+    set_entry_fields(two_entries)
     with open(cabinet, 'rb') as f:
         whole = f.read()
     write(os.path.join(out, 'setup_truncated.cab'), whole[:len(whole) // 2])
