@@ -90,12 +90,14 @@ static_assert(sizeof(RasConnectionStatus) == 608);
 static_assert(sizeof(RasDialParams) == 2120);
 static_assert(sizeof(RasCredentials) == 1068);
 
-// Codes the VPN programs tell apart (raserror.h), and the highest RAS error
-// code of Windows 10, above the toolchain's RASBASEEND.
+// Codes the VPN programs tell apart (raserror.h).
 inline constexpr DWORD kRasErrorBufferTooSmall = 603;  // ERROR_BUFFER_TOO_SMALL
 inline constexpr DWORD kRasErrorInvalidSize = 632;     // ERROR_INVALID_SIZE
+// ERROR_DIAL_ALREADY_IN_PROGRESS.
 inline constexpr DWORD kRasErrorDialAlreadyInProgress = 756;
-inline constexpr DWORD kRasErrorFirst = 600;  // RASBASE
+// RAS's own codes lie above RASBASE, up to the last one Windows 10 has
+// (beyond the toolchain's RASBASEEND).
+inline constexpr DWORD kRasErrorBase = 600;
 inline constexpr DWORD kRasErrorLast = 877;
 
 // The rasapi32 functions, each returning what the function returns: 0 or a

@@ -173,7 +173,7 @@ RasOperationResult MakeRasResult(const std::string& error_text,
 
 std::string RasErrorText(DWORD code) {
   wchar_t buffer[kErrorTextCharacters] = {};
-  if (code > kRasErrorFirst && code <= kRasErrorLast &&
+  if (code > kRasErrorBase && code <= kRasErrorLast &&
       GetRasApi().GetErrorString(code, buffer, kErrorTextCharacters) == 0) {
     std::string text = kit::WideToUTF8(TextOf(buffer));
     absl::StripTrailingAsciiWhitespace(&text);
