@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "kit/string_conversions.h"
+#include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
 #include "kit/win/opened_file.h"
 
@@ -13,17 +14,14 @@ namespace {
 class ProgramPathMatcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(kit::CreateTemporaryDirInDir(
-        kit::PathName(kit::UTF8ToWide(::testing::TempDir())), L"matcher",
-        &dir_));
     program_ = dir_.Append(L"Program.exe");
     kit::OpenedFile file(
         program_, kit::OpenedFile::FLAG_CREATE | kit::OpenedFile::FLAG_WRITE);
     ASSERT_TRUE(file.IsValid());
   }
-  void TearDown() override { kit::RemoveTree(dir_); }
 
-  kit::PathName dir_;
+  kit::test_support::ScratchDir scratch_;
+  const kit::PathName dir_ = scratch_.path();
   kit::PathName program_;
 };
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "kit/string_conversions.h"
+#include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
 #include "kit/win/opened_file.h"
 #include "kit/win/owned_handle.h"
@@ -14,17 +15,14 @@ namespace {
 class WorkItemConditionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(kit::CreateTemporaryDirInDir(
-        kit::PathName(kit::UTF8ToWide(::testing::TempDir())), L"conditions",
-        &dir_));
     file_ = dir_.Append(L"file.txt");
     kit::OpenedFile file(
         file_, kit::OpenedFile::FLAG_CREATE | kit::OpenedFile::FLAG_WRITE);
     ASSERT_TRUE(file.IsValid());
   }
-  void TearDown() override { kit::RemoveTree(dir_); }
 
-  kit::PathName dir_;
+  kit::test_support::ScratchDir scratch_;
+  const kit::PathName dir_ = scratch_.path();
   kit::PathName file_;
 };
 
