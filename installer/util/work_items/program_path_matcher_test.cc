@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "installer/util/testing/test_file_tree.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/scratch_dir.h"
-#include "kit/win/file_util.h"
 #include "kit/win/opened_file.h"
 
 namespace installer {
@@ -13,16 +13,11 @@ namespace {
 
 class ProgramPathMatcherTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    program_ = dir_.Append(L"Program.exe");
-    kit::OpenedFile file(
-        program_, kit::OpenedFile::FLAG_CREATE | kit::OpenedFile::FLAG_WRITE);
-    ASSERT_TRUE(file.IsValid());
-  }
+  void SetUp() override { test_support::WriteTestFile(program_, ""); }
 
   kit::test_support::ScratchDir scratch_;
   const kit::PathName dir_ = scratch_.path();
-  kit::PathName program_;
+  const kit::PathName program_ = dir_.Append(L"Program.exe");
 };
 
 TEST_F(ProgramPathMatcherTest, MatchesTheSameFileByTextCaseOrIdentity) {

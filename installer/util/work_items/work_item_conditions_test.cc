@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "kit/string_conversions.h"
+#include "installer/util/testing/test_file_tree.h"
 #include "kit/testing/scratch_dir.h"
-#include "kit/win/file_util.h"
-#include "kit/win/opened_file.h"
 #include "kit/win/owned_handle.h"
 
 namespace installer {
@@ -14,16 +12,11 @@ namespace {
 
 class WorkItemConditionsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    file_ = dir_.Append(L"file.txt");
-    kit::OpenedFile file(
-        file_, kit::OpenedFile::FLAG_CREATE | kit::OpenedFile::FLAG_WRITE);
-    ASSERT_TRUE(file.IsValid());
-  }
+  void SetUp() override { test_support::WriteTestFile(file_, ""); }
 
   kit::test_support::ScratchDir scratch_;
   const kit::PathName dir_ = scratch_.path();
-  kit::PathName file_;
+  const kit::PathName file_ = dir_.Append(L"file.txt");
 };
 
 TEST_F(WorkItemConditionsTest, FileExistsForFilesAndDirectories) {
