@@ -56,7 +56,9 @@ class InstallServiceWorkItemTest : public ::testing::Test {
     clsid_ = NewGuid();
     iid_ = NewGuid();
   }
+  // Also run between the cases of a table, so the service's own key goes too.
   void TearDown() override {
+    DeleteRegistryKey(HKEY_LOCAL_MACHINE, registry_path_, KEY_WOW64_32KEY);
     DeleteRegistryKey(HKEY_LOCAL_MACHINE, AppIdKey(), 0);
     DeleteRegistryKey(HKEY_LOCAL_MACHINE, ClsidKey(), 0);
     for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
