@@ -8,6 +8,7 @@
 
 #include "install_modes/testing/registry_writer_win.h"
 #include "kit/string_conversions.h"
+#include "kit/testing/scoped_test_registry_key_win.h"
 
 namespace install_modes {
 namespace {
@@ -20,18 +21,8 @@ using test_support::WriteValue;
 // Each test works below its own key, in both hives, and removes it afterwards.
 class NativeRegistryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    key_ = L"Software\\KestravNativeRegistryTest\\" +
-           kit::UTF8ToWide(info->name());
-    TearDown();
-  }
-  void TearDown() override {
-    DeleteTree(HKEY_CURRENT_USER, key_);
-    DeleteTree(HKEY_LOCAL_MACHINE, key_);
-  }
-
-  std::wstring key_;
+  const kit::test_support::ScopedTestRegistryKey test_key_{L"NativeRegistry"};
+  const std::wstring key_ = test_key_.path();
 };
 
 TEST_F(NativeRegistryTest, RootPaths) {

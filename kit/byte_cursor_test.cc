@@ -2,41 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <string_view>
 #include <vector>
 
-#include "kit/logging.h"
+#include "kit/testing/scoped_log_capture.h"
 
 namespace kit {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// The text of the last ERROR line (without prefix and line break) logged while
-// it lives, instead of writing it.
-class LogCapture {
- public:
-  LogCapture() {
-    SetLogMessageHandler([this](LogSeverity severity, std::string_view line) {
-      if (severity >= LOG_ERROR) {
-        const size_t start = line.find("] ");
-        if (start != std::string_view::npos) line.remove_prefix(start + 2);
-        if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-        last_error_ = line;
-      }
-      return true;
-    });
-  }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-  ~LogCapture() { SetLogMessageHandler(nullptr); }
-
-  const std::string& last_error() const { return last_error_; }
-
- private:
-  std::string last_error_;
-};
 
 TEST(ByteCursorTest, ReadsLittleEndianValuesAndStopsAtTheEnd) {
   const Bytes bytes = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07};
@@ -89,13 +62,13 @@ TEST(ByteCursorTest, VarUIntDecoding) {
       {{}, std::nullopt},
   };
   for (const VarUIntCase& c : cases) {
-    LogCapture log;
+    test_support::ScopedLogCapture log;
     ByteCursor cursor(c.bytes);
     EXPECT_EQ(ReadVarUInt(&cursor), c.value);
     if (!c.value) {
       EXPECT_EQ(cursor.Remaining(),
                 c.bytes.size());  // A failed read does not move.
-      EXPECT_EQ(log.last_error(), "Impossible to read VarUInt from source.");
+      EXPECT_EQ(log.last_line(), "Impossible to read VarUInt from source.");
     } else {
       EXPECT_TRUE(cursor.empty());
     }
@@ -109,9 +82,9 @@ TEST(ByteCursorTest, VarIntIsZigzag) {
   for (int32_t expected : {0, -1, 1, -2, 2, INT32_MIN}) {
     EXPECT_EQ(ReadVarInt(&cursor), expected);
   }
-  LogCapture log;
+  test_support::ScopedLogCapture log;
   EXPECT_FALSE(ReadVarInt(&cursor));
-  EXPECT_EQ(log.last_error(), "Impossible to read VarInt from source.");
+  EXPECT_EQ(log.last_line(), "Impossible to read VarInt from source.");
 }
 
 }  // namespace

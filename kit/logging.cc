@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -182,12 +183,17 @@ std::string FormatLogPrefix(int month, int day, int hour, int minute,
                          BaseName(file), line);
 }
 
-void SetLogMessageHandler(LogMessageHandler handler) {
+LogMessageHandler SetLogMessageHandler(LogMessageHandler handler) {
   LogState& state = State();
-  std::lock_guard<std::mutex> lock(state.mutex);
-  state.handler =
-      handler ? std::make_shared<const LogMessageHandler>(std::move(handler))
-              : nullptr;
+  std::shared_ptr<const LogMessageHandler> previous;
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    previous = std::exchange(
+        state.handler,
+        handler ? std::make_shared<const LogMessageHandler>(std::move(handler))
+                : nullptr);
+  }
+  return previous ? *previous : LogMessageHandler();
 }
 
 void AddLogSink(LogSink* sink) {

@@ -64,10 +64,11 @@ std::string FormatLogPrefix(int month, int day, int hour, int minute,
 
 // Receives every finished line (with its trailing newline) before the sinks;
 // returning true stops the sinks from seeing it. For tests and the crash
-// reporter.
+// reporter. Returns the handler it replaces (empty when there was none), so
+// that a scoped user can put it back.
 using LogMessageHandler =
     std::function<bool(LogSeverity, std::string_view line)>;
-void SetLogMessageHandler(LogMessageHandler handler);
+LogMessageHandler SetLogMessageHandler(LogMessageHandler handler);
 
 // A destination beside those of InitLogging (event tracing, for one): it gets
 // every finished line (with its trailing newline) that the level admits and

@@ -102,6 +102,19 @@ TEST(LoggingHandlerTest, AHandlerMayLogItself) {
   EXPECT_THAT(seen[0], EndsWith("] outer\n"));
 }
 
+TEST(LoggingHandlerTest, SettingAHandlerGivesBackTheOneItReplaces) {
+  int calls = 0;
+  EXPECT_FALSE(SetLogMessageHandler([&calls](LogSeverity, std::string_view) {
+    ++calls;
+    return true;
+  }));
+  const LogMessageHandler previous = SetLogMessageHandler(nullptr);
+  ASSERT_TRUE(previous);
+  EXPECT_TRUE(previous(LOG_INFO, "line\n"));
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(SetLogMessageHandler(nullptr));
+}
+
 TEST_F(LoggingTest, SystemErrorLinesAppendTheTextAndTheHexCode) {
   std::string text = SystemErrorCodeToString(2);
   EXPECT_THAT(text, EndsWith(" (0x2)"));

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/testing/scratch_dir.h"
+
 namespace kit {
 namespace {
 
@@ -15,17 +17,7 @@ namespace fs = std::filesystem;
 
 class PersistentHistogramStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    base_ =
-        fs::path(::testing::TempDir()) /
-        ("histogram_store_" +
-         std::string(
-             ::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(base_);
-    fs::create_directories(base_);
-    recorder_.RecordSparse("Setup.Install.Test", 5);
-  }
-  void TearDown() override { fs::remove_all(base_); }
+  void SetUp() override { recorder_.RecordSparse("Setup.Install.Test", 5); }
 
   std::vector<fs::path> FilesIn(const fs::path& directory) {
     std::vector<fs::path> files;
@@ -36,7 +28,8 @@ class PersistentHistogramStoreTest : public ::testing::Test {
     return files;
   }
 
-  fs::path base_;
+  test_support::ScratchDir scratch_;
+  const fs::path base_{scratch_.path().value()};
   HistogramRecorder recorder_;
 };
 

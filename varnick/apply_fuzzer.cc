@@ -7,6 +7,7 @@
 
 #include "kit/crc32.h"
 #include "kit/logging.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "varnick/element_apply.h"
 #include "varnick/patch_reader.h"
 #include "varnick/testing/fuzz_old_file.h"
@@ -15,11 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<uint8_t> old_file =
       varnick::test_support::FuzzOldFile();
   static const uint32_t old_crc = kit::Crc32(old_file);
-  static const bool quiet = [] {
-    kit::SetMinLogLevel(kit::LOG_FATAL);
-    return true;
-  }();
-  (void)quiet;
+  static const kit::test_support::ScopedLogCapture quiet(kit::LOG_FATAL);
   constexpr uint32_t kMaxNewSize = 1 << 20;
 
   varnick::ParsedPatch parsed;

@@ -5,17 +5,17 @@
 #include <filesystem>
 #include <string>
 
+#include "kit/testing/scoped_log_capture.h"
 #include "varnick/testing/greedy_differ.h"
-#include "varnick/testing/log_capture.h"
 #include "varnick/testing/patch_builder.h"
 #include "varnick/testing/scratch_files_test.h"
 
 namespace varnick {
 namespace {
 
+using kit::test_support::ScopedLogCapture;
 using test_support::Bytes;
 using test_support::ElementSpec;
-using test_support::LogCapture;
 using test_support::PatchSpec;
 
 const Bytes kOld = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
@@ -36,10 +36,7 @@ PatchSpec GoodSpec() {
 
 class ApplyPatchTest : public test_support::ScratchFilesTest {
  protected:
-  void SetUp() override {
-    ScratchFilesTest::SetUp();
-    Write("old", kOld);
-  }
+  void SetUp() override { Write("old", kOld); }
 
   PatchStatus Apply(const Bytes& patch, bool keep_output = false) {
     Write("patch", patch);
@@ -73,23 +70,23 @@ TEST_F(ApplyPatchTest, RoundTripOfAnEditedFile) {
 }
 
 TEST_F(ApplyPatchTest, UnmappableInputsAreReadErrors) {
-  LogCapture log;
+  ScopedLogCapture log;
   EXPECT_EQ(Apply({}), PatchStatus::kFileReadError);
-  EXPECT_EQ(log.last_error(), "Error with file " + (dir_ / "patch").string() +
-                                  ": Can't map file to memory.");
+  EXPECT_EQ(log.last_line(), "Error with file " + (dir_ / "patch").string() +
+                                 ": Can't map file to memory.");
 
   Write("old", {});
   EXPECT_EQ(Apply(GoodSpec().Build()), PatchStatus::kFileReadError);
-  EXPECT_EQ(log.last_error(), "Error with file " + (dir_ / "old").string() +
-                                  ": Can't map file to memory.");
+  EXPECT_EQ(log.last_line(), "Error with file " + (dir_ / "old").string() +
+                                 ": Can't map file to memory.");
 }
 
 TEST_F(ApplyPatchTest, MissingOldFileIsFoundAfterTheParse) {
   std::filesystem::remove(dir_ / "old");
-  LogCapture log;
+  ScopedLogCapture log;
   EXPECT_EQ(Apply(GoodSpec().Build()), PatchStatus::kFileReadError);
-  ASSERT_EQ(log.errors().size(), 1u);
-  EXPECT_EQ(log.last_error(),
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.last_line(),
             "Error with file " + (dir_ / "old").string() + ": Invalid file.");
 
   log.Clear();
@@ -97,18 +94,18 @@ TEST_F(ApplyPatchTest, MissingOldFileIsFoundAfterTheParse) {
   truncated.resize(30);
   EXPECT_EQ(Apply(truncated),
             PatchStatus::kPatchReadError);  // The patch comes first.
-  EXPECT_EQ(log.last_error(), "Error reading patch header.");
+  EXPECT_EQ(log.last_line(), "Error reading patch header.");
 }
 
 TEST_F(ApplyPatchTest, UnreadablePatchLeavesAnEmptyOutput) {
   Write("new", Bytes(10, 1));
   Bytes truncated = GoodSpec().Build();
   truncated.resize(30);
-  LogCapture log;
+  ScopedLogCapture log;
   EXPECT_EQ(Apply(truncated), PatchStatus::kPatchReadError);
-  EXPECT_EQ(log.errors().front(),
+  EXPECT_EQ(log.lines().front(),
             "Impossible to read ElementMatch from source.");
-  EXPECT_EQ(log.last_error(), "Error reading patch header.");
+  EXPECT_EQ(log.last_line(), "Error reading patch header.");
   ASSERT_TRUE(Exists("new"));
   EXPECT_TRUE(Read("new").empty());
 }
@@ -116,18 +113,18 @@ TEST_F(ApplyPatchTest, UnreadablePatchLeavesAnEmptyOutput) {
 TEST_F(ApplyPatchTest, EmptyNewFileCannotBeMapped) {
   PatchSpec spec;
   spec.SetFiles(kOld, {});
-  LogCapture log;
+  ScopedLogCapture log;
   EXPECT_EQ(Apply(spec.Build()), PatchStatus::kFileWriteError);
-  EXPECT_EQ(log.last_error(), "Error with file " + (dir_ / "new").string() +
-                                  ": Can't map file to memory.");
+  EXPECT_EQ(log.last_line(), "Error with file " + (dir_ / "new").string() +
+                                 ": Can't map file to memory.");
 }
 
 TEST_F(ApplyPatchTest, FailedApplyRemovesTheOutput) {
   PatchSpec bad_crc = GoodSpec();
   bad_crc.new_crc ^= 1;
-  LogCapture log;
+  ScopedLogCapture log;
   EXPECT_EQ(Apply(bad_crc.Build()), PatchStatus::kInvalidNewImage);
-  EXPECT_EQ(log.last_error(), "Fatal error encountered while applying patch.");
+  EXPECT_EQ(log.last_line(), "Fatal error encountered while applying patch.");
   EXPECT_FALSE(Exists("new"));
 
   PatchSpec bad_old = GoodSpec();

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "kit/logging.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "varnick/disassembler_factory.h"
 #include "varnick/testing/element_correction.h"
 #include "varnick/testing/elf_image_builder.h"
-#include "varnick/testing/log_capture.h"
 #include "varnick/testing/reference_lists.h"
 #include "varnick/testing/testdata_file.h"
 
@@ -120,7 +120,7 @@ TEST(ElfArmDisassemblerTest, DetectThumb2SectionCountsAlwaysConditions) {
     }
     ElfArmDisassembler disassembler;
     ASSERT_TRUE(disassembler.ParseImage(image));
-    test_support::LogCapture lines(kit::LOG_INFO);
+    kit::test_support::ScopedLogCapture lines(kit::LOG_INFO);
     EXPECT_EQ(disassembler.DetectThumb2Section(c.section), c.thumb2);
     EXPECT_EQ(lines.lines(), c.lines);
   }
@@ -204,7 +204,7 @@ TEST(ElfArm64DisassemblerTest, CodeSectionsAreNeverTestedForThumb2) {
   builder.machine = kArm64Machine;
   Bytes image = builder.Build();
   PutLittleEndian(image, 0x100, 0x94000002, 4);  // BL, two words on.
-  test_support::LogCapture lines(kit::LOG_INFO);
+  kit::test_support::ScopedLogCapture lines(kit::LOG_INFO);
   ElfArm64Disassembler disassembler;
   ASSERT_TRUE(disassembler.ParseImage(image));
   EXPECT_TRUE(lines.lines().empty());
@@ -218,7 +218,7 @@ TEST(ElfArm64DisassemblerTest, CodeSectionsAreNeverTestedForThumb2) {
 // address less 0x10000, or 0x400000 for AArch64).
 TEST(ElfArmFixtureTest, EveryArmBranchFormMatchesTheObjdumpListing) {
   const Bytes image = test_support::ReadTestData("elf/branches_arm");
-  test_support::LogCapture lines(kit::LOG_INFO);
+  kit::test_support::ScopedLogCapture lines(kit::LOG_INFO);
   std::unique_ptr<Disassembler> disassembler =
       MakeDisassembler(image, ExecutableType::kElfArm);
   ASSERT_TRUE(disassembler);

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "kit/logging.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "varnick/disassembler_factory.h"
 #include "varnick/testing/elf_image_builder.h"
-#include "varnick/testing/log_capture.h"
 #include "varnick/testing/reference_lists.h"
 #include "varnick/testing/testdata_file.h"
 
@@ -410,7 +410,7 @@ TEST(ElfDisassemblerTest, WarnsAboutDroppedAbs32) {
   builder.sections[4].size = 0x100000;  // .bss holds RVA 0x10000.
   Bytes image = X86ImageWithReferences(builder);
   PutLittleEndian(image, 0x204, 0x500000, 4);  // No section holds it.
-  test_support::LogCapture warnings(kit::LOG_WARNING);
+  kit::test_support::ScopedLogCapture warnings(kit::LOG_WARNING);
   ElfX86Disassembler disassembler;
   ASSERT_TRUE(disassembler.ParseImage(image));
   // Relocations at RVAs 0x1200 and 0x1202, overlapping; the second address

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/logging.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "varnick/disassembler_factory.h"
 
 namespace {
@@ -41,11 +42,7 @@ void Exercise(const uint8_t* data, size_t size, varnick::ExecutableType type) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    kit::SetMinLogLevel(kit::LOG_FATAL);
-    return true;
-  }();
-  (void)quiet;
+  static const kit::test_support::ScopedLogCapture quiet(kit::LOG_FATAL);
   for (varnick::ExecutableType type :
        {varnick::ExecutableType::kPeX86, varnick::ExecutableType::kPeX64,
         varnick::ExecutableType::kElfX86, varnick::ExecutableType::kElfX64,

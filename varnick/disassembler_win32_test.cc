@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "kit/logging.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "varnick/disassembler_factory.h"
 #include "varnick/patch_reader.h"
 #include "varnick/reference_correction.h"
 #include "varnick/testing/element_correction.h"
-#include "varnick/testing/log_capture.h"
 #include "varnick/testing/patch_builder.h"
 #include "varnick/testing/reference_lists.h"
 #include "varnick/testing/testdata_file.h"
@@ -597,7 +597,7 @@ TEST(DisassemblerWin32FixtureTest, Pe32ImageMatchesTheObjdumpListing) {
 
 TEST(DisassemblerWin32Test, WarnsAboutDroppedAbs32AndSectionOrder) {
   {
-    test_support::LogCapture warnings(kit::LOG_WARNING);
+    kit::test_support::ScopedLogCapture warnings(kit::LOG_WARNING);
     const Bytes image = X86ImageWithReferences(true);
     PeX86Disassembler disassembler;
     ASSERT_TRUE(disassembler.ParseImage(image));
@@ -608,7 +608,7 @@ TEST(DisassemblerWin32Test, WarnsAboutDroppedAbs32AndSectionOrder) {
                   "Removed 1 untranslatable abs32 references.",
                   "Removed 1 abs32 references with overlapping bodies."}));
   }
-  test_support::LogCapture warnings(kit::LOG_WARNING);
+  kit::test_support::ScopedLogCapture warnings(kit::LOG_WARNING);
   PeBuilder builder;
   std::swap(builder.sections[0], builder.sections[1]);
   EXPECT_TRUE(Parses<PeX86Disassembler>(builder.Build()));

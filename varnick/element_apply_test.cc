@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "kit/crc32.h"
-#include "varnick/testing/log_capture.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "varnick/testing/patch_builder.h"
 
 namespace varnick {
 namespace {
 
+using kit::test_support::ScopedLogCapture;
 using test_support::Bytes;
 using test_support::ElementSpec;
-using test_support::LogCapture;
 using test_support::PatchSpec;
 
 const Bytes kOld = {0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0xFF};
@@ -164,9 +164,9 @@ TEST(ElementApplyTest, ElementFailuresStopThePatch) {
     element.new_length = 4;
     c.fill(element);
     spec.elements.push_back(element);
-    LogCapture log;
+    ScopedLogCapture log;
     EXPECT_EQ(Apply(spec, kOld).status, PatchStatus::kElementApplyFailed);
-    EXPECT_EQ(log.last_error(), c.message);
+    EXPECT_EQ(log.last_line(), c.message);
   }
 }
 
@@ -175,11 +175,11 @@ TEST(ElementApplyTest, WrongNewCrcFailsAfterEveryElement) {
   PatchSpec spec =
       OneElement(expected, [](ElementSpec& e) { e.AddEquivalence(0, 0, 2); });
   spec.new_crc ^= 1;
-  LogCapture log;
+  ScopedLogCapture log;
   Applied applied = Apply(spec, kOld);
   EXPECT_EQ(applied.status, PatchStatus::kInvalidNewImage);
   EXPECT_EQ(applied.output, expected);
-  EXPECT_EQ(log.last_error(), "Invalid new_image.");
+  EXPECT_EQ(log.last_line(), "Invalid new_image.");
 }
 
 TEST(ElementApplyTest, OldImageMustMatchSizeAndCrc) {
@@ -188,9 +188,9 @@ TEST(ElementApplyTest, OldImageMustMatchSizeAndCrc) {
       OneElement(expected, [](ElementSpec& e) { e.AddEquivalence(0, 0, 1); });
   Bytes longer = kOld;
   longer.push_back(0);
-  LogCapture log;
+  ScopedLogCapture log;
   EXPECT_EQ(Apply(spec, longer).status, PatchStatus::kInvalidOldImage);
-  EXPECT_EQ(log.last_error(), "Invalid old_image.");
+  EXPECT_EQ(log.last_line(), "Invalid old_image.");
   Bytes changed = kOld;
   changed[3] ^= 1;
   EXPECT_EQ(Apply(spec, changed).status, PatchStatus::kInvalidOldImage);

@@ -9,14 +9,15 @@
 
 #include "kit/crc32.h"
 #include "kit/logging.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "varnick/element_apply.h"
 #include "varnick/patch_reader.h"
 #include "varnick/testing/image_fixtures.h"
 #include "varnick/testing/testdata_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const kit::test_support::ScopedLogCapture quiet(kit::LOG_FATAL);
   static const std::vector<std::vector<uint8_t>> old_images = [] {
-    kit::SetMinLogLevel(kit::LOG_FATAL);
     std::vector<std::vector<uint8_t>> images;
     for (const varnick::test_support::ImageFixture& fixture :
          varnick::test_support::kImageFixtures) {

@@ -35,7 +35,6 @@ class ImagePatchTest : public test_support::ScratchFilesTest,
                        public ::testing::WithParamInterface<ImageFixture> {
  protected:
   void SetUp() override {
-    ScratchFilesTest::SetUp();
     old_image_ = ReadTestData(GetParam().old_path);
     new_image_ = ReadTestData(GetParam().new_path);
   }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "varnick/testing/log_capture.h"
+#include "kit/testing/scoped_log_capture.h"
 
 namespace varnick {
 namespace {
@@ -56,16 +56,16 @@ TEST_F(MappedRangeRegistryTest, DeclinesEverythingElseAndForgetsTheLastFault) {
 }
 
 TEST_F(MappedRangeRegistryTest, InPageErrorsBecomeStatusesWithALogLine) {
-  test_support::LogCapture log;
+  kit::test_support::ScopedLogCapture log;
   ASSERT_TRUE(Offer(MappedRangeRegistry::kInPageError, 250, 1,
                     MappedRangeRegistry::kDiskFull));
   EXPECT_EQ(ReportInPageError(registry_), PatchStatus::kDiskFull);
-  EXPECT_EQ(log.last_error(),
+  EXPECT_EQ(log.last_line(),
             "EXCEPTION_IN_PAGE_ERROR while writing to mapped files; NTSTATUS = "
             "3221225599");
   ASSERT_TRUE(Offer(MappedRangeRegistry::kInPageError, 50));
   EXPECT_EQ(ReportInPageError(registry_), PatchStatus::kIoError);
-  EXPECT_EQ(log.last_error(),
+  EXPECT_EQ(log.last_line(),
             "EXCEPTION_IN_PAGE_ERROR while reading from mapped files; NTSTATUS "
             "= 3221225861");
 }

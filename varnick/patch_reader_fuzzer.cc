@@ -3,14 +3,11 @@
 #include <cstdint>
 
 #include "kit/logging.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "varnick/patch_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool quiet = [] {
-    kit::SetMinLogLevel(kit::LOG_FATAL);
-    return true;
-  }();
-  (void)quiet;
+  static const kit::test_support::ScopedLogCapture quiet(kit::LOG_FATAL);
   varnick::ParsedPatch parsed;
   if (!varnick::ParsePatch({data, size}, &parsed)) return 0;
   for (const varnick::PatchElement& element : parsed.elements) {

@@ -6,15 +6,15 @@
 #include <functional>
 #include <string>
 
-#include "varnick/testing/log_capture.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "varnick/testing/patch_builder.h"
 
 namespace varnick {
 namespace {
 
+using kit::test_support::ScopedLogCapture;
 using test_support::Bytes;
 using test_support::ElementSpec;
-using test_support::LogCapture;
 using test_support::PatchSpec;
 using ::testing::ElementsAre;
 
@@ -57,10 +57,10 @@ class MalformedPatchTest : public ::testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedPatchTest, IsRejectedWithItsOwnMessage) {
   const Bytes bytes = GetParam().make();
-  LogCapture log;
+  ScopedLogCapture log;
   ParsedPatch parsed;
   EXPECT_FALSE(ParsePatch(bytes, &parsed));
-  EXPECT_EQ(log.last_error(), GetParam().message);
+  EXPECT_EQ(log.last_line(), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,16 +6,16 @@
 #include <memory>
 #include <vector>
 
+#include "kit/testing/scoped_log_capture.h"
 #include "varnick/no_op_disassembler.h"
-#include "varnick/testing/log_capture.h"
 #include "varnick/testing/patch_builder.h"
 
 namespace varnick {
 namespace {
 
+using kit::test_support::ScopedLogCapture;
 using test_support::Bytes;
 using test_support::ElementSpec;
-using test_support::LogCapture;
 
 constexpr uint8_t kCallMarker = 0xE8;  // Kind 0, pool 1.
 constexpr uint8_t kJumpMarker = 0xE9;  // Kind 1, pool 0.
@@ -237,9 +237,9 @@ TEST(ReferenceCorrectionTest, MalformedCorrectionsFail) {
     Bytes new_image = ShiftedCopy(old_image);
     ElementSpec spec = ShiftedSpec();
     c.fill(spec);
-    LogCapture log;
+    ScopedLogCapture log;
     EXPECT_FALSE(Correct(old_image, spec, &new_image, c.new_cut));
-    EXPECT_EQ(log.last_error(), c.message);
+    EXPECT_EQ(log.last_line(), c.message);
   }
 }
 
@@ -252,9 +252,9 @@ TEST(ReferenceCorrectionTest, EmptyTargetListRejectsAnyDelta) {
   spec.AddEquivalence(0, 0, 8);
   spec.extra_data.assign(old_image.begin() + 8, old_image.end());
   spec.AddReferenceDelta(0);
-  LogCapture log;
+  ScopedLogCapture log;
   EXPECT_FALSE(Correct(old_image, spec, &new_image));
-  EXPECT_EQ(log.last_error(), "Invalid reference_delta");
+  EXPECT_EQ(log.last_line(), "Invalid reference_delta");
 }
 
 TEST(ReferenceCorrectionTest, NoOpElementsHaveNoReferences) {

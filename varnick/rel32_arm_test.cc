@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "kit/logging.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "varnick/testing/elf_image_builder.h"
-#include "varnick/testing/log_capture.h"
 #include "varnick/testing/reference_lists.h"
 
 namespace varnick {
@@ -147,19 +147,19 @@ TEST_F(ArmRel32Test, RewriterReaimsOrLogsTheRefusal) {
   PutLittleEndian(image_, 0x100, 0xEA000000, 4);  // B
   PutHalfwords(0x200, {0xD000});                  // B<c>.N
   PutHalfwords(0x300, {0xF000, 0xF800});          // BL
-  test_support::LogCapture errors;
+  kit::test_support::ScopedLogCapture errors;
   ArmRel32Rewriter<ArmA24>(image_, map_).Put({0x100, 0x200});
   ArmRel32Rewriter<ArmT24>(image_, map_).Put({0x300, 0x100});
   EXPECT_EQ(kit::LoadLittleEndian<uint32_t>(&image_[0x100]), 0xEA00003Eu);
   EXPECT_EQ(FetchCodeUnit(ArmCodeUnit::kHalfwordPair, &image_[0x300]),
             0xF7FFFEFEu);
-  EXPECT_TRUE(errors.errors().empty());
+  EXPECT_TRUE(errors.lines().empty());
 
   const Bytes before = image_;
   ArmRel32Rewriter<ArmA24>(image_, map_).Put({0x100, 0x202});
   ArmRel32Rewriter<ArmT8>(image_, map_).Put({0x200, 0x1200});
   EXPECT_EQ(image_, before);
-  EXPECT_EQ(errors.errors(),
+  EXPECT_EQ(errors.lines(),
             (std::vector<std::string>{"Write error: 00000100: EA00003E <= "
                                       "00001202.",
                                       "Write error: 00000200: D000 <= "
@@ -178,10 +178,10 @@ void ExpectTheCutBranchStaysAsItIs(uint32_t code) {
   const Bytes before = image;
   const kit::MutableByteRange view(image.data(),
                                    0xC + CodeUnitSize(E::kUnit) - 1);
-  test_support::LogCapture errors;
+  kit::test_support::ScopedLogCapture errors;
   ArmRel32Rewriter<E>(view, map).Put({0xC, 0});
   EXPECT_EQ(image, before);
-  EXPECT_TRUE(errors.errors().empty());
+  EXPECT_TRUE(errors.lines().empty());
   const std::vector<uint32_t> locations = {0xC};
   ArmRel32Scanner<E> scanner(map, view, locations, 0, 0x10);
   EXPECT_TRUE(test_support::DrainScanner(scanner).empty());
@@ -224,7 +224,7 @@ TEST_F(ArmRel32Test,
   ASSERT_EQ(mixed.size(), 4u);
   EXPECT_EQ(kit::LoadLittleEndian<uint32_t>(mixed.data()), 0x0A0003FEu);
 
-  test_support::LogCapture warnings(kit::LOG_WARNING);
+  kit::test_support::ScopedLogCapture warnings(kit::LOG_WARNING);
   PutHalfwords(0x300, {0xF000, 0xF801});            // BL, displacement 2.
   PutLittleEndian(instructions, 4, 0xE800F000, 4);  // BLX, stored halfwords.
   ArmRel32Mixer<ArmT24> thumb_mixer(image_, instructions);

@@ -1,15 +1,17 @@
 #include "varnick/reloc_elf.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
-#include "varnick/testing/log_capture.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "varnick/testing/reference_lists.h"
 
 namespace varnick {
 namespace {
+
+using ::testing::ElementsAre;
 
 constexpr uint32_t kRelative = 8;
 
@@ -82,12 +84,7 @@ TEST_F(RelocElfTest, Rel32EntriesAcrossSections) {
 }
 
 TEST_F(RelocElfTest, WideOffsetsAreSkippedWithAWarningForTheWantedType) {
-  std::vector<std::string> warnings;
-  kit::SetLogMessageHandler(
-      [&warnings](kit::LogSeverity severity, std::string_view line) {
-        if (severity == kit::LOG_WARNING) warnings.emplace_back(line);
-        return true;
-      });
+  kit::test_support::ScopedLogCapture log(kit::LOG_WARNING);
   Store(image_, 0x100, 0x100000000, 8);
   Store(image_, 0x108, kRelative, 8);
   Store(image_, 0x110, 0x100000000, 8);
@@ -96,11 +93,9 @@ TEST_F(RelocElfTest, WideOffsetsAreSkippedWithAWarningForTheWantedType) {
   Store(image_, 0x128, kRelative, 8);
   EXPECT_EQ(Scan(8, {{0x100, 0x30, 16}}, 0, 0x200),
             (std::vector<Reference>{{0x120, 0x50}}));
-  kit::SetLogMessageHandler(nullptr);
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find(
-                "Warning: Skipping r_offset whose value exceeds 32-bits."),
-            std::string::npos);
+  EXPECT_THAT(log.severities(), ElementsAre(kit::LOG_WARNING));
+  EXPECT_EQ(log.last_line(),
+            "Warning: Skipping r_offset whose value exceeds 32-bits.");
 }
 
 TEST_F(RelocElfTest, ScanStopsWhereAnEntryWouldPassTheImageEnd) {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "varnick/testing/log_capture.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "varnick/testing/reference_lists.h"
 
 namespace varnick {
 namespace {
 
-using test_support::LogCapture;
+using kit::test_support::ScopedLogCapture;
 
 void Store16(std::vector<uint8_t>& image, uint32_t offset, uint16_t value) {
   image[offset] = static_cast<uint8_t>(value);
@@ -136,22 +136,22 @@ TEST_F(RelocWin32Test, TenByteBlockIsWalkedThoughNeverListed) {
 }
 
 TEST_F(RelocWin32Test, RewriterKeepsTargetsInsideTheBlockPage) {
-  LogCapture log;
+  ScopedLogCapture log;
   Win32RelocRewriter rewriter(kRelocTypeHighLow, image_, blocks_, map_);
   rewriter.Put({0x2C, 0x100 + 0x3FFC});
   EXPECT_EQ(kit::LoadLittleEndian<uint16_t>(&image_[0x2C]), 0x3FFCu);
-  EXPECT_TRUE(log.errors().empty());
+  EXPECT_TRUE(log.lines().empty());
 
   rewriter.Put({0x2A, 0x100 + 0x4000});
   EXPECT_EQ(kit::LoadLittleEndian<uint16_t>(&image_[0x2A]), 0u);
-  EXPECT_EQ(log.last_error(), "Invalid RVA at 0000002A.");
+  EXPECT_EQ(log.last_line(), "Invalid RVA at 0000002A.");
 
   rewriter.Put({0x3A, 0x44});
   EXPECT_EQ(kit::LoadLittleEndian<uint16_t>(&image_[0x3A]), 0x3044u);
 }
 
 TEST_F(RelocWin32Test, RewriterWritesNothingWithoutAFittingBlock) {
-  LogCapture log;
+  ScopedLogCapture log;
   const struct {
     const char* name;
     std::vector<uint32_t> blocks;

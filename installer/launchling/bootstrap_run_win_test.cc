@@ -10,8 +10,8 @@
 
 #include "installer/launchling/delete_with_retries_win.h"
 #include "installer/launchling/testing/fake_bootstrap_steps.h"
-#include "installer/launchling/testing/scratch_dir.h"
 #include "installer/launchling/testing/updater_keys_fixture.h"
+#include "kit/testing/scratch_dir.h"
 
 namespace launchling {
 namespace {
@@ -333,11 +333,11 @@ class BootstrapRunOnDiskTest : public BootstrapRunTest {
   BootstrapRunOnDiskTest() {
     g_pauses = 0;
     steps_.real_files = true;
-    steps_.temp_dir = scratch_.path() + L"CR_0A1B2.tmp\\";
+    steps_.temp_dir = scratch_.PathWithSeparator() + L"CR_0A1B2.tmp\\";
   }
   std::wstring DirPath(const wchar_t* name) { return steps_.temp_dir + name; }
 
-  test_support::ScratchDir scratch_;
+  kit::test_support::ScratchDir scratch_;
   ScopedRetrySleepOverride no_sleep_{&CountPause};
 };
 

@@ -8,7 +8,7 @@
 
 #include "installer/launchling/testing/fake_file_calls.h"
 #include "installer/launchling/testing/payload_fixtures.h"
-#include "installer/launchling/testing/scratch_dir.h"
+#include "kit/testing/scratch_dir.h"
 
 namespace launchling {
 namespace {
@@ -32,11 +32,12 @@ constexpr DWORD kEntryAttributes =
 
 class CabinetExpansionTest : public testing::Test {
  protected:
-  CabinetExpansionTest() : destination_(scratch_.path() + L"setup.exe") {}
+  CabinetExpansionTest()
+      : destination_(scratch_.PathWithSeparator() + L"setup.exe") {}
 
   // A copy of the fixture cabinet `name` in the scratch directory.
   std::wstring Cabinet(const std::wstring& name) {
-    const std::wstring path = scratch_.path() + L"SETUP.EX_";
+    const std::wstring path = scratch_.PathWithSeparator() + L"SETUP.EX_";
     EXPECT_TRUE(
         ::CopyFileW(PayloadFixturePath(name).c_str(), path.c_str(), FALSE));
     return path;
@@ -46,7 +47,7 @@ class CabinetExpansionTest : public testing::Test {
     return ::GetFileAttributesW(path.c_str());
   }
 
-  test_support::ScratchDir scratch_;
+  kit::test_support::ScratchDir scratch_;
   const std::wstring destination_;
 };
 
@@ -91,7 +92,7 @@ TEST_F(CabinetExpansionTest, AnythingButAWholeCabinetLeavesNoDestination) {
       {"not a cabinet", L"setup_body.bin", 0, destination_},
       {"a destination write fails", L"setup.cab", 1, destination_},
       {"the destination cannot be created", L"setup.cab", 0,
-       scratch_.path() + L"missing\\setup.exe"},
+       scratch_.PathWithSeparator() + L"missing\\setup.exe"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,7 +105,7 @@ TEST_F(CabinetExpansionTest, AnythingButAWholeCabinetLeavesNoDestination) {
 }
 
 TEST_F(CabinetExpansionTest, AMissingCabinetOrOneWithoutAFolderFails) {
-  const std::wstring missing = scratch_.path() + L"missing.cab";
+  const std::wstring missing = scratch_.PathWithSeparator() + L"missing.cab";
   EXPECT_FALSE(ExpandCabinet(missing.c_str(), destination_.c_str()));
   EXPECT_FALSE(ExpandCabinet(L"SETUP.EX_", destination_.c_str()));
   EXPECT_TRUE(scratch_.Names().empty());

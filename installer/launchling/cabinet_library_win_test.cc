@@ -7,7 +7,7 @@
 
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/launchling/testing/payload_fixtures.h"
-#include "installer/launchling/testing/scratch_dir.h"
+#include "kit/testing/scratch_dir.h"
 
 namespace launchling {
 namespace {
@@ -35,14 +35,14 @@ std::wstring ModuleFileOf(const void* address) {
 TEST(CabinetLibraryTest, TheSystemsLibraryIsLoadedWhateverTheEnvironmentSays) {
   // A library planted where %WINDIR% and %SYSTEMROOT% point: a resource-only
   // image, which has none of the FDI functions.
-  test_support::ScratchDir scratch;
-  const std::wstring planted_dir = scratch.path() + L"system32";
+  kit::test_support::ScratchDir scratch;
+  const std::wstring planted_dir = scratch.PathWithSeparator() + L"system32";
   const std::wstring planted = planted_dir + L"\\cabinet.dll";
   ASSERT_TRUE(::CreateDirectoryW(planted_dir.c_str(), nullptr));
   ASSERT_TRUE(::CopyFileW(
       KESTRAV_BINARY_DIR L"/installer/launchling/payload_images/shipped.dll",
       planted.c_str(), FALSE));
-  const std::wstring root = scratch.path().substr(0, scratch.path().size() - 1);
+  const std::wstring root = scratch.path().value();
   ScopedEnvironmentVariable windir(L"WINDIR", root.c_str());
   ScopedEnvironmentVariable systemroot(L"SYSTEMROOT", root.c_str());
 

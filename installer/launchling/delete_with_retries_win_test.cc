@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "installer/launchling/testing/scratch_dir.h"
+#include "kit/testing/scratch_dir.h"
 
 namespace launchling {
 namespace {
@@ -24,12 +24,12 @@ class DeleteWithRetriesTest : public testing::Test {
   DeleteWithRetriesTest() { g_pauses = g_paused_milliseconds = 0; }
 
   std::wstring MakeFile(const std::wstring& name) {
-    const std::wstring path = scratch_.path() + name;
+    const std::wstring path = scratch_.PathWithSeparator() + name;
     std::ofstream(std::filesystem::path(path), std::ios::binary) << "content";
     return path;
   }
   std::wstring MakeDir(const std::wstring& name) {
-    const std::wstring path = scratch_.path() + name;
+    const std::wstring path = scratch_.PathWithSeparator() + name;
     EXPECT_TRUE(::CreateDirectoryW(path.c_str(), nullptr));
     return path;
   }
@@ -42,7 +42,7 @@ class DeleteWithRetriesTest : public testing::Test {
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   }
 
-  test_support::ScratchDir scratch_;
+  kit::test_support::ScratchDir scratch_;
   ScopedRetrySleepOverride no_sleep_{&CountPause};
 };
 
@@ -53,8 +53,8 @@ TEST_F(DeleteWithRetriesTest, WhatIsGoneAtOnceCostsOneAttempt) {
   } const cases[] = {
       {"file", MakeFile(L"setup.exe")},
       {"empty directory", MakeDir(L"CR_0A1B2.tmp")},
-      {"missing file", scratch_.path() + L"missing.exe"},
-      {"missing folder", scratch_.path() + L"missing\\setup.exe"},
+      {"missing file", scratch_.PathWithSeparator() + L"missing.exe"},
+      {"missing folder", scratch_.PathWithSeparator() + L"missing\\setup.exe"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

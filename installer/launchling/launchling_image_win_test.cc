@@ -11,8 +11,8 @@
 
 #include "installer/launchling/exit_result.h"
 #include "installer/launchling/testing/payload_fixtures.h"
-#include "installer/launchling/testing/scratch_dir.h"
 #include "installer/launchling/testing/updater_keys_fixture.h"
+#include "kit/testing/scratch_dir.h"
 
 namespace launchling {
 namespace {
@@ -31,7 +31,8 @@ class LaunchlingImageTest : public test_support::UpdaterKeysTest {
   // Starts a copy of `image` in the scratch directory, as from a downloads
   // folder, and returns its exit code.
   DWORD RunCopy(const std::wstring& arguments, const wchar_t* image = kImage) {
-    const std::wstring program = scratch_.path() + L"launchling.exe";
+    const std::wstring program =
+        scratch_.PathWithSeparator() + L"launchling.exe";
     EXPECT_TRUE(::CopyFileW(image, program.c_str(), FALSE));
     std::wstring command_line = L"\"" + program + L"\" " + arguments;
     STARTUPINFOW startup = {sizeof(startup)};
@@ -50,7 +51,7 @@ class LaunchlingImageTest : public test_support::UpdaterKeysTest {
     return exit_code;
   }
 
-  test_support::ScratchDir scratch_;
+  kit::test_support::ScratchDir scratch_;
 };
 
 TEST_F(LaunchlingImageTest, ObsoleteSwitchesEndAt118CreatingAndWritingNothing) {
@@ -87,7 +88,7 @@ TEST_F(LaunchlingImageTest, ARunExpandsSetupIntoItsOwnDirectoryBesideItself) {
   ASSERT_EQ(names.size(), 2u);
   EXPECT_TRUE(std::regex_match(names[0], std::wregex(L"CR_[0-9A-F]{5}\\.tmp")));
   EXPECT_EQ(names[1], L"launchling.exe");
-  const std::wstring temp_dir = scratch_.path() + names[0] + L"\\";
+  const std::wstring temp_dir = scratch_.PathWithSeparator() + names[0] + L"\\";
   std::vector<std::wstring> inside;
   for (const auto& entry : std::filesystem::directory_iterator(temp_dir)) {
     inside.push_back(entry.path().filename().wstring());

@@ -10,7 +10,7 @@
 
 #include "installer/launchling/testing/fake_file_calls.h"
 #include "installer/launchling/testing/payload_fixtures.h"
-#include "installer/launchling/testing/scratch_dir.h"
+#include "kit/testing/scratch_dir.h"
 
 namespace launchling {
 namespace {
@@ -26,7 +26,7 @@ class PayloadResourcesTest : public testing::Test {
   // A new empty directory in the scratch directory, ending with a backslash.
   std::wstring NewDirectory() {
     const std::wstring path =
-        scratch_.path() + std::to_wstring(directories_++) + L"\\";
+        scratch_.PathWithSeparator() + std::to_wstring(directories_++) + L"\\";
     EXPECT_TRUE(::CreateDirectoryW(path.c_str(), nullptr));
     return path;
   }
@@ -40,7 +40,7 @@ class PayloadResourcesTest : public testing::Test {
     return names;
   }
 
-  test_support::ScratchDir scratch_;
+  kit::test_support::ScratchDir scratch_;
   int directories_ = 0;
 };
 
@@ -258,9 +258,9 @@ TEST_F(PayloadResourcesTest, ARunningMaximumOfAttemptsIsOnlyRaised) {
   wchar_t archive_name[kPathChars];
   wchar_t archive_type[kResourceTypeChars];
   DWORD max_attempts = 7;
-  EXPECT_EQ(ExtractPayloadResources(image.module(), scratch_.path().c_str(),
-                                    setup_path, archive_name, archive_type,
-                                    &max_attempts),
+  EXPECT_EQ(ExtractPayloadResources(
+                image.module(), scratch_.PathWithSeparator().c_str(),
+                setup_path, archive_name, archive_type, &max_attempts),
             (ExitResult{0, 0}));
   EXPECT_EQ(max_attempts, 7u);
 }

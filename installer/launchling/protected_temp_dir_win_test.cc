@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "installer/launchling/testing/fake_temp_dir_system.h"
-#include "installer/launchling/testing/scratch_dir.h"
+#include "kit/testing/scratch_dir.h"
 
 namespace launchling {
 namespace {
@@ -78,7 +78,7 @@ class ProtectedTempDirTest : public testing::Test {
   }
 
   FakeTempDirSystem system_;
-  test_support::ScratchDir scratch_;
+  kit::test_support::ScratchDir scratch_;
 };
 
 TEST_F(ProtectedTempDirTest,
@@ -98,8 +98,8 @@ TEST_F(ProtectedTempDirTest,
 TEST_F(ProtectedTempDirTest, TheDescriptorIsTheProtectedDaclOfThatSddl) {
   system_.owner_sid = kOwner;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  ASSERT_TRUE(BuildTempDirSecurityDescriptor(scratch_.path().c_str(),
-                                             &descriptor, system_));
+  ASSERT_TRUE(BuildTempDirSecurityDescriptor(
+      scratch_.PathWithSeparator().c_str(), &descriptor, system_));
   ASSERT_NE(descriptor, nullptr);
   EXPECT_EQ(system_.owner_lookups, 1);
 
@@ -140,12 +140,12 @@ TEST_F(ProtectedTempDirTest,
     system_.volume_flags = c.flags;
     system_.owner_lookups = 0;
     PSECURITY_DESCRIPTOR descriptor = &descriptor;
-    EXPECT_TRUE(BuildTempDirSecurityDescriptor(scratch_.path().c_str(),
-                                               &descriptor, system_));
+    EXPECT_TRUE(BuildTempDirSecurityDescriptor(
+        scratch_.PathWithSeparator().c_str(), &descriptor, system_));
     EXPECT_EQ(descriptor, nullptr);
 
     ExitResult result;
-    const std::wstring path = Create(scratch_.path(), &result);
+    const std::wstring path = Create(scratch_.PathWithSeparator(), &result);
     EXPECT_EQ(result, (ExitResult{0, 0}));
     EXPECT_TRUE(IsDirectory(path));
     EXPECT_EQ(system_.owner_lookups, 0);
@@ -156,7 +156,7 @@ TEST_F(ProtectedTempDirTest,
 TEST_F(ProtectedTempDirTest, AFailedOwnerLookupEndsWith117AndItsError) {
   system_.owner_error = ERROR_NO_TOKEN;
   ExitResult result;
-  EXPECT_EQ(Create(scratch_.path(), &result), L"");
+  EXPECT_EQ(Create(scratch_.PathWithSeparator(), &result), L"");
   EXPECT_EQ(result, (ExitResult{kTempDirSecurityFailed, ERROR_NO_TOKEN}));
   EXPECT_EQ(system_.random_calls, 0);
   EXPECT_TRUE(scratch_.Names().empty());
@@ -168,10 +168,11 @@ TEST_F(ProtectedTempDirTest, TenTakenNamesEndWith109) {
   for (DWORD draw : system_.draws) {
     wchar_t name[32];
     std::swprintf(name, 32, L"CR_%05lX.tmp", draw >> 12);
-    ASSERT_TRUE(::CreateDirectoryW((scratch_.path() + name).c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(
+        (scratch_.PathWithSeparator() + name).c_str(), nullptr));
   }
   ExitResult result;
-  EXPECT_EQ(Create(scratch_.path(), &result), L"");
+  EXPECT_EQ(Create(scratch_.PathWithSeparator(), &result), L"");
   EXPECT_EQ(result, (ExitResult{kTempDirCreationFailed, 0}));
   EXPECT_EQ(system_.random_calls, 10);
   EXPECT_EQ(scratch_.Names().size(), 10u);
@@ -180,7 +181,7 @@ TEST_F(ProtectedTempDirTest, TenTakenNamesEndWith109) {
 TEST_F(ProtectedTempDirTest, AFailingRandomSourceCostsEveryAttempt) {
   system_.random_fails = true;
   ExitResult result;
-  EXPECT_EQ(Create(scratch_.path(), &result), L"");
+  EXPECT_EQ(Create(scratch_.PathWithSeparator(), &result), L"");
   EXPECT_EQ(result, (ExitResult{kTempDirCreationFailed, 0}));
   EXPECT_EQ(system_.random_calls, 10);
   EXPECT_TRUE(scratch_.Names().empty());
@@ -188,18 +189,18 @@ TEST_F(ProtectedTempDirTest, AFailingRandomSourceCostsEveryAttempt) {
 
 TEST_F(ProtectedTempDirTest, ATakenNameIsFollowedByTheNextDraw) {
   system_.draws = {0xABCDE123, 0x0F00BA12};
-  ASSERT_TRUE(
-      ::CreateDirectoryW((scratch_.path() + L"CR_ABCDE.tmp").c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryW(
+      (scratch_.PathWithSeparator() + L"CR_ABCDE.tmp").c_str(), nullptr));
   ExitResult result;
-  EXPECT_EQ(Create(scratch_.path(), &result),
-            scratch_.path() + L"CR_0F00B.tmp\\");
+  EXPECT_EQ(Create(scratch_.PathWithSeparator(), &result),
+            scratch_.PathWithSeparator() + L"CR_0F00B.tmp\\");
   EXPECT_EQ(result, (ExitResult{0, 0}));
-  EXPECT_TRUE(IsDirectory(scratch_.path() + L"CR_0F00B.tmp"));
+  EXPECT_TRUE(IsDirectory(scratch_.PathWithSeparator() + L"CR_0F00B.tmp"));
 }
 
 TEST_F(ProtectedTempDirTest, TheNameMustFitWithElevenCharactersToSpare) {
   // Base directories whose length with "CR_" is 249 and 250 characters.
-  const std::wstring scratch = scratch_.path();
+  const std::wstring scratch = scratch_.PathWithSeparator();
   const std::wstring fits =
       scratch + std::wstring(246 - scratch.size() - 1, L'f') + L"\\";
   const std::wstring too_long =
@@ -226,12 +227,14 @@ TEST_F(ProtectedTempDirTest, TheSystemsOwnDrawsNameCrFiveHexDigitsTmp) {
   for (int i = 0; i < 3; ++i) {
     wchar_t path[kPathChars];
     ExitResult result;
-    ASSERT_TRUE(
-        CreateProtectedTempDir(scratch_.path().c_str(), path, &result, system));
+    ASSERT_TRUE(CreateProtectedTempDir(scratch_.PathWithSeparator().c_str(),
+                                       path, &result, system));
     EXPECT_EQ(result, (ExitResult{0, 0}));
     const std::wstring created = path;
-    ASSERT_EQ(created.substr(0, scratch_.path().size()), scratch_.path());
-    EXPECT_TRUE(std::regex_match(created.substr(scratch_.path().size()), name))
+    ASSERT_EQ(created.substr(0, scratch_.PathWithSeparator().size()),
+              scratch_.PathWithSeparator());
+    EXPECT_TRUE(std::regex_match(
+        created.substr(scratch_.PathWithSeparator().size()), name))
         << std::string(created.begin(), created.end());
     EXPECT_TRUE(IsDirectory(created));
   }

@@ -7,27 +7,22 @@
 
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/launchling/testing/updater_keys_fixture.h"
+#include "kit/testing/scoped_test_registry_key_win.h"
 
 namespace launchling {
 namespace {
 
-using install_modes::test_support::DeleteTree;
 using install_modes::test_support::WriteValue;
 
-// A key of this test process alone, so that the value tests need no lock.
+// A key of this test alone, so that the value tests need no lock.
 class RegistryValueTest : public testing::Test {
  protected:
-  RegistryValueTest()
-      : path_(L"Software\\KestravTest\\LaunchlingRegistry-" +
-              std::to_wstring(::GetCurrentProcessId())) {
-    DeleteTree(HKEY_CURRENT_USER, path_);
+  RegistryValueTest() {
     EXPECT_EQ(
         ::RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0,
                           KEY_ALL_ACCESS, nullptr, key_.receive(), nullptr),
         ERROR_SUCCESS);
   }
-  ~RegistryValueTest() override { DeleteTree(HKEY_CURRENT_USER, path_); }
-
   void Write(DWORD type, const void* data, DWORD size) {
     ASSERT_TRUE(
         WriteValue(HKEY_CURRENT_USER, 0, path_, L"v", type, data, size));
@@ -43,7 +38,9 @@ class RegistryValueTest : public testing::Test {
     return data;
   }
 
-  std::wstring path_;
+  const kit::test_support::ScopedTestRegistryKey test_key_{
+      L"LaunchlingRegistry"};
+  const std::wstring path_ = test_key_.path();
   ScopedRegistryKey key_;
 };
 

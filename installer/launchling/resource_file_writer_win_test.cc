@@ -8,7 +8,7 @@
 
 #include "installer/launchling/testing/fake_file_calls.h"
 #include "installer/launchling/testing/payload_fixtures.h"
-#include "installer/launchling/testing/scratch_dir.h"
+#include "kit/testing/scratch_dir.h"
 
 namespace launchling {
 namespace {
@@ -20,7 +20,8 @@ constexpr DWORD kChunk = 8 * 1024 * 1024;
 
 class ResourceFileWriterTest : public testing::Test {
  protected:
-  ResourceFileWriterTest() : path_(scratch_.path() + L"setup.exe") {}
+  ResourceFileWriterTest()
+      : path_(scratch_.PathWithSeparator() + L"setup.exe") {}
 
   static std::string Bytes(size_t size) {
     std::string bytes(size, '\0');
@@ -29,7 +30,7 @@ class ResourceFileWriterTest : public testing::Test {
     return bytes;
   }
 
-  test_support::ScratchDir scratch_;
+  kit::test_support::ScratchDir scratch_;
   const std::wstring path_;
 };
 
@@ -80,7 +81,8 @@ TEST_F(ResourceFileWriterTest, AFailedWriteLeavesNoPartialFile) {
 }
 
 TEST_F(ResourceFileWriterTest, AFileThatCannotBeCreatedGivesItsError) {
-  const std::wstring missing_folder = scratch_.path() + L"missing\\setup.exe";
+  const std::wstring missing_folder =
+      scratch_.PathWithSeparator() + L"missing\\setup.exe";
   EXPECT_FALSE(WriteResourceToFile("x", 1, missing_folder.c_str()));
   EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
 }

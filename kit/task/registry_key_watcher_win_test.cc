@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "kit/string_conversions.h"
 #include "kit/task/main_thread_executor.h"
 #include "kit/task/registry_key_watcher.h"
 #include "kit/task/run_loop.h"
 #include "kit/task/testing/wait_callbacks_win.h"
+#include "kit/testing/scoped_test_registry_key_win.h"
 #include "kit/win/registry_key.h"
 
 namespace kit {
@@ -17,11 +17,6 @@ namespace {
 class RegistryKeyWatcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ =
-        L"Software\\KestravKitTest\\RegistryKeyWatcher\\" +
-        ASCIIToWide(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    Clean();
     ASSERT_EQ(
         watched_.Create(HKEY_CURRENT_USER, path_, KEY_NOTIFY | KEY_QUERY_VALUE),
         ERROR_SUCCESS);
@@ -31,10 +26,6 @@ class RegistryKeyWatcherTest : public ::testing::Test {
   void TearDown() override {
     watched_.Close();
     writer_.Close();
-    Clean();
-  }
-  void Clean() {
-    RegistryKey(HKEY_CURRENT_USER, L"", KEY_READ).DeleteSubkeyTree(path_);
   }
   // Runs until the watch has called back.
   void WaitForCall() {
@@ -50,7 +41,8 @@ class RegistryKeyWatcherTest : public ::testing::Test {
   }
 
   MainThreadExecutor executor_{MessagePumpType::kWindowsMessages};
-  std::wstring path_;
+  const test_support::ScopedTestRegistryKey test_key_{L"KitRegistryKeyWatcher"};
+  const std::wstring path_ = test_key_.path();
   RegistryKey watched_;
   RegistryKey writer_;
   RegistryKeyWatcher watcher_;

@@ -5,8 +5,9 @@
 #include <set>
 #include <string>
 
+#include "kit/testing/directory_link_win.h"
+#include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
-#include "kit/win/files_for_testing.h"
 #include "kit/win/opened_file.h"
 
 namespace kit {
@@ -15,8 +16,6 @@ namespace {
 class DirectoryWalkerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(
-        CreateTemporaryDirInDir(TempDirForTesting(), L"walker", &root_));
     // root: a.txt b.pak sub\c.pak sub\deeper\d.pak empty\ ;
     MakeFile(L"a.txt");
     MakeFile(L"b.pak");
@@ -26,7 +25,6 @@ class DirectoryWalkerTest : public ::testing::Test {
     MakeFile(L"sub\\c.pak");
     MakeFile(L"sub\\deeper\\d.pak");
   }
-  void TearDown() override { RemoveTree(root_); }
 
   void MakeFile(const wchar_t* relative) {
     OpenedFile file(root_.Append(relative),
@@ -46,7 +44,8 @@ class DirectoryWalkerTest : public ::testing::Test {
     return names;
   }
 
-  PathName root_;
+  test_support::ScratchDir scratch_;
+  const PathName root_ = scratch_.path();
 };
 
 TEST_F(DirectoryWalkerTest, KindsPatternAndRecursion) {
@@ -77,14 +76,13 @@ TEST_F(DirectoryWalkerTest, KeepsTheFirstError) {
 }
 
 TEST_F(DirectoryWalkerTest, ListsButNeverEntersALink) {
-  PathName outside;
-  ASSERT_TRUE(
-      CreateTemporaryDirInDir(TempDirForTesting(), L"outside", &outside));
+  const test_support::ScratchDir outside_dir;
+  const PathName& outside = outside_dir.path();
   ASSERT_TRUE(OpenedFile(outside.Append(L"secret.pak"),
                          OpenedFile::FLAG_CREATE | OpenedFile::FLAG_WRITE)
                   .IsValid());
   ASSERT_TRUE(
-      PlantDirectoryLinkForTesting(root_.Append(L"sub\\link"), outside));
+      test_support::PlantDirectoryLink(root_.Append(L"sub\\link"), outside));
 
   DirectoryWalker walker(root_, true,
                          DirectoryWalker::FILES | DirectoryWalker::DIRECTORIES);
@@ -97,7 +95,6 @@ TEST_F(DirectoryWalkerTest, ListsButNeverEntersALink) {
     }
   }
   EXPECT_TRUE(saw_link);
-  EXPECT_TRUE(RemoveTree(outside));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/win/files_for_testing.h"
+#include "kit/testing/directory_link_win.h"
+#include "kit/testing/scratch_dir.h"
 #include "kit/win/opened_file.h"
 
 namespace kit {
@@ -10,12 +11,6 @@ namespace {
 
 class FileUtilTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(
-        CreateTemporaryDirInDir(TempDirForTesting(), L"file_util", &dir_));
-  }
-  void TearDown() override { RemoveTree(dir_); }
-
   PathName MakeFile(const PathName& path, const char* text = "x") {
     OpenedFile file(path, OpenedFile::FLAG_CREATE | OpenedFile::FLAG_WRITE);
     EXPECT_TRUE(file.IsValid()) << path.value().size();
@@ -23,7 +18,8 @@ class FileUtilTest : public ::testing::Test {
     return path;
   }
 
-  PathName dir_;
+  test_support::ScratchDir scratch_;
+  const PathName dir_ = scratch_.path();
 };
 
 TEST_F(FileUtilTest, ExistenceTests) {
@@ -121,7 +117,7 @@ TEST_F(FileUtilTest, RemoveTreeNeverFollowsALink) {
   ASSERT_TRUE(CreateDirectoryAndGetError(tree.Append(L"sub"), nullptr));
   MakeFile(tree.Append(L"sub\\mine"));
   const PathName link = tree.Append(L"sub\\link");
-  ASSERT_TRUE(PlantDirectoryLinkForTesting(link, outside));
+  ASSERT_TRUE(test_support::PlantDirectoryLink(link, outside));
 
   const bool removed = RemoveTree(tree);
   EXPECT_TRUE(PathExists(precious));

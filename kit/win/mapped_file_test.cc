@@ -4,15 +4,15 @@
 
 #include <string>
 
+#include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
-#include "kit/win/files_for_testing.h"
 
 namespace kit {
 namespace {
 
 TEST(MappedFileTest, MapsWholeFileAndEmptyFile) {
-  PathName dir;
-  ASSERT_TRUE(CreateTemporaryDirInDir(TempDirForTesting(), L"mapped", &dir));
+  const test_support::ScratchDir scratch;
+  const PathName& dir = scratch.path();
   const PathName path = dir.Append(L"data.bin");
   {
     OpenedFile file(path, OpenedFile::FLAG_CREATE | OpenedFile::FLAG_WRITE);
@@ -35,6 +35,7 @@ TEST(MappedFileTest, MapsWholeFileAndEmptyFile) {
   MappedFile missing;
   EXPECT_FALSE(missing.Initialize(dir.Append(L"missing.bin")));
   EXPECT_FALSE(missing.IsValid());
+  // Nothing holds the files any longer.
   EXPECT_TRUE(RemoveTree(dir));
 }
 

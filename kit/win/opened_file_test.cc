@@ -4,21 +4,18 @@
 
 #include <string>
 
+#include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
-#include "kit/win/files_for_testing.h"
 
 namespace kit {
 namespace {
 
 class OpenedFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(
-        CreateTemporaryDirInDir(TempDirForTesting(), L"opened_file", &dir_));
-  }
   void TearDown() override { EXPECT_TRUE(RemoveTree(dir_)); }
 
-  PathName dir_;
+  test_support::ScratchDir scratch_;
+  const PathName dir_ = scratch_.path();
 };
 
 TEST_F(OpenedFileTest, HowToOpenFollowsTheFlags) {

@@ -9,6 +9,7 @@
 
 #include "kit/string_conversions.h"
 #include "kit/testing/fake_registry_api.h"
+#include "kit/testing/scoped_test_registry_key_win.h"
 
 namespace kit {
 namespace {
@@ -18,23 +19,8 @@ using ::testing::ElementsAre;
 // Each test works below its own key, removed before and after.
 class RegistryKeyTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    path_ =
-        L"Software\\KestravKitTest\\" +
-        ASCIIToWide(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    Clean();
-  }
-  void TearDown() override { Clean(); }
-  void Clean() {
-    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-      for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
-        RegistryKey parent(root, L"", KEY_READ | view);
-        parent.DeleteSubkeyTree(path_);
-      }
-    }
-  }
-  std::wstring path_;
+  const test_support::ScopedTestRegistryKey test_key_{L"KitRegistryKey"};
+  const std::wstring path_ = test_key_.path();
 };
 
 TEST_F(RegistryKeyTest, CreateReportsNewThenExisting) {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "kit/testing/fake_shell_folders.h"
+#include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
-#include "kit/win/files_for_testing.h"
 #include "kit/win/shell_folders.h"
 
 namespace kit {
@@ -28,14 +28,9 @@ std::wstring Answer(int key) {
 
 class WindowsPathsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(
-        CreateTemporaryDirInDir(TempDirForTesting(), L"windows_paths", &dir_));
-  }
-  void TearDown() override { RemoveTree(dir_); }
-
   FakeShellFolders folders_;
-  PathName dir_;
+  test_support::ScratchDir scratch_;
+  const PathName dir_ = scratch_.path();
 };
 
 TEST_F(WindowsPathsTest, TheProgramsPlacesComeFromItsOwnFile) {

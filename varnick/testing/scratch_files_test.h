@@ -1,35 +1,25 @@
 #ifndef VARNICK_TESTING_SCRATCH_FILES_TEST_H_
 #define VARNICK_TESTING_SCRATCH_FILES_TEST_H_
 
+// Test support: the fixture of the file-level tests, a scratch directory with
+// small writes and reads of whole files.
+
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
 
+#include "kit/testing/scratch_dir.h"
 #include "varnick/testing/patch_builder.h"
 
 namespace varnick::test_support {
 
 // A test fixture with a fresh directory of its own for the files a file-level
-// test reads and writes; the directory is named after the test and removed
-// afterwards.
+// test reads and writes, removed afterwards.
 class ScratchFilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const ::testing::TestInfo* test =
-        ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           (std::string("varnick_") + test->test_suite_name() + "_" +
-            test->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   // Writes `bytes` to the file `name` and returns its path.
   std::wstring Write(const char* name, const Bytes& bytes) {
     std::ofstream(dir_ / name, std::ios::binary)
@@ -45,7 +35,8 @@ class ScratchFilesTest : public ::testing::Test {
     return std::filesystem::exists(dir_ / name);
   }
 
-  std::filesystem::path dir_;
+  kit::test_support::ScratchDir scratch_;
+  const std::filesystem::path dir_{scratch_.path().value()};
 };
 
 }  // namespace varnick::test_support

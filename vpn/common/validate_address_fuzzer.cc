@@ -7,17 +7,14 @@
 #include <string_view>
 
 #include "kit/logging.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "vpn/common/ip_literal.h"
 #include "vpn/common/wireguard_validation.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kit::SetMinLogLevel(-1);
-  kit::SetLogMessageHandler(
-      [](kit::LogSeverity, std::string_view) { return true; });
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Every line is written, for the paths that write them, and forgotten.
+  static kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
+  log.Clear();
   std::string_view input(reinterpret_cast<const char*>(data), size);
   // The literal reader sees everything, not only what the character check lets
   // through.

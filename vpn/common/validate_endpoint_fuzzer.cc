@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "kit/logging.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "vpn/common/vpn_operator_domains.h"
 #include "vpn/common/wireguard_validation.h"
 
@@ -28,14 +29,10 @@ void CheckEndpoint(std::string_view input, std::optional<std::string> host,
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kit::SetMinLogLevel(-1);
-  kit::SetLogMessageHandler(
-      [](kit::LogSeverity, std::string_view) { return true; });
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Every line is written, for the paths that write them, and forgotten.
+  static kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
+  log.Clear();
   std::string_view input(reinterpret_cast<const char*>(data), size);
   std::optional<std::string> host =
       vpn::ValidateEndpointForDomains(input, kDomains);

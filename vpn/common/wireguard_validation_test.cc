@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/logging.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "vpn/common/vpn_operator_domains.h"
 #include "vpn/common/wireguard_config.h"
 
@@ -23,27 +24,15 @@ constexpr char kKey[] =
 // Captures the verbose lines the validators write.
 class WireguardValidationTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    kit::SetMinLogLevel(-1);
-    kit::SetLogMessageHandler([this](kit::LogSeverity, std::string_view line) {
-      lines_.emplace_back(line);
-      return true;
-    });
-  }
-  void TearDown() override {
-    kit::SetLogMessageHandler(nullptr);
-    kit::SetMinLogLevel(kit::LOG_INFO);
-  }
-
-  // The one line logged since the last call, without its prefix.
+  // The one line logged since the last call.
   std::string TakeLine() {
-    std::vector<std::string> lines;
-    lines.swap(lines_);
+    const std::vector<std::string> lines = log_.lines();
+    const std::vector<kit::LogSeverity> severities = log_.severities();
+    log_.Clear();
     if (lines.size() != 1)
       return "<" + std::to_string(lines.size()) + " lines>";
-    std::string line = lines[0];
-    EXPECT_THAT(line, HasSubstr(":VERBOSE1:"));
-    return line.substr(line.find("] ") + 2);
+    EXPECT_EQ(severities[0], -1);  // VERBOSE1
+    return lines[0];
   }
 
   // A check accepted with `expected` and logged nothing, or (`expected` null)
@@ -52,15 +41,15 @@ class WireguardValidationTest : public ::testing::Test {
                      const char* expected, const char* log) {
     if (expected != nullptr) {
       EXPECT_EQ(result, expected);
-      EXPECT_TRUE(lines_.empty());
-      lines_.clear();
+      EXPECT_TRUE(log_.lines().empty());
+      log_.Clear();
     } else {
       EXPECT_FALSE(result.has_value());
       EXPECT_EQ(TakeLine(), log);
     }
   }
 
-  std::vector<std::string> lines_;
+  kit::test_support::ScopedLogCapture log_{kit::LOG_VERBOSE};
 };
 
 TEST_F(WireguardValidationTest, KeyChecks) {
@@ -69,19 +58,19 @@ TEST_F(WireguardValidationTest, KeyChecks) {
     const char* log;  // nullptr: valid.
   } kCases[] = {
       {kKey, nullptr},
-      {"", "`private_key` does not have a value\n"},
+      {"", "`private_key` does not have a value"},
       {std::string(kKey, 20) + "\n" + std::string(kKey + 20),
-       "`private_key` contains invalid characters\n"},
-      {std::string(kKey) + " ", "`private_key` contains invalid characters\n"},
+       "`private_key` contains invalid characters"},
+      {std::string(kKey) + " ", "`private_key` contains invalid characters"},
       {"AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8",
-       "`private_key` is not base64 encoded\n"},
+       "`private_key` is not base64 encoded"},
       {"AAECAwQF-gcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=",
-       "`private_key` is not base64 encoded\n"},
-      {"==", "`private_key` is not base64 encoded\n"},
+       "`private_key` is not base64 encoded"},
+      {"==", "`private_key` is not base64 encoded"},
       {"AAECAwQFBgcICQoLDA0ODxAREhMUFRYX",
-       "`private_key` is not the correct length\n"},
+       "`private_key` is not the correct length"},
       {"AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8gIQ==",
-       "`private_key` is not the correct length\n"},
+       "`private_key` is not the correct length"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.value);
@@ -102,8 +91,9 @@ TEST_F(WireguardValidationTest, NoLogLineCarriesAKey) {
   }
   EXPECT_TRUE(ValidateKey(kKey, "private_key"));
   EXPECT_TRUE(ValidateKey(kKey, "public_key"));
-  ASSERT_EQ(lines_.size(), 3u);
-  for (const std::string& line : lines_) {
+  const std::vector<std::string> lines = log_.lines();
+  ASSERT_EQ(lines.size(), 3u);
+  for (const std::string& line : lines) {
     EXPECT_THAT(line, Not(HasSubstr("AAECAwQF")));
     EXPECT_THAT(line, HasSubstr("`private_key`"));
   }
@@ -121,20 +111,20 @@ TEST_F(WireguardValidationTest, AddressChecks) {
       {"10.1.2.3.", "10.1.2.3", nullptr},
       {"169.253.255.255", "169.253.255.255", nullptr},
       {"128.0.0.1", "128.0.0.1", nullptr},
-      {"", nullptr, "address contains invalid characters\n"},
-      {"10.0.0.1/32", nullptr, "address contains invalid characters\n"},
-      {"10.0.0.1 ", nullptr, "address contains invalid characters\n"},
-      {"10.0.0.256", nullptr, "failed parsing address\n"},
-      {"host.example", nullptr, "failed parsing address\n"},
-      {"[10.0.0.1]", nullptr, "failed parsing address\n"},
-      {"[fd00::1]", nullptr, "failed parsing address\n"},
-      {"fd00::1", nullptr, "address must be IPv4\n"},
-      {"::ffff:10.0.0.1", nullptr, "address must be IPv4\n"},
-      {"127.0.0.1", nullptr, "address should not be local / loopback\n"},
-      {"127.255.255.255", nullptr, "address should not be local / loopback\n"},
-      {"0x7f000001", nullptr, "address should not be local / loopback\n"},
-      {"169.254.1.1", nullptr, "address should not be local / loopback\n"},
-      {"169.254.0.0", nullptr, "address should not be local / loopback\n"},
+      {"", nullptr, "address contains invalid characters"},
+      {"10.0.0.1/32", nullptr, "address contains invalid characters"},
+      {"10.0.0.1 ", nullptr, "address contains invalid characters"},
+      {"10.0.0.256", nullptr, "failed parsing address"},
+      {"host.example", nullptr, "failed parsing address"},
+      {"[10.0.0.1]", nullptr, "failed parsing address"},
+      {"[fd00::1]", nullptr, "failed parsing address"},
+      {"fd00::1", nullptr, "address must be IPv4"},
+      {"::ffff:10.0.0.1", nullptr, "address must be IPv4"},
+      {"127.0.0.1", nullptr, "address should not be local / loopback"},
+      {"127.255.255.255", nullptr, "address should not be local / loopback"},
+      {"0x7f000001", nullptr, "address should not be local / loopback"},
+      {"169.254.1.1", nullptr, "address should not be local / loopback"},
+      {"169.254.0.0", nullptr, "address should not be local / loopback"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.value);
@@ -159,24 +149,24 @@ TEST_F(WireguardValidationTest, EndpointChecks) {
       {"a.vpn.example.", "a.vpn.example.", nullptr},  // The DNS root dot.
       {"a.example.org.", "a.example.org.",
        nullptr},  // Second domain, written with the dot.
-      {"", nullptr, "endpoint contains invalid characters\n"},
-      {"user@a.vpn.example", nullptr, "endpoint contains invalid characters\n"},
-      {"[::1]:51820", nullptr, "endpoint contains invalid characters\n"},
-      {"a.vpn.example/x", nullptr, "endpoint contains invalid characters\n"},
-      {"a.vpn.example:", nullptr, "failed parsing endpoint\n"},
-      {"a.vpn.example:65536", nullptr, "failed parsing endpoint\n"},
+      {"", nullptr, "endpoint contains invalid characters"},
+      {"user@a.vpn.example", nullptr, "endpoint contains invalid characters"},
+      {"[::1]:51820", nullptr, "endpoint contains invalid characters"},
+      {"a.vpn.example/x", nullptr, "endpoint contains invalid characters"},
+      {"a.vpn.example:", nullptr, "failed parsing endpoint"},
+      {"a.vpn.example:65536", nullptr, "failed parsing endpoint"},
       {"a.vpn.example:99999999999999999999", nullptr,
-       "failed parsing endpoint\n"},
-      {"a.vpn.example:1:2", nullptr, "failed parsing endpoint\n"},
+       "failed parsing endpoint"},
+      {"a.vpn.example:1:2", nullptr, "failed parsing endpoint"},
       // A colon always starts the port, so no host that holds one gets through.
-      {"x:y.vpn.example:51820", nullptr, "failed parsing endpoint\n"},
-      {":51820", nullptr, "failed parsing endpoint\n"},
-      {"evilvpn.example", nullptr, "endpoint is not a valid hostname\n"},
-      {"vpn.example.evil", nullptr, "endpoint is not a valid hostname\n"},
-      {"A.VPN.EXAMPLE", nullptr, "endpoint is not a valid hostname\n"},
-      {"a.vpn.example..", nullptr, "endpoint is not a valid hostname\n"},
-      {"a.example.org", nullptr, "endpoint is not a valid hostname\n"},
-      {"example", nullptr, "endpoint is not a valid hostname\n"},
+      {"x:y.vpn.example:51820", nullptr, "failed parsing endpoint"},
+      {":51820", nullptr, "failed parsing endpoint"},
+      {"evilvpn.example", nullptr, "endpoint is not a valid hostname"},
+      {"vpn.example.evil", nullptr, "endpoint is not a valid hostname"},
+      {"A.VPN.EXAMPLE", nullptr, "endpoint is not a valid hostname"},
+      {"a.vpn.example..", nullptr, "endpoint is not a valid hostname"},
+      {"a.example.org", nullptr, "endpoint is not a valid hostname"},
+      {"example", nullptr, "endpoint is not a valid hostname"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.value);
@@ -223,7 +213,7 @@ TEST_F(WireguardValidationTest, CheckedStringsMakeTheConfiguration) {
   EXPECT_THAT(*config, HasSubstr("  PublicKey = " + std::string(kKey) + "\n"));
   EXPECT_THAT(*config, HasSubstr("  Address = 10.0.0.8\n"));
   EXPECT_THAT(*config, HasSubstr("  Endpoint = " + host + ":51821\n"));
-  EXPECT_TRUE(lines_.empty());
+  EXPECT_TRUE(log_.lines().empty());
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "installer/setup/crx3/testing/crx3_test_writer.h"
 #include "installer/util/product_paths/component_id.h"
-#include "kit/string_conversions.h"
+#include "kit/testing/scratch_dir.h"
 
 namespace installer {
 namespace {
@@ -24,17 +24,15 @@ TEST(CrxPublisherKeyHashesTest, ProductionKeysAreNotTheTestKey) {
 
 class VerifyCrx3Test : public ::testing::Test {
  protected:
-  // A file of its own for each test under the test temporary directory.
-  std::string WriteFile(const std::string& bytes) {
-    static std::atomic<int> counter;
-    const std::string path =
-        ::testing::TempDir() + "verify_crx3_" +
-        ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-        std::to_string(counter++) + ".crx";
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  // A new file in the test's scratch directory.
+  std::wstring WriteFile(const std::string& bytes) {
+    const kit::PathName path =
+        scratch_.Append(L"package" + std::to_wstring(files_++) + L".crx");
+    std::ofstream file(std::filesystem::path(path.value()),
+                       std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     EXPECT_TRUE(file.good());
-    return path;
+    return path.value();
   }
 
   // Signed by its own key and by this build's test publisher key.
@@ -56,25 +54,26 @@ class VerifyCrx3Test : public ::testing::Test {
           << "this build was configured with another test publisher key";
     }
   }
+
+  kit::test_support::ScratchDir scratch_;
+  int files_ = 0;
 };
 
 TEST_F(VerifyCrx3Test, MissingFileCannotBeRead) {
   std::string key, id;
-  EXPECT_EQ(
-      VerifyCrx3(kit::UTF8ToWide(::testing::TempDir() + "no_such_package.crx"),
-                 kReq1, {}, {}, &key, &id),
-      CrxCheckResult::kErrorFileNotReadable);
+  EXPECT_EQ(VerifyCrx3(scratch_.Append(L"no_such_package.crx").value(), kReq1,
+                       {}, {}, &key, &id),
+            CrxCheckResult::kErrorFileNotReadable);
 }
 
 TEST_F(VerifyCrx3Test, DirectoryCannotBeRead) {
   std::string key, id;
-  EXPECT_EQ(VerifyCrx3(kit::UTF8ToWide(::testing::TempDir()), kReq1, {}, {},
-                       &key, &id),
+  EXPECT_EQ(VerifyCrx3(scratch_.path().value(), kReq1, {}, {}, &key, &id),
             CrxCheckResult::kErrorFileNotReadable);
 }
 
 TEST_F(VerifyCrx3Test, BuildTestPublisherKeyMeetsOnlyTheTestRequirement) {
-  const std::wstring path = kit::UTF8ToWide(WriteFile(TestPublisherPackage()));
+  const std::wstring path = WriteFile(TestPublisherPackage());
   std::string key, id, contents;
   EXPECT_EQ(VerifyCrx3(path, kReq1, {}, {}, &key, &id, &contents),
             CrxCheckResult::kOkFull);
@@ -94,7 +93,7 @@ TEST_F(VerifyCrx3Test, BuildTestPublisherKeyMeetsOnlyTheTestRequirement) {
 }
 
 TEST_F(VerifyCrx3Test, OutputsStayUntouchedWhenTheFileHashDiffers) {
-  const std::wstring path = kit::UTF8ToWide(WriteFile(TestPublisherPackage()));
+  const std::wstring path = WriteFile(TestPublisherPackage());
   const std::vector<uint8_t> wrong_hash(32, 0x5A);
   std::string key = "untouched", id = "untouched";
   EXPECT_EQ(VerifyCrx3(path, kReq1, {}, wrong_hash, &key, &id),
@@ -109,18 +108,16 @@ TEST_F(VerifyCrx3Test, HugeDeclaredHeaderInASmallFileIsInvalid) {
   bytes[9] = bytes[10] = '\xFF';
   bytes[11] = '\x7F';
   std::string key, id;
-  EXPECT_EQ(
-      VerifyCrx3(kit::UTF8ToWide(WriteFile(bytes)), kReq1, {}, {}, &key, &id),
-      CrxCheckResult::kErrorHeaderInvalid);
+  EXPECT_EQ(VerifyCrx3(WriteFile(bytes), kReq1, {}, {}, &key, &id),
+            CrxCheckResult::kErrorHeaderInvalid);
 }
 
 TEST_F(VerifyCrx3Test, ArchiveByteChangedInAMiddleBlockFails) {
   std::string bytes = TestPublisherPackage();
   bytes[bytes.size() - 2 * 4096] ^= 0x20;
   std::string key, id;
-  EXPECT_EQ(
-      VerifyCrx3(kit::UTF8ToWide(WriteFile(bytes)), kReq1, {}, {}, &key, &id),
-      CrxCheckResult::kErrorSignatureVerificationFailed);
+  EXPECT_EQ(VerifyCrx3(WriteFile(bytes), kReq1, {}, {}, &key, &id),
+            CrxCheckResult::kErrorSignatureVerificationFailed);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include "installer/util/archive/archive_unpack_delegate.h"
 #include "installer/util/archive/unbuffered_file_writer.h"
 #include "kit/string_conversions.h"
+#include "kit/testing/scratch_dir.h"
 #include "kit/win/directory_walker.h"
 #include "kit/win/file_util.h"
-#include "kit/win/files_for_testing.h"
 #include "kit/win/opened_file.h"
 
 namespace installer {
@@ -40,12 +40,9 @@ std::string ReadFile(const kit::PathName& path) {
 class ArchiveUnpackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(kit::CreateTemporaryDirInDir(kit::TempDirForTesting(),
-                                             L"unpack", &root_));
     dest_ = root_.Append(L"dest");
     ASSERT_TRUE(kit::CreateDirectoryAndGetError(dest_, nullptr));
   }
-  void TearDown() override { kit::RemoveTree(root_); }
 
   // Every file below the destination must be a whole, correct copy of its
   // original: a failed unpack may stop early but never leaves a partial or
@@ -62,7 +59,8 @@ class ArchiveUnpackTest : public ::testing::Test {
     }
   }
 
-  kit::PathName root_;
+  kit::test_support::ScratchDir scratch_;
+  const kit::PathName root_ = scratch_.path();
   kit::PathName dest_;
 };
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "kit/histograms.h"
+#include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
-#include "kit/win/files_for_testing.h"
 
 namespace installer {
 namespace {
@@ -58,12 +58,6 @@ class FakeFileSystem : public UnbufferedFileSystem {
 
 class UnbufferedFileWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(kit::CreateTemporaryDirInDir(kit::TempDirForTesting(),
-                                             L"writer", &dir_));
-  }
-  void TearDown() override { kit::RemoveTree(dir_); }
-
   // Creates a writer for `content`, fills it and returns it (or fails the
   // test).
   UnbufferedFileWriter Filled(const kit::PathName& path,
@@ -89,7 +83,8 @@ class UnbufferedFileWriterTest : public ::testing::Test {
     return data;
   }
 
-  kit::PathName dir_;
+  kit::test_support::ScratchDir scratch_;
+  const kit::PathName dir_ = scratch_.path();
   FakeFileSystem fake_;
   ScopedUnbufferedFileSystemOverride override_{&fake_};
 };

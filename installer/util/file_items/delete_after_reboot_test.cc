@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "installer/util/testing/file_items_test_base.h"
-#include "kit/string_conversions.h"
+#include "installer/util/testing/test_file_tree.h"
+#include "kit/testing/scoped_test_registry_key_win.h"
 #include "kit/win/registry_key.h"
 
 namespace installer {
@@ -44,7 +45,7 @@ const std::wstring kDir = L"|" + std::to_wstring(MOVEFILE_DELAY_UNTIL_REBOOT);
 
 TEST_F(DeleteAfterRebootTest, SchedulingAMissingEntryFails) {
   EXPECT_FALSE(ScheduleEntryDeleteAfterReboot(scratch_.Append(L"missing")));
-  EXPECT_THAT(log_, HasSubstr("missing does not exist."));
+  EXPECT_THAT(log_.text(), HasSubstr("missing does not exist."));
   EXPECT_THAT(Scheduled(), IsEmpty());
 }
 
@@ -58,14 +59,15 @@ TEST_F(DeleteAfterRebootTest, RefusesUnsafeDirectoryNames) {
        {L"", L"C:\\", L"C:", L"\\\\", L"\\/\\", L"..", L"C:..\\.\\"}) {
     EXPECT_FALSE(ScheduleDirectoryDeleteAfterReboot(PathName(path))) << path;
   }
-  EXPECT_THAT(log_, HasSubstr("Unsafe directory name for deletion: "));
+  EXPECT_THAT(log_.text(), HasSubstr("Unsafe directory name for deletion: "));
   EXPECT_EQ(fs_.call_count(), 0);
 }
 
 TEST_F(DeleteAfterRebootTest, RefusesAFile) {
   test_support::WriteTestFile(scratch_.Append(L"f"), "x");
   EXPECT_FALSE(ScheduleDirectoryDeleteAfterReboot(scratch_.Append(L"f")));
-  EXPECT_THAT(log_, HasSubstr("Scheduled directory is not a directory: "));
+  EXPECT_THAT(log_.text(),
+              HasSubstr("Scheduled directory is not a directory: "));
 }
 
 TEST_F(DeleteAfterRebootTest,
@@ -100,8 +102,8 @@ TEST_F(DeleteAfterRebootTest, AFailingFileStopsTheTreeButKeepsWhatIsScheduled) {
   test_support::WriteTestFile(root.Append(L"d\\g"), "2");
   fs_.AddFault({.op = Op::kMove, .path = root.Append(L"d\\g")});
   EXPECT_FALSE(ScheduleDirectoryDeleteAfterReboot(root));
-  EXPECT_THAT(log_, HasSubstr("Failed to schedule file for deletion: "));
-  EXPECT_THAT(log_,
+  EXPECT_THAT(log_.text(), HasSubstr("Failed to schedule file for deletion: "));
+  EXPECT_THAT(log_.text(),
               HasSubstr("Failed to schedule subdirectory for deletion: "));
   EXPECT_EQ(fs_.CallsOf(Op::kMove).size(), 1u);  // No retries.
 }
@@ -111,24 +113,17 @@ TEST_F(DeleteAfterRebootTest, TheDirectoryItselfFailingStillCountsAsScheduled) {
   ASSERT_TRUE(::CreateDirectoryW(root.value().c_str(), nullptr));
   fs_.AddFault({.op = Op::kMove, .path = root});
   EXPECT_TRUE(ScheduleDirectoryDeleteAfterReboot(root));
-  EXPECT_THAT(log_, HasSubstr("Failed to schedule directory for deletion: "));
+  EXPECT_THAT(log_.text(),
+              HasSubstr("Failed to schedule directory for deletion: "));
 }
 
 // The pending operations are read from and written to a key of the test's own.
 class PendingDeletesTest : public DeleteAfterRebootTest {
  protected:
   void SetUp() override {
-    key_path_ =
-        std::wstring(L"Software\\KestravTest\\PendingMoves\\") +
-        kit::UTF8ToWide(
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    kit::RegistryKey(HKEY_CURRENT_USER, L"Software\\KestravTest\\PendingMoves",
-                     KEY_ALL_ACCESS)
-        .DeleteSubkeyTree(key_path_.substr(key_path_.rfind(L'\\') + 1));
     ASSERT_EQ(key_.Create(HKEY_CURRENT_USER, key_path_, KEY_ALL_ACCESS),
               ERROR_SUCCESS);
   }
-  void TearDown() override { key_.DeleteKeyAndSubkeys(); }
 
   void WriteRaw(const std::wstring& data, DWORD type) {
     ASSERT_EQ(key_.WriteValue(kValue, data.data(),
@@ -145,7 +140,8 @@ class PendingDeletesTest : public DeleteAfterRebootTest {
                         data.size() / 2);
   }
 
-  std::wstring key_path_;
+  const kit::test_support::ScopedTestRegistryKey test_key_{L"PendingMoves"};
+  const std::wstring key_path_ = test_key_.path();
   kit::RegistryKey key_;
 };
 

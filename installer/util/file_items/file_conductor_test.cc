@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "installer/util/testing/file_items_test_base.h"
+#include "installer/util/testing/test_file_tree.h"
 
 namespace installer {
 
@@ -117,7 +118,7 @@ TEST_F(FileConductorTest, FailsWhenTheBackupDirectoryCannotBeMade) {
   FileConductor conductor(backups_);
   EXPECT_FALSE(conductor.DeleteEntry(tree_));
   EXPECT_THAT(conductor.journal(), IsEmpty());
-  EXPECT_THAT(log_, HasSubstr("Failed to create backup directory in "));
+  EXPECT_THAT(log_.text(), HasSubstr("Failed to create backup directory in "));
 }
 
 TEST_F(FileConductorTest, RelativePathsAreRefusedWithoutTouchingTheDisk) {
@@ -208,7 +209,7 @@ TEST_F(FileConductorTest, MoveAndCopyOfAnAbsentSourceFail) {
   EXPECT_THAT(conductor.journal(), IsEmpty());
   EXPECT_EQ(fs_.CallsOf(Op::kCopy).size(),
             1u);  // Not found ends the retries at once.
-  EXPECT_THAT(log_, HasSubstr("as it does not exist"));
+  EXPECT_THAT(log_.text(), HasSubstr("as it does not exist"));
 }
 
 TEST_F(FileConductorTest, MoveOntoAnExistingEntryFailsWithoutAManualMove) {
@@ -220,7 +221,7 @@ TEST_F(FileConductorTest, MoveOntoAnExistingEntryFailsWithoutAManualMove) {
   EXPECT_EQ(fs_.pauses(), 2);
   EXPECT_THAT(fs_.CallsOf(Op::kListChildren), IsEmpty());
   EXPECT_THAT(conductor.journal(), IsEmpty());
-  EXPECT_THAT(log_, HasSubstr("Failed to move "));
+  EXPECT_THAT(log_.text(), HasSubstr("Failed to move "));
 }
 
 TEST_F(FileConductorTest, ABrieflyFailingCallIsRetried) {
@@ -333,7 +334,7 @@ TEST_F(FileConductorTest,
     fs_.AddFault({.op = Op::kDeleteFile,
                   .path = locked,
                   .error = ERROR_SHARING_VIOLATION});
-    log_.clear();
+    log_.Clear();
     {
       FileConductor conductor(backups_);
       EXPECT_EQ(conductor.MoveEntry(tree_, to, lenient), lenient);
@@ -341,7 +342,7 @@ TEST_F(FileConductorTest,
                   testing::Contains(Copied(to.Append(L"a.txt"))));
       EXPECT_EQ(test_support::ReadTestFile(to.Append(L"a.txt")), "alpha");
       // A file listed as a directory is the normal case and is not reported.
-      EXPECT_THAT(log_,
+      EXPECT_THAT(log_.text(),
                   testing::Not(HasSubstr("Failed to enumerate contents")));
       fs_.ClearFaults();
       conductor.Undo();
@@ -378,8 +379,9 @@ TEST_F(FileConductorTest, AFileThatCanNeitherMoveNorCopyFailsTheMove) {
   FileConductor conductor(backups_);
   EXPECT_FALSE(conductor.MoveEntry(from, scratch_.Append(L"a.txt"), true));
   EXPECT_THAT(
-      log_, HasSubstr("with the following error, then failed to enumerate its "
-                      "contents to copy it recursively"));
+      log_.text(),
+      HasSubstr("with the following error, then failed to enumerate its "
+                "contents to copy it recursively"));
   EXPECT_THAT(conductor.journal(), IsEmpty());
   EXPECT_EQ(test_support::SnapshotTree(scratch_.path()), original_);
 }
@@ -405,7 +407,7 @@ TEST_F(FileConductorTest, ASourceDirectoryThatStaysFailsUnlessLenient) {
                   .error = ERROR_DIR_NOT_EMPTY});
     FileConductor conductor(backups_);
     EXPECT_EQ(conductor.MoveEntry(tree_, to, lenient), lenient);
-    EXPECT_THAT(log_, HasSubstr("Failed to delete empty directory "));
+    EXPECT_THAT(log_.text(), HasSubstr("Failed to delete empty directory "));
     fs_.ClearFaults();
     conductor.Undo();
     EXPECT_EQ(test_support::SnapshotTree(scratch_.path()), original_);
@@ -420,7 +422,7 @@ TEST_F(FileConductorTest, AWalkThatBreaksOffFailsTheTransfer) {
                 .entries_before_error = 1});
   FileConductor conductor(backups_);
   EXPECT_FALSE(conductor.MoveEntry(tree_, scratch_.Append(L"moved"), false));
-  EXPECT_THAT(log_,
+  EXPECT_THAT(log_.text(),
               HasSubstr("Failed while enumerating contents of directory "));
   fs_.ClearFaults();
   conductor.Undo();
@@ -446,7 +448,8 @@ TEST_F(FileConductorTest, UndoGoesOnPastAFailure) {
   ASSERT_TRUE(conductor.CopyEntry(tree_.Append(L"sub\\b.bin"), copy));
   ASSERT_TRUE(::DeleteFileW(copy.value().c_str()));
   conductor.Undo();
-  EXPECT_THAT(log_, HasSubstr("DeleteFile failed while reversing copy to "));
+  EXPECT_THAT(log_.text(),
+              HasSubstr("DeleteFile failed while reversing copy to "));
   EXPECT_EQ(test_support::SnapshotTree(scratch_.path()), original_);
 }
 
@@ -458,7 +461,7 @@ TEST_F(FileConductorTest, AFailedCopyBackKeepsTheOnlyRemainingCopy) {
   ASSERT_TRUE(conductor.MoveEntry(from, to, false));
   fs_.AddFault({.op = Op::kCopy, .path = to, .error = ERROR_DISK_FULL});
   conductor.Undo();
-  EXPECT_THAT(log_,
+  EXPECT_THAT(log_.text(),
               HasSubstr("CopyFile failed while reversing copy-and-move of "));
   EXPECT_EQ(test_support::ReadTestFile(to), "alpha");
 }
@@ -482,7 +485,7 @@ TEST_F(FileConductorTest, ALinkInsideATreeIsNeverEntered) {
     EXPECT_FALSE(conductor.MoveEntry(tree_, scratch_.Append(L"moved"), false));
     EXPECT_THAT(PathsOf(Op::kListChildren),
                 testing::Not(testing::Contains(link.value())));
-    EXPECT_THAT(log_, HasSubstr("as it is a link"));
+    EXPECT_THAT(log_.text(), HasSubstr("as it is a link"));
     fs_.ClearFaults();
     conductor.Undo();
   }
@@ -591,7 +594,7 @@ TEST_F(FileConductorTest, IdenticalFileHierarchyReportsAWalkError) {
   fs_.AddFault(
       {.op = Op::kListChildren, .path = tree_, .error = ERROR_ACCESS_DENIED});
   EXPECT_FALSE(IsIdenticalFileHierarchy(tree_, copy));
-  EXPECT_THAT(log_, HasSubstr(" with error: FILE_ERROR_ACCESS_DENIED"));
+  EXPECT_THAT(log_.text(), HasSubstr(" with error: FILE_ERROR_ACCESS_DENIED"));
 }
 
 }  // namespace

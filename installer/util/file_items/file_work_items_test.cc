@@ -10,6 +10,7 @@
 #include "installer/util/file_items/delete_tree_work_item.h"
 #include "installer/util/file_items/move_tree_work_item.h"
 #include "installer/util/testing/file_items_test_base.h"
+#include "installer/util/testing/test_file_tree.h"
 #include "installer/util/work_items/work_item_list.h"
 
 namespace installer {
@@ -57,7 +58,8 @@ TEST_F(FileWorkItemsTest, CreateDirOnAFileFails) {
   auto item = WorkItem::CreateCreateDirWorkItem(app_.Append(L"app.exe"));
   EXPECT_FALSE(item->Do());
   EXPECT_THAT(
-      log_, HasSubstr("app.exe exists but is not a directory (attributes = "));
+      log_.text(),
+      HasSubstr("app.exe exists but is not a directory (attributes = "));
 }
 
 TEST_F(FileWorkItemsTest, CreateDirRefusesARelativePath) {
@@ -93,7 +95,8 @@ TEST_F(FileWorkItemsTest, CreateDirReportsAFailureInAnExistingParent) {
       {.op = Op::kMakeDirectory, .path = path, .error = ERROR_ACCESS_DENIED});
   EXPECT_FALSE(WorkItem::CreateCreateDirWorkItem(path)->Do());
   EXPECT_THAT(
-      log_, HasSubstr("Failed to create directory denied in existing parent "));
+      log_.text(),
+      HasSubstr("Failed to create directory denied in existing parent "));
 }
 
 TEST_F(FileWorkItemsTest, DeleteTreeWithAnEmptyPathChangesNothing) {

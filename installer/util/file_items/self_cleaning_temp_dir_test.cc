@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "installer/util/testing/file_items_test_base.h"
+#include "installer/util/testing/test_file_tree.h"
 
 namespace installer {
 namespace {
@@ -93,7 +94,7 @@ TEST_F(SelfCleaningTempDirTest, AFileInUseIsScheduledWithTheCreatedAncestors) {
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_TRUE(dir.Delete());
   ::CloseHandle(held);
-  EXPECT_THAT(log_, HasSubstr(". Scheduling for deletion at reboot."));
+  EXPECT_THAT(log_.text(), HasSubstr(". Scheduling for deletion at reboot."));
   EXPECT_THAT(Scheduled(),
               ElementsAre(L"a\\work\\in use.dll", L"a\\work", L"a"));
   EXPECT_TRUE(dir.path().empty());
@@ -107,7 +108,7 @@ TEST_F(SelfCleaningTempDirTest, ACreatedAncestorThatGainedContentsIsScheduled) {
                               "someone else's");
   ASSERT_TRUE(dir.Delete());
   EXPECT_THAT(Scheduled(), ElementsAre(L"a\\b", L"a"));
-  EXPECT_THAT(log_, testing::Not(HasSubstr("Error removing directory")));
+  EXPECT_THAT(log_.text(), testing::Not(HasSubstr("Error removing directory")));
   EXPECT_EQ(test_support::ReadTestFile(scratch_.Append(L"a\\b\\other")),
             "someone else's");
 }
@@ -129,13 +130,13 @@ TEST_F(SelfCleaningTempDirTest, InitializeTwiceAndDeleteUninitializedFail) {
   SelfCleaningTempDir dir;
   EXPECT_FALSE(dir.Delete());
   EXPECT_THAT(
-      log_,
+      log_.text(),
       HasSubstr("Attempting to Delete an uninitialized SelfCleaningTempDir."));
   ASSERT_TRUE(dir.Initialize(scratch_.path(), L"work"));
   fs_.ClearCalls();
   EXPECT_FALSE(dir.Initialize(scratch_.path(), L"other"));
   EXPECT_THAT(
-      log_,
+      log_.text(),
       HasSubstr("Attempting to re-initialize a SelfSelfCleaningTempDir."));
   EXPECT_EQ(fs_.call_count(), 0);
 }
@@ -145,8 +146,9 @@ TEST_F(SelfCleaningTempDirTest, AFileInTheWayIsReportedAndFailsTheCreation) {
   SelfCleaningTempDir dir;
   EXPECT_FALSE(dir.Initialize(scratch_.Append(L"file\\sub"), L"work"));
   EXPECT_THAT(
-      log_, HasSubstr("A non-directory is at the base of the path leading to a "
-                      "desired temp directory location: "));
+      log_.text(),
+      HasSubstr("A non-directory is at the base of the path leading to a "
+                "desired temp directory location: "));
   EXPECT_TRUE(dir.path().empty());
 }
 

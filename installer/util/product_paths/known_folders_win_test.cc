@@ -11,6 +11,7 @@
 #include "install_modes/testing/install_details_for_test.h"
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/util/testing/test_file_tree.h"
+#include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
 #include "kit/win/windows_paths.h"
 
@@ -39,7 +40,7 @@ class KnownFoldersTest : public ::testing::Test {
     return name;
   }
 
-  test_support::ScratchDir scratch_;
+  kit::test_support::ScratchDir scratch_;
   std::vector<std::unique_ptr<kit::ScopedPathOverride>> overrides_;
 };
 

@@ -16,6 +16,7 @@
 #include "installer/util/testing/test_file_tree.h"
 #include "kit/scoped_blocking_call.h"
 #include "kit/testing/fake_shell_folders.h"
+#include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
 #include "kit/win/shell_folders.h"
 #include "kit/win/windows_paths.h"
@@ -73,7 +74,7 @@ class PathProviderTest : public ::testing::Test {
     return path.value();
   }
 
-  test_support::ScratchDir scratch_;
+  kit::test_support::ScratchDir scratch_;
   std::vector<std::unique_ptr<kit::ScopedPathOverride>> overrides_;
   kit::test_support::FakeShellFolders folders_;
   kit::ScopedShellFoldersOverride use_fake_{&folders_};

@@ -1,5 +1,6 @@
 #include "installer/util/product_paths/updater_paths_win.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 // shlobj.h needs the types of windows.h.
@@ -10,6 +11,7 @@
 
 #include "kit/logging.h"
 #include "kit/testing/fake_shell_folders.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "kit/win/shell_folders.h"
 #include "kit/win/windows_paths.h"
 
@@ -17,6 +19,7 @@ namespace installer {
 namespace {
 
 using kit::PathName;
+using ::testing::ElementsAre;
 
 // The shell's own answer, asked without the kit.
 PathName ShellKnownFolder(const KNOWNFOLDERID& id) {
@@ -56,25 +59,18 @@ TEST(UpdaterPathsTest, WithoutItsBaseFolderThereIsNoPathAndOneErrorLine) {
   folders.FailKnownFolder(FOLDERID_ProgramFilesX86, E_FAIL);
   kit::ScopedShellFoldersOverride use_fake(&folders);
 
-  std::vector<std::pair<kit::LogSeverity, std::string>> lines;
-  kit::SetLogMessageHandler(
-      [&lines](kit::LogSeverity severity, std::string_view line) {
-        lines.emplace_back(severity, std::string(line));
-        return true;
-      });
-  EXPECT_FALSE(GetUpdaterInstallDirectory(UpdaterScope::SYSTEM).has_value());
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].first, kit::LOG_ERROR);
-  EXPECT_TRUE(
-      lines[0].second.ends_with("] Can't retrieve app data directory.\n"))
-      << lines[0].second;
+  {
+    kit::test_support::ScopedLogCapture log(kit::LOG_INFO);
+    EXPECT_FALSE(GetUpdaterInstallDirectory(UpdaterScope::SYSTEM).has_value());
+    EXPECT_THAT(log.lines(), ElementsAre("Can't retrieve app data directory."));
+    EXPECT_THAT(log.severities(), ElementsAre(kit::LOG_ERROR));
 
-  lines.clear();
-  EXPECT_FALSE(GetUpdaterLogFilePath(UpdaterScope::SYSTEM).has_value());
-  EXPECT_FALSE(GetUpdaterHistoryLogPath(UpdaterScope::SYSTEM).has_value());
-  kit::SetLogMessageHandler(nullptr);
-  // One line each, from the directory lookup; the log paths add none.
-  EXPECT_EQ(lines.size(), 2u);
+    log.Clear();
+    EXPECT_FALSE(GetUpdaterLogFilePath(UpdaterScope::SYSTEM).has_value());
+    EXPECT_FALSE(GetUpdaterHistoryLogPath(UpdaterScope::SYSTEM).has_value());
+    // One line each, from the directory lookup; the log paths add none.
+    EXPECT_EQ(log.lines().size(), 2u);
+  }
   EXPECT_TRUE(GetUpdaterInstallDirectory(UpdaterScope::USER).has_value());
 }
 

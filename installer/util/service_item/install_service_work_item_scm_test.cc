@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "installer/util/service_item/install_service_work_item.h"
-#include "installer/util/testing/registry_test_util.h"
-#include "installer/util/work_items/registry_util.h"
 #include "kit/string_conversions.h"
+#include "kit/testing/scoped_test_registry_key_win.h"
 
 namespace installer {
 namespace {
@@ -37,8 +36,8 @@ std::wstring QueryBinaryPath(const std::wstring& name) {
 TEST(InstallServiceWorkItemScmTest, InstallsUpgradesAndRollsBack) {
   const std::wstring name =
       L"KestravScmTest" + std::to_wstring(::GetCurrentProcessId());
-  const std::wstring registry_path =
-      test_support::TestKeyPath(L"KestravServiceScmTest");
+  const kit::test_support::ScopedTestRegistryKey test_key(L"ServiceScm");
+  const std::wstring& registry_path = test_key.path();
   auto make_item = [&](const wchar_t* program) {
     kit::CommandLineArgs cmd_line{std::wstring(program)};
     cmd_line.AppendSwitch("service");
@@ -64,7 +63,6 @@ TEST(InstallServiceWorkItemScmTest, InstallsUpgradesAndRollsBack) {
   install.reset();
   upgrade.reset();
   EXPECT_EQ(QueryBinaryPath(name), L"(missing)");
-  DeleteRegistryKey(HKEY_LOCAL_MACHINE, registry_path, KEY_WOW64_32KEY);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "kit/logging.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/fake_service_control_manager.h"
+#include "kit/testing/scoped_test_registry_key_win.h"
 #include "kit/win/guid_string.h"
 #include "kit/win/registry_key.h"
 
@@ -52,10 +53,10 @@ std::wstring ReadString(const std::wstring& path, const wchar_t* name,
 class InstallServiceWorkItemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    registry_path_ = test_support::TestKeyPath(L"KestravServiceItemTest");
     clsid_ = NewGuid();
     iid_ = NewGuid();
   }
+  // Also run between the cases of a table, so the service's own key goes too.
   void TearDown() override {
     DeleteRegistryKey(HKEY_LOCAL_MACHINE, registry_path_, KEY_WOW64_32KEY);
     DeleteRegistryKey(HKEY_LOCAL_MACHINE, AppIdKey(), 0);
@@ -117,7 +118,8 @@ class InstallServiceWorkItemTest : public ::testing::Test {
 
   std::unique_ptr<kit::test_support::FakeServiceControlManager> scm_ =
       std::make_unique<kit::test_support::FakeServiceControlManager>();
-  std::wstring registry_path_;
+  const kit::test_support::ScopedTestRegistryKey test_key_{L"ServiceItem"};
+  const std::wstring registry_path_ = test_key_.path();
   GUID clsid_;
   GUID iid_;
 };

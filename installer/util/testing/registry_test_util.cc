@@ -1,7 +1,5 @@
 #include "installer/util/testing/registry_test_util.h"
 
-#include <gtest/gtest.h>
-
 #include <set>
 #include <vector>
 
@@ -44,13 +42,6 @@ std::string DumpRegistryTree(HKEY root, std::wstring_view path,
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
   return text;
-}
-
-std::wstring TestKeyPath(std::wstring_view area) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return L"Software\\" + std::wstring(area) + L"\\" +
-         kit::ASCIIToWide(info->test_suite_name()) + L"." +
-         kit::ASCIIToWide(info->name());
 }
 
 }  // namespace installer::test_support

@@ -1,8 +1,8 @@
 #ifndef INSTALLER_UTIL_TESTING_REGISTRY_TEST_UTIL_H_
 #define INSTALLER_UTIL_TESTING_REGISTRY_TEST_UTIL_H_
 
-// Registry helpers for tests: a key path of the test's own and a text dump of
-// a key tree for comparing registry states.
+// Registry helper for tests: a text dump of a key tree for comparing registry
+// states.
 
 #include <windows.h>
 
@@ -16,9 +16,6 @@ namespace installer::test_support {
 // tests; "(missing)" when the key does not exist.
 std::string DumpRegistryTree(HKEY root, std::wstring_view path,
                              REGSAM wow64_access);
-
-// A key path unique to the running test, below "Software\<area>" .
-std::wstring TestKeyPath(std::wstring_view area);
 
 }  // namespace installer::test_support
 

@@ -12,18 +12,6 @@
 
 namespace installer::test_support {
 
-ScratchDir::ScratchDir() {
-  wchar_t temp[MAX_PATH + 1];
-  const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
-  EXPECT_GT(length, 0u);
-  EXPECT_TRUE(kit::CreateTemporaryDirInDir(
-      kit::PathName(std::wstring(temp, length)), L"file_items_", &path_));
-}
-
-ScratchDir::~ScratchDir() {
-  if (!path_.empty()) kit::RemoveTree(path_);
-}
-
 void WriteTestFile(const kit::PathName& path, std::string_view contents) {
   HANDLE file = ::CreateFileW(path.value().c_str(), GENERIC_WRITE, 0, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -1,8 +1,8 @@
 #ifndef INSTALLER_UTIL_TESTING_TEST_FILE_TREE_H_
 #define INSTALLER_UTIL_TESTING_TEST_FILE_TREE_H_
 
-// File helpers for tests: a scratch directory, small reads and writes, and a
-// snapshot of a tree for comparing it before and after.
+// File helpers for tests: small reads and writes, and a snapshot of a tree for
+// comparing it before and after.
 
 #include <map>
 #include <string>
@@ -11,24 +11,6 @@
 #include "kit/path_name.h"
 
 namespace installer::test_support {
-
-// A scratch directory for one test, deleted with everything in it when the test
-// ends.
-class ScratchDir {
- public:
-  ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  ~ScratchDir();
-
-  const kit::PathName& path() const { return path_; }
-  kit::PathName Append(std::wstring_view relative) const {
-    return path_.Append(relative);
-  }
-
- private:
-  kit::PathName path_;
-};
 
 // Writes `contents` to a new or existing file.
 void WriteTestFile(const kit::PathName& path, std::string_view contents);

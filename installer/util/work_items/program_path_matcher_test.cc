@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "installer/util/testing/test_file_tree.h"
 #include "kit/string_conversions.h"
-#include "kit/win/file_util.h"
+#include "kit/testing/scratch_dir.h"
 #include "kit/win/opened_file.h"
 
 namespace installer {
@@ -12,19 +13,11 @@ namespace {
 
 class ProgramPathMatcherTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(kit::CreateTemporaryDirInDir(
-        kit::PathName(kit::UTF8ToWide(::testing::TempDir())), L"matcher",
-        &dir_));
-    program_ = dir_.Append(L"Program.exe");
-    kit::OpenedFile file(
-        program_, kit::OpenedFile::FLAG_CREATE | kit::OpenedFile::FLAG_WRITE);
-    ASSERT_TRUE(file.IsValid());
-  }
-  void TearDown() override { kit::RemoveTree(dir_); }
+  void SetUp() override { test_support::WriteTestFile(program_, ""); }
 
-  kit::PathName dir_;
-  kit::PathName program_;
+  kit::test_support::ScratchDir scratch_;
+  const kit::PathName dir_ = scratch_.path();
+  const kit::PathName program_ = dir_.Append(L"Program.exe");
 };
 
 TEST_F(ProgramPathMatcherTest, MatchesTheSameFileByTextCaseOrIdentity) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "installer/util/testing/registry_test_util.h"
-#include "installer/util/work_items/registry_util.h"
+#include "kit/testing/scoped_test_registry_key_win.h"
 #include "kit/win/registry_key.h"
 
 namespace installer {
@@ -11,13 +11,8 @@ namespace {
 
 class RegistryKeyBackupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    base_ = test_support::TestKeyPath(L"KestravBackupTest");
-    DeleteRegistryKey(HKEY_LOCAL_MACHINE, base_, KEY_WOW64_32KEY);
-    DeleteRegistryKey(HKEY_LOCAL_MACHINE, base_, KEY_WOW64_64KEY);
-  }
-  void TearDown() override { SetUp(); }
-  std::wstring base_;
+  const kit::test_support::ScopedTestRegistryKey test_key_{L"KeyBackup"};
+  const std::wstring base_ = test_key_.path();
 };
 
 TEST_F(RegistryKeyBackupTest, MissingKeyGivesAnEmptyBackupThatWritesNothing) {

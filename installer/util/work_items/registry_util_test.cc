@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "installer/util/testing/registry_test_util.h"
 #include "kit/logging.h"
+#include "kit/testing/scoped_log_capture.h"
+#include "kit/testing/scoped_test_registry_key_win.h"
 #include "kit/win/registry_key.h"
 
 namespace installer {
@@ -18,28 +19,17 @@ using ::testing::HasSubstr;
 class RegistryUtilTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base_ = test_support::TestKeyPath(L"KestravRegistryUtilTest");
-    DeleteRegistryKey(HKEY_CURRENT_USER, base_, 0);
     ASSERT_EQ(key_.Create(HKEY_CURRENT_USER, base_, KEY_ALL_ACCESS),
               ERROR_SUCCESS);
-    kit::SetLogMessageHandler(
-        [this](kit::LogSeverity severity, std::string_view line) {
-          if (severity >= kit::LOG_WARNING) errors_.emplace_back(line);
-          return true;
-        });
-  }
-  void TearDown() override {
-    kit::SetLogMessageHandler(nullptr);
-    key_.Close();
-    DeleteRegistryKey(HKEY_CURRENT_USER, base_, 0);
   }
   bool Exists(const std::wstring& path) {
     return kit::RegistryKey(HKEY_CURRENT_USER, path, KEY_READ).Valid();
   }
 
-  std::wstring base_;
+  const kit::test_support::ScopedTestRegistryKey test_key_{L"RegistryUtil"};
+  const std::wstring base_ = test_key_.path();
   kit::RegistryKey key_;
-  std::vector<std::string> errors_;
+  kit::test_support::ScopedLogCapture errors_{kit::LOG_WARNING};
 };
 
 TEST_F(RegistryUtilTest, DeleteKeyRemovesTheTreeAndAcceptsAMissingKey) {
@@ -51,15 +41,16 @@ TEST_F(RegistryUtilTest, DeleteKeyRemovesTheTreeAndAcceptsAMissingKey) {
   EXPECT_TRUE(DeleteRegistryKey(HKEY_CURRENT_USER, base_ + L"\\Tree", 0));
   EXPECT_FALSE(Exists(base_ + L"\\Tree"));
   EXPECT_TRUE(DeleteRegistryKey(HKEY_CURRENT_USER, base_ + L"\\Tree", 0));
-  EXPECT_TRUE(errors_.empty());
+  EXPECT_TRUE(errors_.lines().empty());
 }
 
 TEST_F(RegistryUtilTest, DeleteKeyRefusesToNameTheRoot) {
   for (const wchar_t* path : {L"", L"\\", L"\\\\"}) {
-    errors_.clear();
+    errors_.Clear();
     EXPECT_FALSE(DeleteRegistryKey(HKEY_CURRENT_USER, path, 0));
-    ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_THAT(errors_[0], HasSubstr("Refusing to delete a registry root"));
+    ASSERT_EQ(errors_.lines().size(), 1u);
+    EXPECT_THAT(errors_.last_line(),
+                HasSubstr("Refusing to delete a registry root"));
     EXPECT_EQ(DeleteRegistryKeyIf(HKEY_CURRENT_USER, path, base_, 0, L"v",
                                   ValueEqualsMatcher(L"")),
               NOT_FOUND);
@@ -79,7 +70,7 @@ TEST_F(RegistryUtilTest, DeleteValueAcceptsMissingKeysAndValues) {
   EXPECT_TRUE(DeleteRegistryValue(HKEY_CURRENT_USER, base_, 0, L"v"));
   EXPECT_TRUE(
       DeleteRegistryValue(HKEY_CURRENT_USER, base_ + L"\\Missing", 0, L"v"));
-  EXPECT_TRUE(errors_.empty());
+  EXPECT_TRUE(errors_.lines().empty());
 }
 
 TEST_F(RegistryUtilTest, ConditionalKeyDeleteTestsAnotherKeysValue) {

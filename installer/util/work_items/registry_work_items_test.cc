@@ -18,6 +18,7 @@
 #include "installer/util/work_items/work_item_list.h"
 #include "kit/testing/fake_registry_api.h"
 #include "kit/win/registry_api.h"
+#include "kit/testing/scoped_test_registry_key_win.h"
 #include "kit/win/registry_key.h"
 
 namespace installer {
@@ -31,16 +32,6 @@ constexpr REGSAM kViews[] = {KEY_WOW64_32KEY, KEY_WOW64_64KEY};
 
 class RegistryWorkItemsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    base_ = test_support::TestKeyPath(L"KestravRegistryItemsTest");
-    Clean();
-  }
-  void TearDown() override { Clean(); }
-  void Clean() {
-    for (REGSAM view : kViews) {
-      DeleteRegistryKey(HKEY_LOCAL_MACHINE, base_, view);
-    }
-  }
   kit::RegistryKey CreateKey(const std::wstring& relative,
                              REGSAM view = KEY_WOW64_64KEY) {
     kit::RegistryKey key;
@@ -65,7 +56,8 @@ class RegistryWorkItemsTest : public ::testing::Test {
     return text;
   }
 
-  std::wstring base_;
+  const kit::test_support::ScopedTestRegistryKey test_key_{L"RegistryItems"};
+  const std::wstring base_ = test_key_.path();
 };
 
 TEST_F(RegistryWorkItemsTest, CreateKeyMakesMissingAncestorsAndRollsThemBack) {

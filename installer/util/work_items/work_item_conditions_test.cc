@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "kit/string_conversions.h"
-#include "kit/win/file_util.h"
-#include "kit/win/opened_file.h"
+#include "installer/util/testing/test_file_tree.h"
+#include "kit/testing/scratch_dir.h"
 #include "kit/win/owned_handle.h"
 
 namespace installer {
@@ -13,19 +12,11 @@ namespace {
 
 class WorkItemConditionsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(kit::CreateTemporaryDirInDir(
-        kit::PathName(kit::UTF8ToWide(::testing::TempDir())), L"conditions",
-        &dir_));
-    file_ = dir_.Append(L"file.txt");
-    kit::OpenedFile file(
-        file_, kit::OpenedFile::FLAG_CREATE | kit::OpenedFile::FLAG_WRITE);
-    ASSERT_TRUE(file.IsValid());
-  }
-  void TearDown() override { kit::RemoveTree(dir_); }
+  void SetUp() override { test_support::WriteTestFile(file_, ""); }
 
-  kit::PathName dir_;
-  kit::PathName file_;
+  kit::test_support::ScratchDir scratch_;
+  const kit::PathName dir_ = scratch_.path();
+  const kit::PathName file_ = dir_.Append(L"file.txt");
 };
 
 TEST_F(WorkItemConditionsTest, FileExistsForFilesAndDirectories) {

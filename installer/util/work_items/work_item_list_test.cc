@@ -11,24 +11,16 @@
 #include "installer/util/work_items/callback_work_item.h"
 #include "installer/util/work_items/conditional_work_item.h"
 #include "kit/logging.h"
+#include "kit/testing/scoped_log_capture.h"
 
 namespace installer {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 class WorkItemListTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    kit::SetLogMessageHandler([this](kit::LogSeverity, std::string_view line) {
-      log_.emplace_back(line);
-      return true;
-    });
-  }
-  void TearDown() override { kit::SetLogMessageHandler(nullptr); }
-
   test_support::RecordingWorkItem* Add(WorkItemList* list,
                                        const std::string& name, bool succeeds) {
     auto item =
@@ -39,7 +31,7 @@ class WorkItemListTest : public ::testing::Test {
   }
 
   std::vector<std::string> journal_;
-  std::vector<std::string> log_;
+  kit::test_support::ScopedLogCapture log_{kit::LOG_INFO};
 };
 
 TEST_F(WorkItemListTest, StopsAtTheFirstFailureAndRollsBackTheFailedItemToo) {
@@ -52,11 +44,10 @@ TEST_F(WorkItemListTest, StopsAtTheFirstFailureAndRollsBackTheFailedItemToo) {
   EXPECT_THAT(journal_, ElementsAre("a.do", "b.do"));
   EXPECT_EQ(b->state(), WorkItem::AFTER_DO);
   EXPECT_EQ(c->state(), WorkItem::BEFORE_DO);
-  ASSERT_EQ(log_.size(), 2u);
-  EXPECT_THAT(log_[0], HasSubstr(":ERROR:"));
-  EXPECT_THAT(log_[0], HasSubstr("] item execution failed b\n"));
-  EXPECT_THAT(log_[1],
-              HasSubstr("] Failed execution of work item list install\n"));
+  EXPECT_THAT(log_.lines(),
+              ElementsAre("item execution failed b",
+                          "Failed execution of work item list install"));
+  EXPECT_THAT(log_.severities(), ElementsAre(kit::LOG_ERROR, ::testing::_));
 
   journal_.clear();
   list->Rollback();

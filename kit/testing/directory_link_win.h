@@ -1,10 +1,9 @@
-#ifndef KIT_WIN_FILES_FOR_TESTING_H_
-#define KIT_WIN_FILES_FOR_TESTING_H_
+#ifndef KIT_TESTING_DIRECTORY_LINK_WIN_H_
+#define KIT_TESTING_DIRECTORY_LINK_WIN_H_
 
-// Test support for file code: the test temporary directory and planting
-// directory links.
+// Test support for file code: planting a directory link, which Wine cannot
+// make through the Windows call.
 
-#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
@@ -12,19 +11,13 @@
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
 
-namespace kit {
-
-// GoogleTest's temporary directory as a path.
-inline PathName TempDirForTesting() {
-  return PathName(UTF8ToWide(::testing::TempDir()));
-}
+namespace kit::test_support {
 
 // Makes `link` a link to the directory `target`. Windows makes it itself
 // (developer mode or the privilege needed); Wine reports success without making
 // anything, so there the host's own `ln -s` is started (Wine runs host
 // programs) on the host names of both paths.
-inline bool PlantDirectoryLinkForTesting(const PathName& link,
-                                         const PathName& target) {
+inline bool PlantDirectoryLink(const PathName& link, const PathName& target) {
   auto is_link = [&link] {
     const DWORD attributes = ::GetFileAttributesW(link.value().c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&
@@ -66,6 +59,6 @@ inline bool PlantDirectoryLinkForTesting(const PathName& link,
   return is_link();
 }
 
-}  // namespace kit
+}  // namespace kit::test_support
 
-#endif  // KIT_WIN_FILES_FOR_TESTING_H_
+#endif  // KIT_TESTING_DIRECTORY_LINK_WIN_H_
