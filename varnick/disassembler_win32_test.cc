@@ -409,7 +409,7 @@ TEST(DisassemblerWin32RulesTest, AddressesAreSortedBeforeOverlapsAreDropped) {
   Put16(image, 0x414, 0x30FE);
   PeX86Disassembler disassembler;
   ASSERT_TRUE(disassembler.ParseImage(image));
-  test_support::LogCapture warnings(kit::LOG_WARNING);
+  kit::test_support::ScopedLogCapture warnings(kit::LOG_WARNING);
   EXPECT_EQ(ScanKind(disassembler, 1),
             (std::vector<Reference>{{0x2FE, 0x220}}));
   EXPECT_EQ(warnings.lines(),
@@ -476,10 +476,10 @@ TEST(DisassemblerWin32RulesTest, AnOldImageWithBytesPastItsSectionsIsRefused) {
   Bytes old_image = new_image;
   old_image.resize(old_image.size() + 512);
   Bytes output = new_image;
-  test_support::LogCapture log;
+  kit::test_support::ScopedLogCapture log;
   EXPECT_FALSE(ApplyReferenceCorrection(ExecutableType::kPeX86, old_image,
                                         PatchElement(), output));
-  EXPECT_EQ(log.last_error(), "Disassembler and element size mismatch");
+  EXPECT_EQ(log.last_line(), "Disassembler and element size mismatch");
   EXPECT_EQ(output, new_image);
 }
 

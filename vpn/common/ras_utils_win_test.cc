@@ -15,8 +15,9 @@
 #include "kit/path_lookup.h"
 #include "kit/string_conversions.h"
 #include "kit/system_error.h"
+#include "kit/testing/scoped_log_capture.h"
+#include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
-#include "kit/win/files_for_testing.h"
 #include "kit/win/opened_file.h"
 #include "kit/win/windows_paths.h"
 #include "vpn/common/ras_api.h"
@@ -72,14 +73,7 @@ kit::PathName PhonebookIn(const kit::PathName& folder) {
 // folders, RAS is the fake, and every line the RAS code logs is kept.
 class RasUtilsTest : public ::testing::Test {
  protected:
-  struct Line {
-    kit::LogSeverity severity;
-    std::string text;
-  };
-
   void SetUp() override {
-    ASSERT_TRUE(kit::CreateTemporaryDirInDir(kit::TempDirForTesting(), L"ras",
-                                             &scratch_));
     roaming_ = scratch_.Append(L"roaming");
     common_ = scratch_.Append(L"common");
     ASSERT_TRUE(kit::CreateDirectoryAndGetError(roaming_, nullptr));
@@ -95,22 +89,12 @@ class RasUtilsTest : public ::testing::Test {
     ras_.SetErrorText(691, kText691);
     ras_.SetErrorText(756, kText756);
     kit::SetVlogModuleLevel("ras_utils_win", 2);
-    kit::SetLogMessageHandler(
-        [this](kit::LogSeverity severity, std::string_view line) {
-          const size_t start = line.find("] ");
-          line.remove_prefix(start == std::string_view::npos ? 0 : start + 2);
-          if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-          lines_.push_back({severity, std::string(line)});
-          return true;
-        });
   }
 
   void TearDown() override {
-    kit::SetLogMessageHandler(nullptr);
     kit::ClearVlogModuleLevels();
     common_override_.reset();
     roaming_override_.reset();
-    kit::RemoveTree(scratch_);
   }
 
   static kit::PathName MakePhonebook(const kit::PathName& folder) {
@@ -128,9 +112,11 @@ class RasUtilsTest : public ::testing::Test {
   }
 
   bool Logged(kit::LogSeverity severity, std::string_view text) const {
-    for (const Line& line : lines_) {
-      if (line.severity == severity &&
-          line.text.find(text) != std::string::npos) {
+    const std::vector<std::string> lines = log_.lines();
+    const std::vector<kit::LogSeverity> severities = log_.severities();
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (severities[i] == severity &&
+          lines[i].find(text) != std::string::npos) {
         return true;
       }
     }
@@ -139,18 +125,21 @@ class RasUtilsTest : public ::testing::Test {
 
   int ErrorLines() const {
     int count = 0;
-    for (const Line& line : lines_) count += line.severity >= kit::LOG_ERROR;
+    for (kit::LogSeverity severity : log_.severities()) {
+      count += severity >= kit::LOG_ERROR;
+    }
     return count;
   }
 
   FakeRasApi ras_;
   ScopedRasApiOverride ras_override_{&ras_};
-  kit::PathName scratch_;
+  kit::test_support::ScratchDir scratch_;
   kit::PathName roaming_;
   kit::PathName common_;
   std::optional<kit::ScopedPathOverride> roaming_override_;
   std::optional<kit::ScopedPathOverride> common_override_;
-  std::vector<Line> lines_;
+  // Every line down to the RAS code's verbose level 2 (severity -2).
+  kit::test_support::ScopedLogCapture log_{-2};
 };
 
 // ---- CheckConnection ----
@@ -490,8 +479,8 @@ TEST_P(ConnectEntryTest, DialsOnlyWhenNeededAndDescribesEachFailure) {
     EXPECT_EQ(ras_.dials()[0].phonebook, expected_phonebook.value());
   }
   EXPECT_EQ(ras_.hang_ups(), Handles(c.hang_ups));
-  for (const Line& line : lines_) {
-    EXPECT_THAT(line.text, ::testing::Not(HasSubstr(Utf8(kPassword))));
+  for (const std::string& line : log_.lines()) {
+    EXPECT_THAT(line, ::testing::Not(HasSubstr(Utf8(kPassword))));
   }
 }
 

@@ -154,7 +154,7 @@ TEST_F(FileConductorTest, DestructionDeletesChildrenBeforeTheirParents) {
   EXPECT_THAT(PathsOf(Op::kRemoveTree),
               testing::ElementsAreArray(queued.rbegin(), queued.rend()));
   EXPECT_THAT(test_support::SnapshotTree(backups_), IsEmpty());
-  EXPECT_THAT(log_, testing::Not(HasSubstr("on cleanup.")));
+  EXPECT_THAT(log_.text(), testing::Not(HasSubstr("on cleanup.")));
 }
 
 // Each attempt of a call that changes the disk counts; only the re-creation of
@@ -194,7 +194,7 @@ TEST_F(FileConductorTest, ARemovedDirectoryIsMadeAgainWithOneAttempt) {
   fs_.AddFault({.op = Op::kMakeDirectory, .path = from});
   conductor.Undo();
   EXPECT_THAT(PathsOf(Op::kMakeDirectory), ElementsAre(from.value()));
-  EXPECT_THAT(log_,
+  EXPECT_THAT(log_.text(),
               HasSubstr("CreateDirectory failed while reversing removal of "));
   // The rest of the journal is still undone.
   EXPECT_FALSE(test_support::IsDirectoryOnDisk(scratch_.Append(L"empty")));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/logging.h"
+#include "kit/testing/scoped_log_capture.h"
 
 namespace installer {
 namespace {
@@ -240,25 +241,13 @@ const Case kCases[] = {
 
 class InitialPreferencesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    kit::SetMinLogLevel(kit::LOG_VERBOSE);
-    kit::SetLogMessageHandler([this](kit::LogSeverity, std::string_view line) {
-      lines_ += line;
-      return true;
-    });
-  }
-  void TearDown() override {
-    kit::SetLogMessageHandler(nullptr);
-    kit::SetMinLogLevel(kit::LOG_INFO);
-  }
-
-  std::string lines_;
+  kit::test_support::ScopedLogCapture log_{kit::LOG_VERBOSE};
 };
 
 TEST_F(InitialPreferencesTest, SourcesApplyInOrderWithTheirEdgeCases) {
   for (const Case& entry : kCases) {
     SCOPED_TRACE(entry.name);
-    lines_.clear();
+    log_.Clear();
     std::vector<std::wstring> argv = {L"setup.exe"};
     if (entry.file != File::kNone)
       argv.push_back(L"--installerdata=C:\\prefs.json");
@@ -299,9 +288,10 @@ TEST_F(InitialPreferencesTest, SourcesApplyInOrderWithTheirEdgeCases) {
     EXPECT_EQ(preferences.read_from_file(), entry.read_from_file);
     EXPECT_TRUE(preferences.root().is_dict());
     if (entry.log_line) {
-      EXPECT_NE(lines_.find(entry.log_line), std::string::npos) << lines_;
+      EXPECT_NE(log_.text().find(entry.log_line), std::string::npos)
+          << log_.text();
     } else {
-      EXPECT_EQ(lines_, "");
+      EXPECT_EQ(log_.text(), "");
     }
   }
 }
@@ -341,7 +331,7 @@ TEST_F(InitialPreferencesTest, EmptyPreferencesAnswerNothing) {
   EXPECT_FALSE(preferences.GetString("log_file", &text));
   EXPECT_FALSE(preferences.Parse(""));
   EXPECT_FALSE(preferences.read_from_file());
-  EXPECT_EQ(lines_, "");
+  EXPECT_EQ(log_.text(), "");
 }
 
 }  // namespace

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "installer/util/testing/test_file_tree.h"
+#include "kit/testing/scratch_dir.h"
 
 namespace installer {
 namespace {
 
-using test_support::ScratchDir;
+using kit::test_support::ScratchDir;
 using test_support::WriteTestFile;
 
 TEST(InitialPreferencesPathTest, TheOlderNameServesWhenTheNewOneIsUnreadable) {

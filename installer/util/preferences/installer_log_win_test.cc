@@ -16,6 +16,7 @@
 #include "kit/string_conversions.h"
 #include "kit/testing/fake_event_trace.h"
 #include "kit/testing/fake_user_rights.h"
+#include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
 #include "kit/win/opened_file.h"
 #include "kit/win/windows_paths.h"
@@ -23,9 +24,9 @@
 namespace installer {
 namespace {
 
+using kit::test_support::ScratchDir;
 using test_support::FaultInjectingFileSystem;
 using test_support::ReadTestFile;
-using test_support::ScratchDir;
 using test_support::WriteTestFile;
 
 // Wine 8 forgets a delete-on-close mark when the file is renamed, so the

@@ -17,8 +17,8 @@
 #include "installer/util/work_items/set_reg_value_work_item.h"
 #include "installer/util/work_items/work_item_list.h"
 #include "kit/testing/fake_registry_api.h"
-#include "kit/win/registry_api.h"
 #include "kit/testing/scoped_test_registry_key_win.h"
+#include "kit/win/registry_api.h"
 #include "kit/win/registry_key.h"
 
 namespace installer {

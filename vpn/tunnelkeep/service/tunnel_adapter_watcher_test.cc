@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kit/logging.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "vpn/common/testing/fake_ip_helper.h"
 
 namespace vpn {
@@ -59,16 +60,10 @@ TEST_F(TunnelAdapterWatcherTest, RunsOnceWhenTheAdapterAppearsAndNeverAgain) {
 }
 
 TEST_F(TunnelAdapterWatcherTest, ARefusedNotificationGivesNoWatcher) {
-  std::vector<std::string> lines;
-  kit::SetMinLogLevel(-1);
-  kit::SetLogMessageHandler([&lines](kit::LogSeverity, std::string_view line) {
-    lines.emplace_back(line);
-    return true;
-  });
+  kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
   ip_helper_.FailNextNotification(ERROR_NOT_ENOUGH_MEMORY);
   EXPECT_EQ(Watch(L"1234.orvane"), nullptr);
-  kit::SetLogMessageHandler(nullptr);
-  kit::SetMinLogLevel(kit::LOG_INFO);
+  const std::vector<std::string> lines = log.lines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("NotifyIpInterfaceChange failed, error: 0x8"),
             std::string::npos)

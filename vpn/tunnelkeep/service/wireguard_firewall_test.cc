@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "install_modes/testing/install_details_for_test.h"
 #include "kit/logging.h"
 #include "kit/path_lookup.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "kit/win/windows_paths.h"
 #include "vpn/common/testing/fake_filtering_platform.h"
 #include "vpn/common/testing/fake_ip_helper.h"
@@ -148,8 +150,6 @@ class WireguardFirewallTest : public ::testing::Test {
   }
   ~WireguardFirewallTest() override {
     install_modes::SetInstallDetails(nullptr);
-    kit::SetLogMessageHandler(nullptr);
-    kit::SetMinLogLevel(kit::LOG_INFO);
   }
 
   // IPv4 and IPv6 prefixes, default-route prefixes, a loopback and a tunnel
@@ -174,18 +174,9 @@ class WireguardFirewallTest : public ::testing::Test {
                            {{"10.20.0.0", 16}, {"fd12:3456::", 48}}});
   }
 
-  void CaptureLog() {
-    kit::SetMinLogLevel(-1);
-    kit::SetLogMessageHandler([this](kit::LogSeverity, std::string_view line) {
-      log_.emplace_back(line);
-      return true;
-    });
-  }
+  void CaptureLog() { log_.emplace(kit::LOG_VERBOSE); }
   bool Logged(std::string_view text) const {
-    return std::any_of(log_.begin(), log_.end(),
-                       [text](const std::string& line) {
-                         return line.find(text) != std::string::npos;
-                       });
+    return log_->text().find(text) != std::string::npos;
   }
 
   static NET_LUID TunnelLuid() {
@@ -205,7 +196,7 @@ class WireguardFirewallTest : public ::testing::Test {
   kit::ScopedPathOverride own_program_;
   FakeFilteringPlatform platform_;
   FakeIpHelper ip_helper_;
-  Lines log_;
+  std::optional<kit::test_support::ScopedLogCapture> log_;
 };
 
 TEST_F(WireguardFirewallTest, InstallsTheStartSetInOrder) {
