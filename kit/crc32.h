@@ -9,8 +9,10 @@
 
 namespace kit {
 
-// CRC-32 of `bytes`; an empty range gives 0.
-uint32_t Crc32(std::span<const uint8_t> bytes);
+// CRC-32 of `bytes`; an empty range gives 0. With `previous`, the CRC-32 of
+// the bytes before them, it continues that one: a range checked piece by piece
+// gives the CRC-32 of the whole.
+uint32_t Crc32(std::span<const uint8_t> bytes, uint32_t previous = 0);
 
 }  // namespace kit
 

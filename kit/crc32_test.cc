@@ -40,5 +40,13 @@ TEST(Crc32Test, AgreesWithTheBitwiseDefinition) {
             BitwiseCrc32(std::span(bytes).subspan(3, 29)));
 }
 
+TEST(Crc32Test, PiecesContinueToTheWholeRangesValue) {
+  const std::span<const uint8_t> text = Ascii("123456789");
+  for (size_t cut : {size_t{0}, size_t{1}, size_t{4}, size_t{9}}) {
+    const uint32_t first = Crc32(text.first(cut));
+    EXPECT_EQ(Crc32(text.subspan(cut), first), 0xCBF43926u) << cut;
+  }
+}
+
 }  // namespace
 }  // namespace kit

@@ -65,14 +65,19 @@ else:
 PY
 }
 
-# Runs one command, appending "seconds peak-KiB" to FILE. Under Wine the program's process is
-# the one `wine` becomes, so its peak resident set is the program's. (GNU time, being small,
-# adds least to the peak a forked child starts with.)
+# Runs one command, appending "seconds peak-KiB" to FILE. A program that reports its own peak
+# ("peak working set: N KiB", as our Windows benchmarks do through GetProcessMemoryInfo) is
+# taken at its word; for the others GNU time's peak resident set of the process tree stands in.
 timed() {  # FILE COMMAND...
-  local file=$1; shift
+  local file=$1 own; shift
   /usr/bin/time -f '%e %M' -o "$WORK/time" "$@" </dev/null >"$WORK/run.log" 2>&1 \
     || { cat "$WORK/run.log" >&2; echo "command failed: $*" >&2; return 1; }
-  cat "$WORK/time" >> "$file"
+  own=$(sed -nE 's/^peak working set: ([0-9]+) KiB\r?$/\1/p' "$WORK/run.log" | tail -1)
+  if [ -n "$own" ]; then
+    echo "$(cut -d' ' -f1 "$WORK/time") $own" >> "$file"
+  else
+    cat "$WORK/time" >> "$file"
+  fi
 }
 
 FAILED=0
@@ -137,6 +142,25 @@ bsdiff_case() {  # MEGABYTES
 }
 bsdiff_same() { cmp "$BSDIFF_DIR/new" "$BSDIFF_DIR/out.mbdiff" && cmp "$BSDIFF_DIR/new" "$BSDIFF_DIR/out.bsdiff"; }
 
+# --- Varnick: an apply under Wine against copying the old file there with cmd's copy, which is
+# the least any apply must do (read the old file, write a new one of about its size).
+VARNICK_EXE=$WIN/varnick/varnick_apply_benchmark.exe
+winpath() { echo "Z:${1//\//\\}"; }
+varnick_case() {  # MEGABYTES EQUIVALENCES
+  local dir=$WORK/varnick
+  mkdir -p "$dir"
+  wine "$VARNICK_EXE" make "$(winpath "$dir")" "$1" "$2" </dev/null
+  VARNICK_DIR=$dir
+  compare "Varnick apply, $1 MB, $2 equivalences" "wine cmd /c copy" \
+    varnick_clear_ours "wine $VARNICK_EXE apply $(winpath "$dir/old") $(winpath "$dir/patch") $(winpath "$dir/out")" \
+    varnick_clear_copy "wine cmd /c copy /b /y $(winpath "$dir/old") $(winpath "$dir/copy")" \
+    varnick_same
+  rm -rf "$dir"
+}
+varnick_clear_ours() { rm -f "$VARNICK_DIR/out"; }
+varnick_clear_copy() { rm -f "$VARNICK_DIR/copy"; }
+varnick_same() { cmp "$VARNICK_DIR/new" "$VARNICK_DIR/out" && cmp "$VARNICK_DIR/old" "$VARNICK_DIR/copy"; }
+
 # --- CRX3: the whole check under Wine against a plain SHA-256 of the same file.
 CRX3_EXE=$WIN/installer/setup/crx3/installer_setup_crx3_benchmark.exe
 crx3_case() {  # MEGABYTES
@@ -166,7 +190,7 @@ goal() {  # NAME COMMAND...
   GOALS+=("  $name: $verdict" "$(sed 's/^/    /' "$WORK/goal.log")")
 }
 
-for exe in "$UNPACK_EXE" "$BSDIFF_EXE" "$CRX3_EXE" "$DISASSEMBLER_EXE" "$TASK_LOOP_EXE" \
+for exe in "$UNPACK_EXE" "$BSDIFF_EXE" "$VARNICK_EXE" "$CRX3_EXE" "$DISASSEMBLER_EXE" "$TASK_LOOP_EXE" \
            "$WRITE_RESOURCE_EXE"; do
   [ -f "$exe" ] || { echo "build first: $exe is missing" >&2; exit 1; }
 done
@@ -180,6 +204,7 @@ if [ $QUICK -eq 0 ]; then
   unpack_case "single-150MB-file" single 150
 fi
 bsdiff_case "$(size 50 1)"
+varnick_case "$(size 50 1)" "$(size 550 20)"
 crx3_case "$(size 200 2)"
 QUICK_FLAG=$([ $QUICK -eq 1 ] && echo --quick || true)
 goal "Varnick rel32 detectors, 64 MB of ELF code each" "$DISASSEMBLER_EXE" $QUICK_FLAG

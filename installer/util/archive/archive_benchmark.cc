@@ -1,17 +1,14 @@
 // Unpacks one archive with UnPackArchive and reports the time taken and the
-// process's peak memory. Run by archive_benchmark.sh next to 7zz; not a test.
+// process's peak memory. Run by tools/bench.sh next to 7zz; not a test.
 //   installer_util_archive_benchmark ARCHIVE DESTINATION
 
-// psapi.h needs the types of windows.h, so the sorter must keep this order.
-// clang-format off
 #include <windows.h>
-#include <psapi.h>
-// clang-format on
 
 #include <cstdio>
 
 #include "installer/util/archive/archive_unpack.h"
 #include "kit/path_name.h"
+#include "kit/testing/peak_memory_win.h"
 #include "kit/win/directory_walker.h"
 
 int wmain(int argc, wchar_t** argv) {
@@ -41,12 +38,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   const double seconds =
       static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart;
-  PROCESS_MEMORY_COUNTERS counters = {};
-  counters.cb = sizeof(counters);
-  ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters));
-  std::printf(
-      "unpacked %.1f MB in %.3f s (%.1f MB/s), peak working set %.1f MB\n",
-      bytes / 1e6, seconds, bytes / 1e6 / seconds,
-      counters.PeakWorkingSetSize / 1e6);
+  std::printf("unpacked %.1f MB in %.3f s (%.1f MB/s)\n", bytes / 1e6, seconds,
+              bytes / 1e6 / seconds);
+  kit::test_support::PrintPeakWorkingSet();
   return 0;
 }

@@ -64,14 +64,13 @@ bool ArchiveUnpackDelegate::CheckEntryPath(const std::wstring& path) {
   return false;
 }
 
-std::optional<std::span<uint8_t>> ArchiveUnpackDelegate::OnEntry(
-    const SevenZipEntry& entry) {
-  if (!CheckEntryPath(entry.path)) return std::nullopt;
+bool ArchiveUnpackDelegate::OnEntry(const SevenZipEntry& entry) {
+  if (!CheckEntryPath(entry.path)) return false;
   if (entry.size > static_cast<uint64_t>(INT64_MAX)) {
     LOG(ERROR) << "Entry " << entry.path << " claims an impossible size of "
                << entry.size;
     status_ = UnpackExtractFailed;
-    return std::nullopt;
+    return false;
   }
   const kit::PathName full_path = destination_.Append(entry.path);
   if (output_file_) *output_file_ = full_path;
@@ -85,11 +84,26 @@ std::optional<std::span<uint8_t>> ArchiveUnpackDelegate::OnEntry(
     ::SetLastError(*error);
     PLOG(ERROR) << "Invalid file";
     status_ = UnpackOutputFailed;
-    return std::nullopt;
+    return false;
   }
   writer_.emplace(std::move(std::get<UnbufferedFileWriter>(created)));
   ::SetLastError(0);
-  return writer_->FreeSpace().first(static_cast<size_t>(entry.size));
+  return true;
+}
+
+std::span<uint8_t> ArchiveUnpackDelegate::EntrySpace() {
+  return writer_->FreeSpace();
+}
+
+bool ArchiveUnpackDelegate::OnEntryBytes(size_t n) {
+  if (const DWORD error = writer_->Advance(n); error != 0) {
+    // The file is lost: as a failed commit would.
+    last_error_ = error;
+    status_ = UnpackExtractFailed;
+    writer_.reset();
+    return false;
+  }
+  return true;
 }
 
 bool ArchiveUnpackDelegate::OnDirectory(const std::wstring& path) {
@@ -115,7 +129,6 @@ bool ArchiveUnpackDelegate::OnEntryDone(SevenZipResult result,
       std::exchange(writer_, std::nullopt);
   if (result == SevenZipResult::kSuccess) {
     if (!writer) return true;
-    writer->Advance(static_cast<size_t>(entry.size));
     if (const DWORD error = writer->Commit(entry.last_modified); error != 0) {
       last_error_ = error;
       status_ = UnpackExtractFailed;

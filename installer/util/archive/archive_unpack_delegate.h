@@ -16,7 +16,8 @@
 namespace installer {
 
 // Writes the entries the 7z reader hands over below a destination directory:
-// every file through an UnbufferedFileWriter, every directory created once.
+// every file through an UnbufferedFileWriter, which the reader decodes into
+// buffer by buffer; every directory created once.
 // Keeps the UnPackStatus of the first failure and the Win32 error behind it.
 class ArchiveUnpackDelegate : public SevenZipDelegate {
  public:
@@ -27,8 +28,9 @@ class ArchiveUnpackDelegate : public SevenZipDelegate {
   ~ArchiveUnpackDelegate() override;
 
   void OnOpenError(SevenZipResult result) override;
-  std::optional<std::span<uint8_t>> OnEntry(
-      const SevenZipEntry& entry) override;
+  bool OnEntry(const SevenZipEntry& entry) override;
+  std::span<uint8_t> EntrySpace() override;
+  bool OnEntryBytes(size_t n) override;
   bool OnDirectory(const std::wstring& path) override;
   bool OnEntryDone(SevenZipResult result, const SevenZipEntry& entry) override;
 

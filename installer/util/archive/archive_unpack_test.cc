@@ -193,15 +193,18 @@ TEST_F(ArchiveUnpackTest, OccupiedOutputsFail) {
             UnpackOutputFailed);
 }
 
-// Fails every write with one Win32 error, as a full disk or a failing device
-// would.
+// Fails every write from the `first_failing`th on with one Win32 error, as a
+// full disk or a failing device would, and counts the writes.
 class FailingWrites : public UnbufferedFileSystem {
  public:
-  explicit FailingWrites(DWORD error) : error_(error) {}
+  explicit FailingWrites(DWORD error, int first_failing = 0)
+      : error_(error), first_failing_(first_failing) {}
   DriveSectorInfo QuerySectorInfo(const kit::PathName&) override {
     return {true, true, 512};
   }
-  int Write(kit::OpenedFile&, int64_t, const char*, int) override {
+  int Write(kit::OpenedFile& file, int64_t offset, const char* data,
+            int size) override {
+    if (writes_++ < first_failing_) return file.Write(offset, data, size);
     ::SetLastError(error_);
     return -1;
   }
@@ -209,9 +212,30 @@ class FailingWrites : public UnbufferedFileSystem {
     return file.DeleteOnClose(on);
   }
 
+  int writes() const { return writes_; }
+
  private:
   DWORD error_;
+  int first_failing_;
+  int writes_ = 0;  // The writer's calls come one at a time.
 };
+
+// The one file of large.7z: 8-byte records that each differ.
+std::string LargeFileContent() {
+  std::string content;
+  content.reserve(9'800'128);
+  for (uint32_t i = 0; content.size() < 9'800'123; ++i) {
+    const uint32_t fields[] = {i * 3, i % 97, i % 7};
+    for (int b = 0; b < 4; ++b)
+      content.push_back(static_cast<char>(fields[0] >> (8 * b)));
+    for (int f = 1; f < 3; ++f) {
+      content.push_back(static_cast<char>(fields[f]));
+      content.push_back(static_cast<char>(fields[f] >> 8));
+    }
+  }
+  content.resize(9'800'123);
+  return content;
+}
 
 TEST_F(ArchiveUnpackTest, WindowsErrorsMapToDiskFullAndDeviceError) {
   for (auto [error, status] :
@@ -229,13 +253,44 @@ TEST_F(ArchiveUnpackTest, WindowsErrorsMapToDiskFullAndDeviceError) {
   }
 }
 
+TEST_F(ArchiveUnpackTest, AFileLargerThanTheWriteBufferUnpacksByteIdentically) {
+  ASSERT_GT(uint64_t{9'800'123}, 2 * UnbufferedFileWriter::kBufferSize);
+  kit::PathName output_file;
+  EXPECT_EQ(UnPackArchive(kFixtures.Append(L"large.7z"), dest_, &output_file),
+            UnpackSucceeded);
+  EXPECT_EQ(output_file, dest_.Append(L"large.bin"));
+  EXPECT_TRUE(ReadFile(dest_.Append(L"large.bin")) == LargeFileContent());
+}
+
+TEST_F(ArchiveUnpackTest, AWriteFailingInTheMiddleOfAFileLeavesNoFile) {
+  // The file takes three writes: two full buffers behind the decoding and
+  // the rest at its commit. Failing any of them loses the file and stops.
+  for (int first_failing : {0, 1, 2}) {
+    for (auto [error, status] :
+         {std::pair{DWORD{ERROR_DISK_FULL}, UnpackDiskFull},
+          std::pair{DWORD{ERROR_ACCESS_DENIED}, UnpackExtractFailed}}) {
+      SCOPED_TRACE(::testing::Message()
+                   << "write " << first_failing << " fails with " << error);
+      FailingWrites failing(error, first_failing);
+      {
+        ScopedUnbufferedFileSystemOverride failing_writes(&failing);
+        EXPECT_EQ(UnPackArchive(kFixtures.Append(L"large.7z"), dest_, nullptr),
+                  status);
+      }
+      EXPECT_EQ(failing.writes(), first_failing + 1);
+      EXPECT_FALSE(kit::PathExists(dest_.Append(L"large.bin")));
+      ASSERT_TRUE(kit::RemoveTree(dest_));
+    }
+  }
+}
+
 TEST_F(ArchiveUnpackTest, DelegateRefusesUnsafeNamesAndImpossibleSizes) {
   for (const wchar_t* name :
        {L"..\\x", L"C:\\x", L"\\x", L"\\\\server\\share\\x", L"a:stream",
         L"CON", L"sub\\nul.txt", L"file.", L"dir.\\f", L"file "}) {
     ArchiveUnpackDelegate delegate(dest_, nullptr);
     SevenZipEntry entry{name, 4, std::nullopt, false};
-    EXPECT_FALSE(delegate.OnEntry(entry).has_value()) << kit::WideToUTF8(name);
+    EXPECT_FALSE(delegate.OnEntry(entry)) << kit::WideToUTF8(name);
     EXPECT_EQ(delegate.status(), UnpackOutputFailed);
     ArchiveUnpackDelegate directories(dest_, nullptr);
     EXPECT_FALSE(directories.OnDirectory(name));
@@ -243,7 +298,7 @@ TEST_F(ArchiveUnpackTest, DelegateRefusesUnsafeNamesAndImpossibleSizes) {
   }
   ArchiveUnpackDelegate delegate(dest_, nullptr);
   SevenZipEntry huge{L"huge.bin", uint64_t{1} << 63, std::nullopt, false};
-  EXPECT_FALSE(delegate.OnEntry(huge).has_value());
+  EXPECT_FALSE(delegate.OnEntry(huge));
   EXPECT_EQ(delegate.status(), UnpackExtractFailed);
   EXPECT_FALSE(kit::PathExists(dest_.Append(L"huge.bin")));
   // Nothing was created for any of them.

@@ -25,7 +25,7 @@ class SevenZipByteStream {
 // Decodes one folder (a solid block) of a 7z archive as a stream, front to
 // back. Memory stays bounded by the coders' own state (dictionaries and small
 // buffers), whatever the folder's size: the caller pulls each file's bytes
-// straight into that file's own buffer.
+// straight into the memory it writes the file from.
 //
 // Coders: copy, LZMA, LZMA2, PPMd; the branch filters (x86, ARM, ARMT, ARM64,
 // PPC, SPARC, IA64, RISC-V), Delta and BCJ2 over them.

@@ -1,5 +1,6 @@
 #include "installer/util/archive/seven_zip_reader.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -127,7 +128,9 @@ struct SevenZipReader::State {
     if (db_open) SzArEx_Free(&db, &alloc.vt);
   }
 
-  SevenZipResult DecodeEntry(uint32_t file_index, uint8_t* data, uint64_t size);
+  // Decodes the entry's `size` bytes into the delegate's space and checks
+  // them; nothing when the delegate stopped.
+  std::optional<SevenZipResult> DecodeEntry(uint32_t file_index, uint64_t size);
 };
 
 SevenZipReader::SevenZipReader(std::unique_ptr<State> state)
@@ -191,21 +194,18 @@ void SevenZipReader::Extract() {
           (uint64_t{db.MTime.Vals[i].High} << 32) | db.MTime.Vals[i].Low;
       entry.last_modified = static_cast<int64_t>(ticks / 10);
     }
-    std::optional<std::span<uint8_t>> region = delegate->OnEntry(entry);
-    if (!region) return;
-    const SevenZipResult result =
-        region->size() == entry.size
-            ? state_->DecodeEntry(i, region->data(), entry.size)
-            : SevenZipResult::kMalformed;
-    if (!delegate->OnEntryDone(result, entry) ||
-        result != SevenZipResult::kSuccess)
+    if (!delegate->OnEntry(entry)) return;
+    const std::optional<SevenZipResult> result =
+        state_->DecodeEntry(i, entry.size);
+    if (!result) return;
+    if (!delegate->OnEntryDone(*result, entry) ||
+        *result != SevenZipResult::kSuccess)
       return;
   }
 }
 
-SevenZipResult SevenZipReader::State::DecodeEntry(uint32_t file_index,
-                                                  uint8_t* data,
-                                                  uint64_t size) {
+std::optional<SevenZipResult> SevenZipReader::State::DecodeEntry(
+    uint32_t file_index, uint64_t size) {
   const uint32_t folder = db.FileToFolder[file_index];
   if (folder == kNoFolder) {
     return size == 0 ? SevenZipResult::kSuccess : SevenZipResult::kMalformed;
@@ -227,12 +227,22 @@ SevenZipResult SevenZipReader::State::DecodeEntry(uint32_t file_index,
   SRes result = offset < decoder->position()
                     ? SZ_ERROR_ARCHIVE
                     : decoder->Skip(offset - decoder->position());
-  if (result == SZ_OK) result = decoder->Read(data, static_cast<size_t>(size));
+  uint32_t crc = 0;
+  for (uint64_t left = size; result == SZ_OK && left > 0;) {
+    const std::span<uint8_t> space = delegate->EntrySpace();
+    if (space.empty()) return SevenZipResult::kMalformed;
+    const size_t piece =
+        static_cast<size_t>(std::min<uint64_t>(space.size(), left));
+    result = decoder->Read(space.data(), piece);
+    if (result != SZ_OK) break;
+    crc = kit::Crc32(space.first(piece), crc);
+    if (!delegate->OnEntryBytes(piece)) return std::nullopt;
+    left -= piece;
+  }
   if (result != SZ_OK) {
     decoder.reset();
     return ResultFromSdk(result);
   }
-  const uint32_t crc = kit::Crc32({data, static_cast<size_t>(size)});
   if (SzBitWithVals_Check(&db.CRCs, file_index)) {
     return crc == db.CRCs.Vals[file_index] ? SevenZipResult::kSuccess
                                            : SevenZipResult::kCrcMismatch;

@@ -57,10 +57,15 @@ class SevenZipDelegate {
   virtual ~SevenZipDelegate() = default;
   // The archive could not be opened.
   virtual void OnOpenError(SevenZipResult result) = 0;
-  // A file entry: returns the memory its `size` bytes are decoded into, or
-  // nothing to stop.
-  virtual std::optional<std::span<uint8_t>> OnEntry(
-      const SevenZipEntry& entry) = 0;
+  // A file entry: true to receive its bytes through EntrySpace and
+  // OnEntryBytes, false to stop.
+  virtual bool OnEntry(const SevenZipEntry& entry) = 0;
+  // The memory the entry's next bytes are decoded into; never empty while the
+  // entry has bytes to come.
+  virtual std::span<uint8_t> EntrySpace() = 0;
+  // `n` bytes were decoded into the start of the last EntrySpace: false stops
+  // at once, without OnEntryDone (the delegate knows why).
+  virtual bool OnEntryBytes(size_t n) = 0;
   // A directory entry: false stops the extraction.
   virtual bool OnDirectory(const std::wstring& path) = 0;
   // The end of a file entry (or an entry without a name, result kNoEntryName):
@@ -70,9 +75,10 @@ class SevenZipDelegate {
 };
 
 // Reads a 7z archive over the LZMA SDK's C interface and hands every entry to a
-// delegate. Each file is decoded straight into the memory its delegate gives
-// for it and checked against its CRC; a solid block is decoded as a stream, so
-// memory stays bounded by the coders' own needs.
+// delegate. Each file is decoded straight into the memory its delegate gives,
+// piece by piece as the delegate frees it, and checked against its CRC at the
+// end; a solid block is decoded as a stream, so memory stays bounded by the
+// coders' own needs and the delegate's.
 class SevenZipReader {
  public:
   // Opens the archive's headers. On failure calls delegate->OnOpenError and

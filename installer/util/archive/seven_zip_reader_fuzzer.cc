@@ -10,16 +10,18 @@ namespace {
 
 constexpr uint64_t kMaxEntrySize = 16 << 20;
 constexpr size_t kAllocationLimit = 256 << 20;
+constexpr size_t kPieceSize = 4093;
 
+// Decodes every entry piece by piece through one small buffer, as the
+// unpacker does through its writer's buffers.
 class FuzzDelegate : public installer::SevenZipDelegate {
  public:
   void OnOpenError(installer::SevenZipResult) override {}
-  std::optional<std::span<uint8_t>> OnEntry(
-      const installer::SevenZipEntry& entry) override {
-    if (entry.size > kMaxEntrySize) return std::nullopt;
-    buffer_.assign(entry.size, 0);
-    return std::span<uint8_t>(buffer_);
+  bool OnEntry(const installer::SevenZipEntry& entry) override {
+    return entry.size <= kMaxEntrySize;
   }
+  std::span<uint8_t> EntrySpace() override { return buffer_; }
+  bool OnEntryBytes(size_t n) override { return n <= buffer_.size(); }
   bool OnDirectory(const std::wstring&) override { return true; }
   bool OnEntryDone(installer::SevenZipResult result,
                    const installer::SevenZipEntry&) override {
@@ -27,7 +29,7 @@ class FuzzDelegate : public installer::SevenZipDelegate {
   }
 
  private:
-  std::vector<uint8_t> buffer_;
+  std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kPieceSize);
 };
 
 }  // namespace

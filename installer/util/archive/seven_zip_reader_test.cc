@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -22,15 +23,25 @@ std::vector<uint8_t> ReadHostFile(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// Keeps every entry in memory and records what the reader reported.
+// Keeps every entry in memory, handing it out `piece` bytes at a time, and
+// records what the reader reported.
 class RecordingDelegate : public SevenZipDelegate {
  public:
   void OnOpenError(SevenZipResult result) override { open_error = result; }
-  std::optional<std::span<uint8_t>> OnEntry(
-      const SevenZipEntry& entry) override {
-    std::vector<uint8_t>& data = files[kit::WideToUTF8(entry.path)];
-    data.assign(entry.size, 0xCD);
-    return std::span<uint8_t>(data);
+  bool OnEntry(const SevenZipEntry& entry) override {
+    current_ = &files[kit::WideToUTF8(entry.path)];
+    current_->assign(entry.size, 0xCD);
+    filled_ = 0;
+    return true;
+  }
+  std::span<uint8_t> EntrySpace() override {
+    std::span<uint8_t> rest = std::span<uint8_t>(*current_).subspan(filled_);
+    return rest.first(std::min(rest.size(), piece));
+  }
+  bool OnEntryBytes(size_t n) override {
+    EXPECT_LE(n, std::min(current_->size() - filled_, piece));
+    filled_ += n;
+    return true;
   }
   bool OnDirectory(const std::wstring& path) override {
     directories.push_back(kit::WideToUTF8(path));
@@ -48,17 +59,21 @@ class RecordingDelegate : public SevenZipDelegate {
   std::vector<std::string> directories;
   std::vector<SevenZipResult> results;
   std::string failed_entry;
+  size_t piece = SIZE_MAX;
+
+ private:
+  std::vector<uint8_t>* current_ = nullptr;
+  size_t filled_ = 0;
 };
 
-// Reads a fixture from memory; returns the delegate's record.
-RecordingDelegate Extract(const std::string& name,
-                          std::vector<uint8_t>* archive = nullptr) {
-  std::vector<uint8_t> local;
-  if (!archive) archive = &local;
-  *archive = ReadHostFile(kFixtures + name);
-  EXPECT_FALSE(archive->empty()) << name;
-  MemorySevenZipSource source(archive->data(), archive->size());
+// Reads a fixture from memory, handing each entry out `piece` bytes at a time;
+// returns the delegate's record.
+RecordingDelegate Extract(const std::string& name, size_t piece = SIZE_MAX) {
+  const std::vector<uint8_t> archive = ReadHostFile(kFixtures + name);
+  EXPECT_FALSE(archive.empty()) << name;
+  MemorySevenZipSource source(archive.data(), archive.size());
   RecordingDelegate delegate;
+  delegate.piece = piece;
   if (auto reader = SevenZipReader::Create(&source, &delegate))
     reader->Extract();
   return delegate;
@@ -94,6 +109,27 @@ TEST(SevenZipReaderTest, EveryMethodUnpacksByteIdentically) {
     EXPECT_EQ(directories, (std::vector<std::string>{
                                "bin", "emptydir", "nested", "nested/deeper"}));
   }
+}
+
+TEST(SevenZipReaderTest, EntriesDecodePieceByPieceIntoTheSameBytes) {
+  // Tiny pieces, pieces that end inside a coder's output blocks, and pieces
+  // larger than most files.
+  for (size_t piece : {size_t{61}, size_t{4093}, size_t{65536}}) {
+    for (const char* archive : {"lzma2.7z", "bcj2.7z", "ppmd.7z", "copy.7z"}) {
+      SCOPED_TRACE(std::string(archive) + " in pieces of " +
+                   std::to_string(piece));
+      RecordingDelegate delegate = Extract(archive, piece);
+      EXPECT_EQ(delegate.failed_entry, "");
+      for (auto& [path, data] : delegate.files) {
+        EXPECT_EQ(data, ReadHostFile(kFixtures + "content/" + Normalized(path)))
+            << path;
+      }
+    }
+  }
+  // The checksum covers every piece.
+  RecordingDelegate bad = Extract("bad_crc.7z", 4093);
+  ASSERT_FALSE(bad.results.empty());
+  EXPECT_EQ(bad.results.back(), SevenZipResult::kCrcMismatch);
 }
 
 TEST(SevenZipReaderTest, DamagedArchivesReportTheirResult) {
@@ -150,9 +186,9 @@ TEST(SevenZipReaderTest, AllocationLimitTurnsIntoOutOfMemory) {
 
 TEST(SevenZipReaderTest, AStopFromTheDelegateEndsTheWalk) {
   class StopAtFirstFile : public RecordingDelegate {
-    std::optional<std::span<uint8_t>> OnEntry(const SevenZipEntry&) override {
+    bool OnEntry(const SevenZipEntry&) override {
       ++entries;
-      return std::nullopt;
+      return false;
     }
 
    public:
@@ -163,6 +199,29 @@ TEST(SevenZipReaderTest, AStopFromTheDelegateEndsTheWalk) {
   SevenZipReader::Create(&source, &delegate)->Extract();
   EXPECT_EQ(delegate.entries, 1);
   EXPECT_TRUE(delegate.results.empty());
+}
+
+TEST(SevenZipReaderTest, AStopInsideAnEntryEndsTheWalkWithoutItsEnd) {
+  // As when the disk fails under a file: the first non-empty file's second
+  // piece is refused.
+  class StopInsideFirstFile : public RecordingDelegate {
+    bool OnEntryBytes(size_t n) override {
+      RecordingDelegate::OnEntryBytes(n);
+      return ++pieces < 2;
+    }
+
+   public:
+    int pieces = 0;
+  } delegate;
+  delegate.piece = 1;
+  std::vector<uint8_t> archive = ReadHostFile(kFixtures + "lzma2.7z");
+  MemorySevenZipSource source(archive.data(), archive.size());
+  SevenZipReader::Create(&source, &delegate)->Extract();
+  EXPECT_EQ(delegate.pieces, 2);
+  // At most the empty file before it ended; the stopped one did not.
+  EXPECT_LE(delegate.results.size(), 1u);
+  for (SevenZipResult result : delegate.results)
+    EXPECT_EQ(result, SevenZipResult::kSuccess);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "installer/util/archive/write_behind_thread.h"
 #include "kit/histograms.h"
 #include "kit/logging.h"
 
@@ -170,30 +171,66 @@ uint32_t DeterminePhysicalSectorSize(const kit::PathName& path) {
                                                        : kDefaultSectorSize;
 }
 
-// A block of `capacity` bytes aligned to `sector_size`, from the aligned heap
-// or, failing that, straight from VirtualAlloc (which is aligned to the
-// allocation granularity).
-uint8_t* AllocateSectorAlignedBuffer(uint64_t capacity, uint32_t sector_size,
-                                     bool* virtual_buffer) {
-  *virtual_buffer = false;
-  if (capacity > SIZE_MAX) {
-    ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
+// A block aligned to the sector size, from the aligned heap or, failing that,
+// straight from VirtualAlloc (which is aligned to the allocation granularity).
+class SectorAlignedBuffer {
+ public:
+  SectorAlignedBuffer() = default;
+  SectorAlignedBuffer(const SectorAlignedBuffer&) = delete;
+  SectorAlignedBuffer& operator=(const SectorAlignedBuffer&) = delete;
+  ~SectorAlignedBuffer() { Release(); }
+
+  // False, with the thread's last error set, when no memory could be had.
+  bool Allocate(uint64_t capacity, uint32_t sector_size) {
+    Release();
+    if (capacity > SIZE_MAX) {
+      ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return false;
+    }
+    data_ = static_cast<uint8_t*>(
+        _aligned_malloc(static_cast<size_t>(capacity), sector_size));
+    if (data_) return true;
+    static const DWORD granularity = [] {
+      SYSTEM_INFO system_info;
+      ::GetSystemInfo(&system_info);
+      return system_info.dwAllocationGranularity;
+    }();
+    CHECK(granularity % sector_size == 0);
+    data_ = static_cast<uint8_t*>(
+        ::VirtualAlloc(nullptr, static_cast<size_t>(capacity),
+                       MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    virtual_block_ = data_ != nullptr;
+    return data_ != nullptr;
   }
-  if (void* block =
-          _aligned_malloc(static_cast<size_t>(capacity), sector_size)) {
-    return static_cast<uint8_t*>(block);
+
+  void Release() {
+    if (!data_) return;
+    if (virtual_block_) {
+      CHECK(::VirtualFree(data_, 0, MEM_RELEASE));
+    } else {
+      _aligned_free(data_);
+    }
+    data_ = nullptr;
+    virtual_block_ = false;
   }
-  static const DWORD granularity = [] {
-    SYSTEM_INFO system_info;
-    ::GetSystemInfo(&system_info);
-    return system_info.dwAllocationGranularity;
-  }();
-  CHECK(granularity % sector_size == 0);
-  void* block = ::VirtualAlloc(nullptr, static_cast<size_t>(capacity),
-                               MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-  *virtual_buffer = block != nullptr;
-  return static_cast<uint8_t*>(block);
+
+  uint8_t* data() const { return data_; }
+
+ private:
+  uint8_t* data_ = nullptr;
+  bool virtual_block_ = false;  // From VirtualAlloc rather than the heap.
+};
+
+// Writes `size` bytes (whole sectors) at `offset`; returns 0 or the Win32
+// error. Runs on the write-behind thread or the caller's.
+DWORD WriteSectors(kit::OpenedFile& file, uint64_t offset, const uint8_t* data,
+                   uint64_t size) {
+  ::SetLastError(0);
+  const int piece = static_cast<int>(size);  // At most kBufferSize.
+  const int written = GetUnbufferedFileSystem().Write(
+      file, static_cast<int64_t>(offset), reinterpret_cast<const char*>(data),
+      piece);
+  return written == piece ? 0 : LastErrorOr(ERROR_WRITE_FAULT);
 }
 
 }  // namespace
@@ -212,6 +249,64 @@ ScopedUnbufferedFileSystemOverride::ScopedUnbufferedFileSystemOverride(
 ScopedUnbufferedFileSystemOverride::~ScopedUnbufferedFileSystemOverride() {
   g_override = previous_;
 }
+
+struct UnbufferedFileWriter::State {
+  State(kit::OpenedFile file, uint32_t sector_size, uint64_t size)
+      : file(std::move(file)), sector_size(sector_size), size(size) {}
+  ~State() {
+    // The write in flight reads a buffer and writes the file: both must
+    // outlive it.
+    write_thread.reset();
+  }
+
+  // Logs the failure of `step`, records its histogram and keeps `error` as
+  // the one that lost the file.
+  DWORD Fail(const char* step, const char* message, DWORD error) {
+    ::SetLastError(error);
+    PLOG(ERROR) << message;
+    RecordStepError(step, error);
+    failure = error;
+    return error;
+  }
+
+  // Waits for the write in flight; its error, when it failed.
+  DWORD FinishWrite() {
+    if (!write_thread) return 0;
+    const DWORD error = write_thread->Wait();
+    return error == 0 ? 0 : Fail("Write", "Write failed", error);
+  }
+
+  // Hands the full buffer to the write-behind thread and turns to the other.
+  DWORD WriteFullBuffer() {
+    if (const DWORD error = FinishWrite(); error != 0) return error;
+    SectorAlignedBuffer& next = buffers[1 - filling];
+    if (!next.data() && !next.Allocate(capacity, sector_size)) {
+      return Fail("Allocate", "Allocation failed",
+                  LastErrorOr(ERROR_NOT_ENOUGH_MEMORY));
+    }
+    if (!write_thread) write_thread = std::make_unique<WriteBehindThread>();
+    write_thread->Start([file = &file, offset = file_position,
+                         data = buffers[filling].data(), bytes = capacity] {
+      return WriteSectors(*file, offset, data, bytes);
+    });
+    file_position += capacity;
+    filling = 1 - filling;
+    data_end = 0;
+    return 0;
+  }
+
+  kit::OpenedFile file;
+  const uint32_t sector_size;
+  const uint64_t size;  // The file's length, as announced.
+  // The second buffer is allocated only for a file larger than one.
+  SectorAlignedBuffer buffers[2];
+  uint64_t capacity = 0;       // Of each buffer, a multiple of the sector size.
+  int filling = 0;             // The buffer the caller fills.
+  uint64_t data_end = 0;       // Bytes placed in it.
+  uint64_t file_position = 0;  // The file offset of its first byte.
+  DWORD failure = 0;           // The error that lost the file.
+  std::unique_ptr<WriteBehindThread> write_thread;  // Started when needed.
+};
 
 std::variant<UnbufferedFileWriter, DWORD> UnbufferedFileWriter::Create(
     const kit::PathName& path, int64_t size) {
@@ -240,123 +335,79 @@ std::variant<UnbufferedFileWriter, DWORD> UnbufferedFileWriter::Create(
     return error;
   }
   const uint32_t sector_size = DeterminePhysicalSectorSize(path);
-  const uint64_t capacity =
+  auto state = std::make_unique<State>(std::move(file), sector_size,
+                                       static_cast<uint64_t>(size));
+  state->capacity =
       size == 0 ? sector_size
-                : AlignUp(static_cast<uint64_t>(size), sector_size);
-  bool virtual_buffer = false;
-  uint8_t* buffer =
-      AllocateSectorAlignedBuffer(capacity, sector_size, &virtual_buffer);
-  if (!buffer) {
+                : std::min(AlignUp(static_cast<uint64_t>(size), sector_size),
+                           kBufferSize);
+  if (!state->buffers[0].Allocate(state->capacity, sector_size)) {
     const DWORD error = LastErrorOr(ERROR_NOT_ENOUGH_MEMORY);
     PLOG(ERROR) << "Allocation failed";
     RecordStepError("Allocate", error);
     return error;  // Closing the file deletes it.
   }
-  return UnbufferedFileWriter(std::move(file), sector_size, buffer,
-                              virtual_buffer, capacity);
+  return UnbufferedFileWriter(std::move(state));
 }
 
-UnbufferedFileWriter::UnbufferedFileWriter(kit::OpenedFile file,
-                                           uint32_t sector_size,
-                                           uint8_t* buffer, bool virtual_buffer,
-                                           uint64_t capacity)
-    : file_(std::move(file)),
-      sector_size_(sector_size),
-      buffer_(buffer),
-      virtual_buffer_(virtual_buffer),
-      capacity_(capacity) {}
+UnbufferedFileWriter::UnbufferedFileWriter(std::unique_ptr<State> state)
+    : state_(std::move(state)) {}
 
 UnbufferedFileWriter::UnbufferedFileWriter(
-    UnbufferedFileWriter&& other) noexcept
-    : file_(std::move(other.file_)),
-      sector_size_(other.sector_size_),
-      buffer_(std::exchange(other.buffer_, nullptr)),
-      virtual_buffer_(other.virtual_buffer_),
-      capacity_(std::exchange(other.capacity_, 0)),
-      data_end_(std::exchange(other.data_end_, 0)),
-      data_start_(std::exchange(other.data_start_, 0)),
-      file_position_(std::exchange(other.file_position_, 0)) {}
-
+    UnbufferedFileWriter&& other) noexcept = default;
 UnbufferedFileWriter& UnbufferedFileWriter::operator=(
-    UnbufferedFileWriter&& other) noexcept {
-  if (this != &other) {
-    ReleaseBuffer();
-    file_ = std::move(other.file_);
-    sector_size_ = other.sector_size_;
-    buffer_ = std::exchange(other.buffer_, nullptr);
-    virtual_buffer_ = other.virtual_buffer_;
-    capacity_ = std::exchange(other.capacity_, 0);
-    data_end_ = std::exchange(other.data_end_, 0);
-    data_start_ = std::exchange(other.data_start_, 0);
-    file_position_ = std::exchange(other.file_position_, 0);
-  }
-  return *this;
-}
+    UnbufferedFileWriter&& other) noexcept = default;
+UnbufferedFileWriter::~UnbufferedFileWriter() = default;
 
-UnbufferedFileWriter::~UnbufferedFileWriter() { ReleaseBuffer(); }
-
-void UnbufferedFileWriter::ReleaseBuffer() {
-  if (!buffer_) return;
-  if (virtual_buffer_) {
-    CHECK(::VirtualFree(buffer_, 0, MEM_RELEASE));
-  } else {
-    _aligned_free(buffer_);
-  }
-  buffer_ = nullptr;
+uint32_t UnbufferedFileWriter::sector_size() const {
+  return state_->sector_size;
 }
 
 std::span<uint8_t> UnbufferedFileWriter::FreeSpace() {
-  return std::span<uint8_t>(buffer_ + data_end_,
-                            static_cast<size_t>(capacity_ - data_end_));
+  State& s = *state_;
+  return std::span<uint8_t>(s.buffers[s.filling].data() + s.data_end,
+                            static_cast<size_t>(s.capacity - s.data_end));
 }
 
-void UnbufferedFileWriter::Advance(size_t n) {
-  CHECK(n <= capacity_ - data_end_);
-  data_end_ += n;
-}
-
-DWORD UnbufferedFileWriter::Flush() {
-  const uint64_t pending = data_end_ - data_start_;
-  const uint64_t padded = AlignUp(pending, sector_size_);
-  std::memset(buffer_ + data_start_ + pending, 0,
-              static_cast<size_t>(padded - pending));
-  const uint64_t max_piece =
-      (uint64_t{0x7FFFFFFF} / sector_size_) * sector_size_;
-  for (uint64_t done = 0; done < padded;) {
-    const int piece = static_cast<int>(std::min(max_piece, padded - done));
-    ::SetLastError(0);
-    const int written = GetUnbufferedFileSystem().Write(
-        file_, static_cast<int64_t>(file_position_),
-        reinterpret_cast<const char*>(buffer_ + data_start_), piece);
-    if (written != piece) {
-      const DWORD error = LastErrorOr(ERROR_WRITE_FAULT);
-      PLOG(ERROR) << "Write failed";
-      RecordStepError("Write", error);
-      return error;
-    }
-    done += static_cast<uint64_t>(piece);
-    data_start_ += static_cast<uint64_t>(piece);
-    file_position_ += static_cast<uint64_t>(piece);
+DWORD UnbufferedFileWriter::Advance(size_t n) {
+  State& s = *state_;
+  CHECK(n <= s.capacity - s.data_end);
+  s.data_end += n;
+  if (s.failure != 0) return s.failure;
+  if (s.data_end < s.capacity || s.file_position + s.data_end >= s.size) {
+    return 0;
   }
-  data_start_ = 0;
-  ReleaseBuffer();
-  capacity_ = 0;
-  data_end_ = 0;
-  file_position_ = file_position_ + pending - padded;
-  return 0;
+  return s.WriteFullBuffer();
 }
 
 DWORD UnbufferedFileWriter::Commit(std::optional<int64_t> last_modified) {
-  CHECK(file_.IsValid());
-  if (DWORD error = Flush(); error != 0) return error;
-  if (file_position_ % sector_size_ != 0 &&
-      !file_.SetLength(static_cast<int64_t>(file_position_))) {
+  State& s = *state_;
+  CHECK(s.file.IsValid());
+  if (s.failure != 0) return s.failure;
+  if (const DWORD error = s.FinishWrite(); error != 0) return error;
+  s.write_thread.reset();
+  const uint64_t pending = s.data_end;
+  const uint64_t padded = AlignUp(pending, s.sector_size);
+  uint8_t* const data = s.buffers[s.filling].data();
+  std::memset(data + pending, 0, static_cast<size_t>(padded - pending));
+  if (padded > 0) {
+    if (const DWORD error = WriteSectors(s.file, s.file_position, data, padded);
+        error != 0) {
+      return s.Fail("Write", "Write failed", error);
+    }
+  }
+  for (SectorAlignedBuffer& buffer : s.buffers) buffer.Release();
+  s.capacity = 0;
+  s.data_end = 0;
+  s.file_position += pending;  // The true length.
+  if (s.file_position % s.sector_size != 0 &&
+      !s.file.SetLength(static_cast<int64_t>(s.file_position))) {
     const DWORD error = LastErrorOr(ERROR_GEN_FAILURE);
     PLOG(ERROR) << "SetFileInformationByHandle failed";
     RecordStepError("SetInfo", error);
     return error;
   }
-  if (!GetUnbufferedFileSystem().SetDeleteOnClose(file_, false)) {
+  if (!GetUnbufferedFileSystem().SetDeleteOnClose(s.file, false)) {
     const DWORD error = LastErrorOr(ERROR_GEN_FAILURE);
     PLOG(ERROR) << "DeleteOnClose failed";
     RecordStepError("ClearDelete", error);
@@ -366,9 +417,9 @@ DWORD UnbufferedFileWriter::Commit(std::optional<int64_t> last_modified) {
     const uint64_t ticks = static_cast<uint64_t>(*last_modified) * 10;
     FILETIME time = {static_cast<DWORD>(ticks),
                      static_cast<DWORD>(ticks >> 32)};
-    ::SetFileTime(file_.handle(), nullptr, nullptr, &time);
+    ::SetFileTime(s.file.handle(), nullptr, nullptr, &time);
   }
-  file_.Close();
+  s.file.Close();
   return 0;
 }
 

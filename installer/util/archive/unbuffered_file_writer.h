@@ -1,12 +1,14 @@
 #ifndef INSTALLER_UTIL_ARCHIVE_UNBUFFERED_FILE_WRITER_H_
 #define INSTALLER_UTIL_ARCHIVE_UNBUFFERED_FILE_WRITER_H_
 
-// Writes each unpacked file past the system file cache, from one sector-aligned
-// buffer; the system calls it makes sit behind a seam that tests replace.
+// Writes each unpacked file past the system file cache, from sector-aligned
+// buffers of a few megabytes; the system calls it makes sit behind a seam that
+// tests replace.
 
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <variant>
@@ -64,16 +66,23 @@ enum class PhysicalSectorSizeResult {
   kNotPowerOfTwo = 4,
 };
 
-// Writes one file without the system file cache. The caller places the whole
-// content in one sector-aligned buffer (FreeSpace/Advance); Commit writes it
-// with unbuffered write-through I/O, trims the file to its true length and
-// makes it permanent. Until then the file is delete-on-close, so a failed or
-// abandoned write leaves nothing behind.
+// Writes one file without the system file cache, while the caller fills it.
+// The caller places the content in a sector-aligned buffer (FreeSpace/Advance);
+// a file larger than kBufferSize gets two buffers, and each full one is written
+// by a thread of the writer's own while the caller fills the other, so memory
+// stays flat whatever the file's size. Every write is whole sectors with
+// unbuffered write-through I/O at a sector-aligned offset; Commit writes the
+// rest, trims the file to its true length and makes it permanent. Until then
+// the file is delete-on-close, so a failed or abandoned write leaves nothing
+// behind.
 class UnbufferedFileWriter {
  public:
+  // The largest buffer: a few megabytes keep the write calls few and long
+  // while the memory stays small. A multiple of every sector size in use.
+  static constexpr uint64_t kBufferSize = uint64_t{4} << 20;
+
   // Creates `path` (which must not exist) for `size` bytes. Returns the writer
-  // or the Win32 error. A size the memory cannot hold fails as an allocation
-  // failure.
+  // or the Win32 error.
   static std::variant<UnbufferedFileWriter, DWORD> Create(
       const kit::PathName& path, int64_t size);
 
@@ -81,33 +90,29 @@ class UnbufferedFileWriter {
   UnbufferedFileWriter& operator=(UnbufferedFileWriter&& other) noexcept;
   UnbufferedFileWriter(const UnbufferedFileWriter&) = delete;
   UnbufferedFileWriter& operator=(const UnbufferedFileWriter&) = delete;
+  // Waits for a write in flight; a file not committed is then deleted.
   ~UnbufferedFileWriter();
 
-  // The unfilled part of the buffer.
+  // The unfilled part of the buffer being filled; never empty while the file
+  // has bytes to come.
   std::span<uint8_t> FreeSpace();
-  // Counts `n` more bytes of the buffer as filled.
-  void Advance(size_t n);
-  // Writes, trims and keeps the file; `last_modified` is in microseconds since
-  // 1601. Returns 0 or the Win32 error. Called once.
+  // Counts `n` more bytes of the buffer as filled; a full buffer, when more of
+  // the file is to come, goes to the disk while the next one fills. Returns 0,
+  // or the Win32 error of a write that failed: the file is then lost, and
+  // Commit returns the same error.
+  DWORD Advance(size_t n);
+  // Writes the rest, trims and keeps the file; `last_modified` is in
+  // microseconds since 1601. Returns 0 or the Win32 error. Called once.
   DWORD Commit(std::optional<int64_t> last_modified);
 
-  uint32_t sector_size() const { return sector_size_; }
+  uint32_t sector_size() const;
 
  private:
-  UnbufferedFileWriter(kit::OpenedFile file, uint32_t sector_size,
-                       uint8_t* buffer, bool virtual_buffer, uint64_t capacity);
-  DWORD Flush();
-  void ReleaseBuffer();
+  struct State;
+  explicit UnbufferedFileWriter(std::unique_ptr<State> state);
 
-  kit::OpenedFile file_;
-  uint32_t sector_size_ = 0;
-  uint8_t* buffer_ = nullptr;
-  bool virtual_buffer_ =
-      false;  // From VirtualAlloc rather than the aligned heap.
-  uint64_t capacity_ = 0;
-  uint64_t data_end_ = 0;
-  uint64_t data_start_ = 0;
-  uint64_t file_position_ = 0;
+  // On the heap, so that a move leaves a write in flight its file and buffer.
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace installer

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,7 @@ class FakeFileSystem : public UnbufferedFileSystem {
   DriveSectorInfo QuerySectorInfo(const kit::PathName&) override {
     return info;
   }
+  // Runs on the writer's write-behind thread for all but a file's last write.
   int Write(kit::OpenedFile& file, int64_t offset, const char* data,
             int size) override {
     const uint32_t sector = expected_sector_size;
@@ -33,7 +37,13 @@ class FakeFileSystem : public UnbufferedFileSystem {
     EXPECT_EQ(size % sector, 0u) << size;
     EXPECT_EQ(reinterpret_cast<uintptr_t>(data) % sector, 0u);
     writes.push_back({offset, size});
-    if (write_error) {
+    if (first_write_held && writes.size() == 1) {
+      write_held.set_value();
+      EXPECT_EQ(write_released.wait_for(std::chrono::minutes(1)),
+                std::future_status::ready)
+          << "the writer waited for its own write";
+    }
+    if (write_error && writes.size() > failing_write) {
       ::SetLastError(write_error);
       return -1;
     }
@@ -51,10 +61,27 @@ class FakeFileSystem : public UnbufferedFileSystem {
   uint32_t expected_sector_size = 4096;
   std::vector<WriteCall> writes;
   DWORD write_error = 0;
+  size_t failing_write = 0;  // With write_error: this write and those after.
   bool forward_writes = true;
+  // Holds the first write until write_released is set, telling write_held.
+  bool first_write_held = false;
+  std::promise<void> write_held;
+  std::shared_future<void> write_released;
   bool fail_set_delete = false;
   bool fail_clear_delete = false;
 };
+
+// Samples of the write step's error histogram in `bucket`, so far.
+int64_t WriteErrorCount(DWORD bucket) {
+  for (const kit::HistogramSnapshot& histogram :
+       kit::HistogramRecorder::ForCurrentProcess().Snapshot()) {
+    if (histogram.name == "Setup.Install.UnbufferedFileWriter.Write.Error") {
+      auto found = histogram.counts.find(static_cast<int32_t>(bucket));
+      return found == histogram.counts.end() ? 0 : found->second;
+    }
+  }
+  return 0;
+}
 
 class UnbufferedFileWriterTest : public ::testing::Test {
  protected:
@@ -70,8 +97,23 @@ class UnbufferedFileWriterTest : public ::testing::Test {
     std::span<uint8_t> space = writer.FreeSpace();
     EXPECT_GE(space.size(), content.size());
     std::memcpy(space.data(), content.data(), content.size());
-    writer.Advance(content.size());
+    EXPECT_EQ(writer.Advance(content.size()), 0u);
     return writer;
+  }
+
+  // Fills a writer for `content`, `chunk` bytes or what the buffer has left at
+  // a time; returns the first error Advance gave, or 0.
+  DWORD FillInChunks(UnbufferedFileWriter& writer, const std::string& content,
+                     size_t chunk) {
+    for (size_t done = 0; done < content.size();) {
+      std::span<uint8_t> space = writer.FreeSpace();
+      EXPECT_FALSE(space.empty());
+      const size_t n = std::min({chunk, space.size(), content.size() - done});
+      std::memcpy(space.data(), content.data() + done, n);
+      done += n;
+      if (const DWORD error = writer.Advance(n); error != 0) return error;
+    }
+    return 0;
   }
 
   std::string ReadBack(const kit::PathName& path) {
@@ -121,25 +163,132 @@ TEST_F(UnbufferedFileWriterTest, EmptyFileWritesNothing) {
 
 TEST_F(UnbufferedFileWriterTest,
        LargeFilesAreWrittenInPiecesBelowTwoGigabytes) {
-  // The buffer's pages are never touched and the writes are only recorded, so
-  // this costs address space, not memory or disk.
+  // The writes are only recorded and the buffers' pages never touched, so
+  // this costs neither memory nor disk; the file's length comes from the trim.
   fake_.forward_writes = false;
   const kit::PathName path = dir_.Append(L"large.bin");
   constexpr int64_t kSize = (int64_t{1} << 31) - 4096 + 5000;
+  constexpr uint64_t kBuffer = UnbufferedFileWriter::kBufferSize;
   auto created = UnbufferedFileWriter::Create(path, kSize);
   ASSERT_TRUE(std::holds_alternative<UnbufferedFileWriter>(created));
   UnbufferedFileWriter writer =
       std::move(std::get<UnbufferedFileWriter>(created));
-  writer.Advance(static_cast<size_t>(kSize));
+  for (int64_t placed = 0; placed < kSize;) {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(
+        static_cast<int64_t>(writer.FreeSpace().size()), kSize - placed));
+    ASSERT_EQ(writer.Advance(n), 0u);
+    placed += static_cast<int64_t>(n);
+  }
   EXPECT_EQ(writer.Commit(std::nullopt), 0u);
-  ASSERT_EQ(fake_.writes.size(), 2u);
-  EXPECT_EQ(fake_.writes[0].offset, 0);
-  EXPECT_EQ(fake_.writes[0].size, (1 << 30) - 2048 + (1 << 30) - 2048);
-  EXPECT_EQ(fake_.writes[1].offset, fake_.writes[0].size);
-  EXPECT_EQ(fake_.writes[1].size, 8192);
+  // Every full buffer at its own offset, then the rest padded to a sector.
+  const size_t full_buffers = static_cast<size_t>(kSize / kBuffer);
+  ASSERT_EQ(fake_.writes.size(), full_buffers + 1);
+  for (size_t i = 0; i < full_buffers; ++i) {
+    EXPECT_EQ(fake_.writes[i].offset, static_cast<int64_t>(i * kBuffer));
+    EXPECT_EQ(fake_.writes[i].size, static_cast<int>(kBuffer));
+  }
+  EXPECT_EQ(fake_.writes.back().offset,
+            static_cast<int64_t>(full_buffers * kBuffer));
+  EXPECT_EQ(fake_.writes.back().size, 4096);
   kit::FileInfo info;
   ASSERT_TRUE(kit::GetFileInfo(path, &info));
   EXPECT_EQ(info.size, kSize);
+}
+
+TEST_F(UnbufferedFileWriterTest,
+       AFileLargerThanTheBufferIsWrittenAsItFillsByteForByte) {
+  constexpr uint64_t kBuffer = UnbufferedFileWriter::kBufferSize;
+  std::string content(2 * kBuffer + 5000, '\0');
+  for (size_t i = 0; i < content.size(); ++i)
+    content[i] = static_cast<char>((i * 2654435761u) >> 13);
+  const kit::PathName path = dir_.Append(L"streamed.bin");
+  auto created =
+      UnbufferedFileWriter::Create(path, static_cast<int64_t>(content.size()));
+  ASSERT_TRUE(std::holds_alternative<UnbufferedFileWriter>(created));
+  UnbufferedFileWriter writer =
+      std::move(std::get<UnbufferedFileWriter>(created));
+  // The buffer never grows past its size, however large the file.
+  EXPECT_EQ(writer.FreeSpace().size(), kBuffer);
+  // Chunks that straddle the buffers' ends, as a decoder's would.
+  ASSERT_EQ(FillInChunks(writer, content, 100003), 0u);
+  constexpr int64_t kTime = int64_t{13300000000} * 1000000;
+  EXPECT_EQ(writer.Commit(kTime), 0u);
+  ASSERT_EQ(fake_.writes.size(), 3u);
+  EXPECT_EQ(fake_.writes[0].offset, 0);
+  EXPECT_EQ(fake_.writes[1].offset, static_cast<int64_t>(kBuffer));
+  EXPECT_EQ(fake_.writes[2].offset, static_cast<int64_t>(2 * kBuffer));
+  EXPECT_EQ(fake_.writes[2].size, 8192);
+  EXPECT_TRUE(ReadBack(path) == content);
+  kit::FileInfo info;
+  ASSERT_TRUE(kit::GetFileInfo(path, &info));
+  EXPECT_EQ(info.last_modified, kTime);
+}
+
+TEST_F(UnbufferedFileWriterTest, TheNextBufferFillsWhileThePreviousIsWritten) {
+  constexpr uint64_t kBuffer = UnbufferedFileWriter::kBufferSize;
+  std::promise<void> release;
+  fake_.first_write_held = true;
+  fake_.write_released = release.get_future().share();
+  std::future<void> held = fake_.write_held.get_future();
+  const std::string content(2 * kBuffer + 100, 'z');
+  const kit::PathName path = dir_.Append(L"overlapped.bin");
+  auto created =
+      UnbufferedFileWriter::Create(path, static_cast<int64_t>(content.size()));
+  ASSERT_TRUE(std::holds_alternative<UnbufferedFileWriter>(created));
+  UnbufferedFileWriter writer =
+      std::move(std::get<UnbufferedFileWriter>(created));
+  // Filling the first buffer hands it over; the second fills while the
+  // write of the first has not finished.
+  ASSERT_EQ(FillInChunks(writer, content.substr(0, kBuffer + 10), kBuffer), 0u);
+  held.wait();
+  EXPECT_EQ(fake_.writes.size(), 1u);
+  EXPECT_EQ(writer.FreeSpace().size(), kBuffer - 10);
+  release.set_value();
+  std::span<uint8_t> space = writer.FreeSpace();
+  const size_t rest = content.size() - kBuffer - 10;
+  std::memcpy(space.data(), content.data() + kBuffer + 10, kBuffer - 10);
+  ASSERT_EQ(writer.Advance(kBuffer - 10), 0u);
+  space = writer.FreeSpace();
+  std::memcpy(space.data(), content.data() + 2 * kBuffer,
+              rest - (kBuffer - 10));
+  ASSERT_EQ(writer.Advance(rest - (kBuffer - 10)), 0u);
+  EXPECT_EQ(writer.Commit(std::nullopt), 0u);
+  EXPECT_TRUE(ReadBack(path) == content);
+}
+
+TEST_F(UnbufferedFileWriterTest,
+       AWriteFailingInTheMiddleLosesTheFileWithItsError) {
+  // The first two writes run behind the filling, the last one in Commit.
+  constexpr uint64_t kBuffer = UnbufferedFileWriter::kBufferSize;
+  const std::string content(2 * kBuffer + 5000, 'q');
+  for (size_t failing_write : {size_t{0}, size_t{1}, size_t{2}}) {
+    SCOPED_TRACE(failing_write);
+    fake_.writes.clear();
+    fake_.write_error = ERROR_DISK_FULL;
+    fake_.failing_write = failing_write;
+    const int64_t errors_before = WriteErrorCount(ERROR_DISK_FULL);
+    const kit::PathName path =
+        dir_.Append(L"lost" + std::to_wstring(failing_write));
+    {
+      auto created = UnbufferedFileWriter::Create(
+          path, static_cast<int64_t>(content.size()));
+      ASSERT_TRUE(std::holds_alternative<UnbufferedFileWriter>(created));
+      UnbufferedFileWriter writer =
+          std::move(std::get<UnbufferedFileWriter>(created));
+      // A failure behind the filling shows at the next hand-over or at the
+      // commit, whichever comes first; the commit reports it either way.
+      const DWORD fill_error = FillInChunks(writer, content, 100003);
+      EXPECT_TRUE(fill_error == 0 || fill_error == ERROR_DISK_FULL)
+          << fill_error;
+      EXPECT_EQ(writer.Commit(std::nullopt),
+                static_cast<DWORD>(ERROR_DISK_FULL));
+      // Nothing more is written once the failure is known.
+      EXPECT_EQ(fake_.writes.size(), failing_write + 1);
+    }
+    EXPECT_FALSE(kit::PathExists(path));
+    // One error line and one sample for the failure.
+    EXPECT_EQ(WriteErrorCount(ERROR_DISK_FULL), errors_before + 1);
+  }
 }
 
 TEST_F(UnbufferedFileWriterTest, SectorSizeFollowsTheDevice) {
@@ -224,11 +373,16 @@ TEST_F(UnbufferedFileWriterTest,
       UnbufferedFileWriter::Create(path, 10)));
 }
 
-TEST_F(UnbufferedFileWriterTest, AnUnallocatableSizeFailsAsAllocation) {
+TEST_F(UnbufferedFileWriterTest, AnyFileSizeNeedsOnlyABufferOfAFewMegabytes) {
+  // Memory no longer grows with the file: the largest size a file may claim
+  // gets a buffer of kBufferSize, and an abandoned file still goes.
   const kit::PathName path = dir_.Append(L"huge.bin");
-  auto created = UnbufferedFileWriter::Create(path, INT64_MAX - 4096);
-  ASSERT_TRUE(std::holds_alternative<DWORD>(created));
-  EXPECT_NE(std::get<DWORD>(created), 0u);
+  {
+    auto created = UnbufferedFileWriter::Create(path, INT64_MAX - 4096);
+    ASSERT_TRUE(std::holds_alternative<UnbufferedFileWriter>(created));
+    EXPECT_EQ(std::get<UnbufferedFileWriter>(created).FreeSpace().size(),
+              UnbufferedFileWriter::kBufferSize);
+  }
   EXPECT_FALSE(kit::PathExists(path));
 }
 

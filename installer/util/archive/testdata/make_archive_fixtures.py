@@ -3,7 +3,8 @@
 
 usage: make_archive_fixtures.py OUT_DIR
 
-OUT_DIR/content holds the files every good archive stores; OUT_DIR/<name>.7z are the archives.
+OUT_DIR/content holds the files every good archive stores; OUT_DIR/<name>.7z are the archives
+(large.7z stores one large file of records instead).
 Damaged archives are made by editing good ones; where an edit must leave the headers valid, the
 headers are stored uncompressed (-mhc=off) and their checksums are written again.
 """
@@ -126,6 +127,15 @@ def main():
         write(os.path.join(unnamed, name), name.encode() + b"\n")
     seven_zip(a("unnamed.7z"), unnamed, "-mx0", "-mhc=off")
     rename_in_headers(a("unnamed.7z"), "b.txt\0c.txt", "\0b.txtc.txt")
+
+    # One file larger than two of the unpacker's 4 MiB write buffers and no whole number of
+    # sectors, of 8-byte records that each differ, so a misplaced byte shows. It compresses well,
+    # and the tests compute it again rather than keep it here, where the fuzzer's corpus is.
+    large = os.path.join(out, "large_content")
+    write(os.path.join(large, "large.bin"),
+          b"".join(struct.pack("<IHH", i * 3, i % 97, i % 7) for i in range(1_225_016))[:9_800_123])
+    seven_zip(a("large.7z"), large, "-m0=LZMA2", "-mf=off")
+    shutil.rmtree(large)
 
     write(a("stamp"), b"")
 
