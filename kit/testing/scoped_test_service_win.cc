@@ -6,8 +6,8 @@ namespace kit::test_support {
 namespace {
 
 // The service manager has nothing to wait on; a test polls briefly.
-constexpr int kPolls = 1000;
 constexpr DWORD kPollIntervalMs = 10;
+constexpr int kPollsBeforeForce = 200;
 
 }  // namespace
 
@@ -32,9 +32,21 @@ ScopedTestService::ScopedTestService(const std::wstring& program,
 
 ScopedTestService::~ScopedTestService() {
   if (!service_.is_valid()) return;
-  SERVICE_STATUS status;
-  scm_->Control(service_.get(), SERVICE_CONTROL_STOP, &status);
-  WaitFor(SERVICE_STOPPED);
+  SERVICE_STATUS_PROCESS status = {};
+  if (scm_->QueryStatus(service_.get(), &status) &&
+      status.dwCurrentState != SERVICE_STOPPED) {
+    // A service asked to ignore STOP, or never to finish starting, is ended
+    // by force, so that no test leaves a process behind in the prefix.
+    Stop();
+    if (!WaitFor(SERVICE_STOPPED, kPollsBeforeForce)) {
+      HANDLE process =
+          ::OpenProcess(PROCESS_TERMINATE, FALSE, status.dwProcessId);
+      if (process) {
+        ::TerminateProcess(process, 1);
+        ::CloseHandle(process);
+      }
+    }
+  }
   scm_->Delete(service_.get());
 }
 
@@ -43,8 +55,8 @@ bool ScopedTestService::StartAndWaitFor(DWORD state) {
          WaitFor(state);
 }
 
-bool ScopedTestService::WaitFor(DWORD state) {
-  for (int i = 0; i < kPolls; ++i) {
+bool ScopedTestService::WaitFor(DWORD state, int polls) {
+  for (int i = 0; i < polls; ++i) {
     SERVICE_STATUS_PROCESS status = {};
     if (!scm_->QueryStatus(service_.get(), &status)) return false;
     if (status.dwCurrentState == state) return true;

@@ -16,7 +16,8 @@ namespace kit::test_support {
 // Installs `program` (the test service program, a host path with forward
 // slashes is fine) as the demand-start service `name`, run with `mode` (one
 // of its switches, or empty). Test names are the caller's own, so that
-// parallel test processes never meet.
+// parallel test processes never meet. A service that does not stop when
+// asked is ended by force when the scope ends.
 class ScopedTestService {
  public:
   ScopedTestService(const std::wstring& program, const std::wstring& name,
@@ -29,12 +30,14 @@ class ScopedTestService {
   const std::wstring& name() const { return name_; }
   // Starts the service and waits (at most 10 s) until it reports `state`.
   bool StartAndWaitFor(DWORD state);
-  // Waits (at most 10 s) until the service reports `state`.
-  bool WaitFor(DWORD state);
+  // Waits until the service reports `state`: at most `polls` times 10 ms.
+  bool WaitFor(DWORD state, int polls = kDefaultPolls);
   // ControlService STOP; false when the service refused it.
   bool Stop();
 
  private:
+  static constexpr int kDefaultPolls = 1000;
+
   std::unique_ptr<ServiceControlManager> scm_;
   std::wstring name_;
   ServiceHandle manager_;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "kit/testing/fake_service_control_manager.h"
+#include "kit/testing/scoped_test_service_win.h"
 
 namespace vpn {
 namespace {
@@ -68,6 +70,39 @@ TEST(GetWindowsServiceStatusTest, ReportsTheStateOrNoneAndClosesBothHandles) {
 TEST(GetWindowsServiceStatusTest, TheSystemKnowsNoSuchService) {
   EXPECT_EQ(GetWindowsServiceStatus(L"KestravTestNoSuchService"), std::nullopt);
   EXPECT_FALSE(IsWindowsServiceRunning(L"KestravTestNoSuchService"));
+}
+
+// The test service program in each of its ways, as the system reports it.
+TEST(GetWindowsServiceStatusTest, ReadsTheSystemsStates) {
+  const std::wstring base =
+      L"KestravTestStatus" + std::to_wstring(::GetCurrentProcessId());
+  {
+    kit::test_support::ScopedTestService service(
+        KESTRAV_TEST_SERVICE, base + L"Pending", L"--start-pending");
+    ASSERT_TRUE(service.installed());
+    EXPECT_EQ(GetWindowsServiceStatus(service.name()), SERVICE_STOPPED);
+    ASSERT_TRUE(service.StartAndWaitFor(SERVICE_START_PENDING));
+    EXPECT_EQ(GetWindowsServiceStatus(service.name()), SERVICE_START_PENDING);
+    EXPECT_FALSE(IsWindowsServiceRunning(service.name()));
+  }
+  {
+    kit::test_support::ScopedTestService service(
+        KESTRAV_TEST_SERVICE, base + L"Stubborn", L"--ignore-stop");
+    ASSERT_TRUE(service.StartAndWaitFor(SERVICE_RUNNING));
+    EXPECT_TRUE(IsWindowsServiceRunning(service.name()));
+    service.Stop();
+    EXPECT_FALSE(service.WaitFor(SERVICE_STOPPED, 50));
+    EXPECT_TRUE(IsWindowsServiceRunning(service.name()));
+  }
+  {
+    kit::test_support::ScopedTestService service(
+        KESTRAV_TEST_SERVICE, base + L"Slow", L"--stop-delay=300");
+    ASSERT_TRUE(service.StartAndWaitFor(SERVICE_RUNNING));
+    ASSERT_TRUE(service.Stop());
+    EXPECT_TRUE(service.WaitFor(SERVICE_STOP_PENDING));
+    EXPECT_TRUE(service.WaitFor(SERVICE_STOPPED));
+    EXPECT_EQ(GetWindowsServiceStatus(service.name()), SERVICE_STOPPED);
+  }
 }
 
 // The system's manager may accept the record without storing it, so the
