@@ -147,7 +147,28 @@ crx3_case() {  # MEGABYTES
   rm -f "$package" "$WORK/digest"
 }
 
-for exe in "$UNPACK_EXE" "$BSDIFF_EXE" "$CRX3_EXE"; do
+# --- Service watcher: a stopped test service heard on the owner's thread, against the bare
+# notification on the registering thread. The tray reacts through this road: the median must stay
+# under 50 ms.
+WATCHER_EXE=$WIN/vpn/common/vpn_common_service_watcher_benchmark.exe
+TEST_SERVICE_EXE=$WIN/kit/testing/kit_testing_test_service.exe
+watcher_case() {  # RUNS
+  local times
+  if ! times=$(wine "$WATCHER_EXE" "Z:$TEST_SERVICE_EXE" "$1" </dev/null); then
+    FAILED=1; ROWS+=("service stop to the owner's callback|bare notification|FAILED||"); return
+  fi
+  ROWS+=("$(python3 - "$times" <<'PY'
+import sys
+ours, bare = map(float, sys.argv[1].split())
+verdict = "" if ours < 50 else " OVER 50 ms"
+print(f"service stop to the owner's callback|bare notification|{ours / max(bare, 0.01):.2f}x "
+      f"({ours:.1f} ms vs {bare:.1f} ms, median){verdict}||")
+PY
+)")
+  python3 -c 'import sys; sys.exit(float(sys.argv[1].split()[0]) >= 50)' "$times" || FAILED=1
+}
+
+for exe in "$UNPACK_EXE" "$BSDIFF_EXE" "$CRX3_EXE" "$WATCHER_EXE" "$TEST_SERVICE_EXE"; do
   [ -f "$exe" ] || { echo "build first: $exe is missing" >&2; exit 1; }
 done
 # Warm the page cache of Wine and the programs before anything is timed.
@@ -161,6 +182,7 @@ if [ $QUICK -eq 0 ]; then
 fi
 bsdiff_case "$(size 50 1)"
 crx3_case "$(size 200 2)"
+watcher_case "$(size 21 3)"
 
 printf '%s\n' "work|yardstick|median time ratio|peak ours|peak yardstick" "${ROWS[@]}" | python3 -c '
 import sys
