@@ -73,10 +73,15 @@ void OrvaneWindowsServiceWatcher::StartWatching() {
 
   event_watcher_ = std::make_unique<kit::EventWatcher>();
   ++g_live_workers;
-  worker_task_runner_->PostTask(
-      "StartWatching", [arming, notify_mask = notify_mask_]() mutable {
-        RegisterServiceNotification(std::move(arming), notify_mask);
-      });
+  if (!worker_task_runner_->PostTask(
+          "StartWatching", [arming, notify_mask = notify_mask_]() mutable {
+            RegisterServiceNotification(std::move(arming), notify_mask);
+          })) {
+    // No worker will run: the owner still hears once, as for any failure.
+    --g_live_workers;
+    arming->service.reset();
+    arming->event.Signal();
+  }
   event_watcher_->StartWatching(
       "StartWatching", &arming->event,
       kit::BindWeak(&OrvaneWindowsServiceWatcher::OnServiceEventSignaled,
