@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kit/logging.h"
+#include "kit/scoped_blocking_call.h"
 #include "kit/system_error.h"
 #include "kit/task/thread_pool.h"
 
@@ -97,6 +98,9 @@ int OrvaneWindowsServiceWatcher::GetLiveWorkerCountForTesting() {
 // static
 void OrvaneWindowsServiceWatcher::RegisterServiceNotification(
     std::shared_ptr<Arming> arming, DWORD notify_mask) {
+  // The registration is a call into the service manager, and the wait lasts
+  // as long as the subscription: the pool lets another worker run meanwhile.
+  kit::ScopedBlockingCall blocking("RegisterServiceNotification");
   const DWORD result =
       arming->service.is_valid()
           ? arming->scm->NotifyStatusChange(arming->service.get(), notify_mask,

@@ -20,8 +20,9 @@ constexpr wchar_t kWireGuardActive[] = L"WireGuardActive";
 constexpr wchar_t kAllowLanTraffic[] = L"AllowLanTraffic";
 constexpr wchar_t kConnectionState[] = L"ConnectionState";
 
-// A number is a REG_DWORD, or the same four bytes stored as REG_BINARY; the
-// browser has written both.
+// A number is a REG_DWORD, or the same four bytes stored as REG_BINARY: the
+// user values are also written by the browser, which is not bound to one
+// type.
 std::optional<DWORD> ReadNumber(const kit::RegistryKey& key,
                                 const wchar_t* name) {
   std::vector<uint8_t> data;
