@@ -171,6 +171,26 @@ crx3_case() {  # MEGABYTES
   rm -f "$package" "$WORK/digest"
 }
 
+# --- Service watcher: a stopped test service heard on the owner's thread, against the bare
+# notification on the registering thread. The tray reacts through this road: the goal is a median
+# under 50 ms, reported like the goals below (a quick run does not judge it).
+WATCHER_EXE=$WIN/vpn/common/vpn_common_service_watcher_benchmark.exe
+TEST_SERVICE_EXE=$WIN/kit/testing/kit_testing_test_service.exe
+watcher_case() {  # RUNS
+  local times
+  if ! times=$(wine "$WATCHER_EXE" "Z:$TEST_SERVICE_EXE" "$1" </dev/null); then
+    FAILED=1; ROWS+=("service stop to the owner's callback|bare notification|FAILED||"); return
+  fi
+  ROWS+=("$(python3 - "$times" "$QUICK" <<'PY'
+import sys
+ours, bare = map(float, sys.argv[1].split())
+verdict = "" if ours < 50 or sys.argv[2] == "1" else " goal of 50 ms missed"
+print(f"service stop to the owner's callback|bare notification|{ours / max(bare, 0.01):.2f}x "
+      f"({ours:.1f} ms vs {bare:.1f} ms, median){verdict}||")
+PY
+)")
+}
+
 # --- Goals without a yardstick: each program measures itself and says how it stands against its
 # goal (exit 0 met, 2 missed, anything else a failure). A missed goal is reported, not failed: the
 # machines are shared. A quick run checks only that the programs work.
@@ -190,8 +210,8 @@ goal() {  # NAME COMMAND...
   GOALS+=("  $name: $verdict" "$(sed 's/^/    /' "$WORK/goal.log")")
 }
 
-for exe in "$UNPACK_EXE" "$BSDIFF_EXE" "$VARNICK_EXE" "$CRX3_EXE" "$DISASSEMBLER_EXE" "$TASK_LOOP_EXE" \
-           "$WRITE_RESOURCE_EXE"; do
+for exe in "$UNPACK_EXE" "$BSDIFF_EXE" "$VARNICK_EXE" "$CRX3_EXE" "$WATCHER_EXE" "$TEST_SERVICE_EXE" \
+           "$DISASSEMBLER_EXE" "$TASK_LOOP_EXE" "$WRITE_RESOURCE_EXE"; do
   [ -f "$exe" ] || { echo "build first: $exe is missing" >&2; exit 1; }
 done
 # Warm the page cache of Wine and the programs before anything is timed.
@@ -206,6 +226,7 @@ fi
 bsdiff_case "$(size 50 1)"
 varnick_case "$(size 50 1)" "$(size 550 20)"
 crx3_case "$(size 200 2)"
+watcher_case "$(size 21 3)"
 QUICK_FLAG=$([ $QUICK -eq 1 ] && echo --quick || true)
 goal "Varnick rel32 detectors, 64 MB of ELF code each" "$DISASSEMBLER_EXE" $QUICK_FLAG
 goal "task loop under Wine: 4 x 100,000 posted tasks, idle latency, rest" \

@@ -1,6 +1,9 @@
 #include "kit/testing/fake_service_control_manager.h"
 
+#include <algorithm>
+#include <cstring>
 #include <cwctype>
+#include <string>
 
 namespace kit::test_support {
 namespace {
@@ -23,6 +26,23 @@ std::vector<wchar_t> ListOf(const wchar_t* list) {
 BOOL FailWith(DWORD error) {
   ::SetLastError(error);
   return FALSE;
+}
+
+// The SERVICE_NOTIFY_* bit of a SERVICE_* current state.
+DWORD NotifyBitOf(DWORD state) { return 1u << (state - 1); }
+
+void FillStatus(const FakeServiceControlManager::Service& service,
+                SERVICE_STATUS_PROCESS* status) {
+  *status = {};
+  status->dwServiceType = service.service_type;
+  status->dwCurrentState = service.current_state;
+  status->dwControlsAccepted =
+      service.current_state == SERVICE_RUNNING ? SERVICE_ACCEPT_STOP : 0;
+}
+
+void CALLBACK RunNotifyCallback(ULONG_PTR record) {
+  auto* notify = reinterpret_cast<SERVICE_NOTIFYW*>(record);
+  notify->pfnNotifyCallback(notify);
 }
 
 class ForwardingServiceControlManager : public ServiceControlManager {
@@ -62,6 +82,28 @@ class ForwardingServiceControlManager : public ServiceControlManager {
   }
   BOOL Delete(SC_HANDLE service) override { return target_->Delete(service); }
   BOOL Close(SC_HANDLE handle) override { return target_->Close(handle); }
+  BOOL Start(SC_HANDLE service, DWORD arg_count,
+             const wchar_t** args) override {
+    return target_->Start(service, arg_count, args);
+  }
+  BOOL Control(SC_HANDLE service, DWORD control,
+               SERVICE_STATUS* status) override {
+    return target_->Control(service, control, status);
+  }
+  BOOL QueryStatus(SC_HANDLE service, SERVICE_STATUS_PROCESS* status) override {
+    return target_->QueryStatus(service, status);
+  }
+  BOOL SetFailureActions(SC_HANDLE service,
+                         const SERVICE_FAILURE_ACTIONSW& actions) override {
+    return target_->SetFailureActions(service, actions);
+  }
+  BOOL SetServiceSidType(SC_HANDLE service, DWORD sid_type) override {
+    return target_->SetServiceSidType(service, sid_type);
+  }
+  DWORD NotifyStatusChange(SC_HANDLE service, DWORD notify_mask,
+                           SERVICE_NOTIFYW* notify) override {
+    return target_->NotifyStatusChange(service, notify_mask, notify);
+  }
 
  private:
   ServiceControlManager* target_;
@@ -75,22 +117,32 @@ std::unique_ptr<ServiceControlManager> FakeServiceControlManager::NewClient() {
   return std::make_unique<ForwardingServiceControlManager>(this);
 }
 
-FakeServiceControlManager::~FakeServiceControlManager() = default;
+FakeServiceControlManager::~FakeServiceControlManager() {
+  for (const Notification& notification : notifications_) {
+    ::CloseHandle(notification.thread);
+  }
+}
 
 void FakeServiceControlManager::Fail(Operation operation, DWORD error,
                                      bool always) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   failures_[operation] = {error, always};
 }
 
-void FakeServiceControlManager::ClearFailures() { failures_.clear(); }
+void FakeServiceControlManager::ClearFailures() {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  failures_.clear();
+}
 
 void FakeServiceControlManager::AddService(const std::wstring& name,
                                            const Service& service) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   services_[KeyOf(name.c_str())] = service;
 }
 
 const FakeServiceControlManager::Service* FakeServiceControlManager::Find(
     const std::wstring& name) const {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto it = services_.find(KeyOf(name.c_str()));
   return it == services_.end() ? nullptr : &it->second;
 }
@@ -129,6 +181,7 @@ void FakeServiceControlManager::RemoveIfUnreferenced(const std::wstring& key) {
 }
 
 SC_HANDLE FakeServiceControlManager::OpenManager(DWORD access) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (Injected(Operation::kOpenManager)) return nullptr;
   return NewHandle(L"");
 }
@@ -136,6 +189,7 @@ SC_HANDLE FakeServiceControlManager::OpenManager(DWORD access) {
 SC_HANDLE FakeServiceControlManager::OpenExisting(SC_HANDLE manager,
                                                   const wchar_t* name,
                                                   DWORD access) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (Injected(Operation::kOpenService)) return nullptr;
   const std::wstring key = KeyOf(name);
   if (!services_.count(key)) {
@@ -149,6 +203,7 @@ SC_HANDLE FakeServiceControlManager::Create(
     SC_HANDLE manager, const wchar_t* name, const wchar_t* display_name,
     DWORD access, DWORD service_type, DWORD start_type, DWORD error_control,
     const wchar_t* binary_path, const wchar_t* dependencies) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   journal_.push_back(L"CreateService " + std::wstring(name));
   if (Injected(Operation::kCreateService)) return nullptr;
   const std::wstring key = KeyOf(name);
@@ -174,6 +229,7 @@ BOOL FakeServiceControlManager::ChangeConfig(
     SC_HANDLE handle, DWORD service_type, DWORD start_type, DWORD error_control,
     const wchar_t* binary_path, const wchar_t* dependencies,
     const wchar_t* display_name) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   std::wstring line = L"ChangeServiceConfig";
   if (service_type != SERVICE_NO_CHANGE) line += L" type";
   if (start_type != SERVICE_NO_CHANGE) line += L" start";
@@ -200,6 +256,7 @@ BOOL FakeServiceControlManager::ChangeConfig(
 
 BOOL FakeServiceControlManager::SetDescription(SC_HANDLE handle,
                                                const wchar_t* description) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   journal_.push_back(L"SetDescription " + std::wstring(description));
   if (Injected(Operation::kSetDescription)) return FALSE;
   Service* service = ServiceOf(handle);
@@ -212,6 +269,7 @@ BOOL FakeServiceControlManager::QueryConfig(SC_HANDLE handle,
                                             QUERY_SERVICE_CONFIGW* config,
                                             DWORD buffer_size,
                                             DWORD* bytes_needed) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   if (Injected(Operation::kQueryConfig)) return FALSE;
   Service* service = ServiceOf(handle);
   if (!service) return FALSE;
@@ -246,6 +304,7 @@ BOOL FakeServiceControlManager::QueryConfig(SC_HANDLE handle,
 }
 
 BOOL FakeServiceControlManager::Delete(SC_HANDLE handle) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   journal_.push_back(L"DeleteService");
   if (Injected(Operation::kDeleteService)) return FALSE;
   Service* service = ServiceOf(handle);
@@ -257,12 +316,160 @@ BOOL FakeServiceControlManager::Delete(SC_HANDLE handle) {
 }
 
 BOOL FakeServiceControlManager::Close(SC_HANDLE handle) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto it = handles_.find(reinterpret_cast<uintptr_t>(handle));
   if (it == handles_.end()) return FailWith(ERROR_INVALID_HANDLE);
   const std::wstring key = it->second;
   handles_.erase(it);
+  // Closing the handle cancels its registrations, as the system does.
+  std::erase_if(notifications_, [handle](const Notification& notification) {
+    if (notification.handle != reinterpret_cast<uintptr_t>(handle)) {
+      return false;
+    }
+    ::CloseHandle(notification.thread);
+    return true;
+  });
   if (!key.empty()) RemoveIfUnreferenced(key);
   return TRUE;
+}
+
+void FakeServiceControlManager::SetState(const std::wstring& name,
+                                         DWORD state) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  const std::wstring key = KeyOf(name.c_str());
+  services_.at(key).current_state = state;
+  DeliverNotifications(key);
+}
+
+void FakeServiceControlManager::DeliverNotifications(const std::wstring& key) {
+  const Service& service = services_.at(key);
+  const DWORD bit = NotifyBitOf(service.current_state);
+  std::erase_if(notifications_, [&](const Notification& notification) {
+    if (handles_.at(notification.handle) != key || !(notification.mask & bit)) {
+      return false;
+    }
+    SERVICE_NOTIFYW* record = notification.record;
+    record->dwNotificationStatus = ERROR_SUCCESS;
+    record->dwNotificationTriggered = bit;
+    FillStatus(service, &record->ServiceStatus);
+    ::QueueUserAPC(&RunNotifyCallback, notification.thread,
+                   reinterpret_cast<ULONG_PTR>(record));
+    ::CloseHandle(notification.thread);
+    return true;
+  });
+}
+
+BOOL FakeServiceControlManager::Start(SC_HANDLE handle, DWORD arg_count,
+                                      const wchar_t** args) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  journal_.push_back(L"StartService");
+  if (Injected(Operation::kStartService)) return FALSE;
+  Service* service = ServiceOf(handle);
+  if (!service) return FALSE;
+  if (service->marked_for_delete)
+    return FailWith(ERROR_SERVICE_MARKED_FOR_DELETE);
+  if (service->current_state != SERVICE_STOPPED)
+    return FailWith(ERROR_SERVICE_ALREADY_RUNNING);
+  SetState(handles_.at(reinterpret_cast<uintptr_t>(handle)),
+           service->start_behavior == StartBehavior::kRuns
+               ? SERVICE_RUNNING
+               : SERVICE_START_PENDING);
+  return TRUE;
+}
+
+BOOL FakeServiceControlManager::Control(SC_HANDLE handle, DWORD control,
+                                        SERVICE_STATUS* status) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  journal_.push_back(L"ControlService " + std::to_wstring(control));
+  if (Injected(Operation::kControlService)) return FALSE;
+  Service* service = ServiceOf(handle);
+  if (!service) return FALSE;
+  auto report = [service, status] {
+    SERVICE_STATUS_PROCESS full;
+    FillStatus(*service, &full);
+    std::memcpy(status, &full, sizeof(*status));
+  };
+  if (control == SERVICE_CONTROL_INTERROGATE) {
+    report();
+    return TRUE;
+  }
+  if (control != SERVICE_CONTROL_STOP)
+    return FailWith(ERROR_INVALID_SERVICE_CONTROL);
+  if (service->current_state == SERVICE_STOPPED)
+    return FailWith(ERROR_SERVICE_NOT_ACTIVE);
+  if (service->stop_behavior == StopBehavior::kRefuses ||
+      service->current_state != SERVICE_RUNNING) {
+    report();
+    return FailWith(ERROR_SERVICE_CANNOT_ACCEPT_CTRL);
+  }
+  SetState(handles_.at(reinterpret_cast<uintptr_t>(handle)),
+           service->stop_behavior == StopBehavior::kStops
+               ? SERVICE_STOPPED
+               : SERVICE_STOP_PENDING);
+  report();
+  return TRUE;
+}
+
+BOOL FakeServiceControlManager::QueryStatus(SC_HANDLE handle,
+                                            SERVICE_STATUS_PROCESS* status) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (Injected(Operation::kQueryStatus)) return FALSE;
+  Service* service = ServiceOf(handle);
+  if (!service) return FALSE;
+  FillStatus(*service, status);
+  return TRUE;
+}
+
+BOOL FakeServiceControlManager::SetFailureActions(
+    SC_HANDLE handle, const SERVICE_FAILURE_ACTIONSW& actions) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  journal_.push_back(L"SetFailureActions");
+  if (Injected(Operation::kSetFailureActions)) return FALSE;
+  Service* service = ServiceOf(handle);
+  if (!service) return FALSE;
+  if (service->marked_for_delete)
+    return FailWith(ERROR_SERVICE_MARKED_FOR_DELETE);
+  FailureActions record;
+  record.reset_period = actions.dwResetPeriod;
+  if (actions.lpRebootMsg) record.reboot_message = actions.lpRebootMsg;
+  if (actions.lpCommand) record.command = actions.lpCommand;
+  if (actions.lpsaActions) {
+    record.actions.assign(actions.lpsaActions,
+                          actions.lpsaActions + actions.cActions);
+  }
+  service->failure_actions = record;
+  return TRUE;
+}
+
+BOOL FakeServiceControlManager::SetServiceSidType(SC_HANDLE handle,
+                                                  DWORD sid_type) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  journal_.push_back(L"SetServiceSidType " + std::to_wstring(sid_type));
+  if (Injected(Operation::kSetServiceSidType)) return FALSE;
+  Service* service = ServiceOf(handle);
+  if (!service) return FALSE;
+  if (service->marked_for_delete)
+    return FailWith(ERROR_SERVICE_MARKED_FOR_DELETE);
+  service->sid_type = sid_type;
+  return TRUE;
+}
+
+DWORD FakeServiceControlManager::NotifyStatusChange(SC_HANDLE handle,
+                                                    DWORD notify_mask,
+                                                    SERVICE_NOTIFYW* notify) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  if (Injected(Operation::kNotifyStatusChange)) return ::GetLastError();
+  if (!ServiceOf(handle)) return ERROR_INVALID_HANDLE;
+  HANDLE thread = nullptr;
+  if (!::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(),
+                         ::GetCurrentProcess(), &thread, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+    return ::GetLastError();
+  }
+  notifications_.push_back(
+      {reinterpret_cast<uintptr_t>(handle), notify_mask, notify, thread});
+  DeliverNotifications(handles_.at(reinterpret_cast<uintptr_t>(handle)));
+  return ERROR_SUCCESS;
 }
 
 }  // namespace kit::test_support

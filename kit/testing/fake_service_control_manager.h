@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +19,30 @@ namespace kit::test_support {
 // like the system's (a deleted service stays, marked for deletion, until its
 // last handle closes; a marked service cannot be changed, deleted again or
 // created anew), a journal of the changing calls, and injected failures.
+// Services have a state that starting and stopping move as the chosen
+// behaviour says, and status-change notifications arrive as APCs to the
+// registering thread, as the system's do.
 class FakeServiceControlManager : public ServiceControlManager {
  public:
+  // What a service does when asked to start or to stop.
+  enum class StartBehavior {
+    kRuns,          // RUNNING at once
+    kStaysPending,  // START_PENDING for good
+  };
+  enum class StopBehavior {
+    kStops,       // STOPPED at once
+    kRefuses,     // fails with ERROR_SERVICE_CANNOT_ACCEPT_CTRL
+    kNeverStops,  // accepts, then stays STOP_PENDING for good
+  };
+
+  // The failure actions last set, as ChangeServiceConfig2W received them.
+  struct FailureActions {
+    DWORD reset_period = 0;
+    std::wstring reboot_message;
+    std::wstring command;
+    std::vector<SC_ACTION> actions;
+  };
+
   struct Service {
     DWORD service_type = SERVICE_WIN32_OWN_PROCESS;
     DWORD start_type = SERVICE_DEMAND_START;
@@ -29,6 +53,12 @@ class FakeServiceControlManager : public ServiceControlManager {
     std::wstring display_name;
     std::wstring description;
     bool marked_for_delete = false;
+    DWORD current_state = SERVICE_STOPPED;
+    StartBehavior start_behavior = StartBehavior::kRuns;
+    StopBehavior stop_behavior = StopBehavior::kStops;
+    // Unset until SetFailureActions or SetServiceSidType succeeds.
+    std::optional<FailureActions> failure_actions;
+    std::optional<DWORD> sid_type;
   };
 
   enum class Operation {
@@ -39,6 +69,12 @@ class FakeServiceControlManager : public ServiceControlManager {
     kSetDescription,
     kQueryConfig,
     kDeleteService,
+    kStartService,
+    kControlService,
+    kQueryStatus,
+    kSetFailureActions,
+    kSetServiceSidType,
+    kNotifyStatusChange,
   };
 
   FakeServiceControlManager();
@@ -52,6 +88,11 @@ class FakeServiceControlManager : public ServiceControlManager {
   void AddService(const std::wstring& name, const Service& service);
   // Null when no such service exists (marked ones still exist).
   const Service* Find(const std::wstring& name) const;
+  // Moves an existing service to `state`, as the service itself would, and
+  // delivers the notifications that wait for it.
+  void SetState(const std::wstring& name, DWORD state);
+  // Status-change registrations not yet delivered or cancelled.
+  size_t pending_notification_count() const { return notifications_.size(); }
   size_t service_count() const { return services_.size(); }
   size_t open_handle_count() const { return handles_.size(); }
   // A manager that forwards every call to this fake, for code that takes
@@ -80,8 +121,23 @@ class FakeServiceControlManager : public ServiceControlManager {
                    DWORD buffer_size, DWORD* bytes_needed) override;
   BOOL Delete(SC_HANDLE service) override;
   BOOL Close(SC_HANDLE handle) override;
+  BOOL Start(SC_HANDLE service, DWORD arg_count, const wchar_t** args) override;
+  BOOL Control(SC_HANDLE service, DWORD control,
+               SERVICE_STATUS* status) override;
+  BOOL QueryStatus(SC_HANDLE service, SERVICE_STATUS_PROCESS* status) override;
+  BOOL SetFailureActions(SC_HANDLE service,
+                         const SERVICE_FAILURE_ACTIONSW& actions) override;
+  BOOL SetServiceSidType(SC_HANDLE service, DWORD sid_type) override;
+  DWORD NotifyStatusChange(SC_HANDLE service, DWORD notify_mask,
+                           SERVICE_NOTIFYW* notify) override;
 
  private:
+  struct Notification {
+    uintptr_t handle;
+    DWORD mask;
+    SERVICE_NOTIFYW* record;
+    HANDLE thread;  // owned: the registering thread
+  };
   struct Failure {
     DWORD error;
     bool always;
@@ -93,11 +149,18 @@ class FakeServiceControlManager : public ServiceControlManager {
   // The table entry a service handle refers to, or null (last error set).
   Service* ServiceOf(SC_HANDLE handle);
   void RemoveIfUnreferenced(const std::wstring& service_key);
+  // Fills in and queues every pending notification of `service_key` whose
+  // mask covers the service's state.
+  void DeliverNotifications(const std::wstring& service_key);
 
+  // The watcher's workers call in from pool threads while the test moves
+  // states; Start and Control move states through SetState, hence recursive.
+  mutable std::recursive_mutex mutex_;
   std::map<std::wstring, Service> services_;   // by upper-case name
   std::map<uintptr_t, std::wstring> handles_;  // to a service key, or ""
   std::map<Operation, Failure> failures_;
   std::vector<std::wstring> journal_;
+  std::vector<Notification> notifications_;
   uintptr_t next_handle_ = 0x1000;
 };
 

@@ -1,13 +1,17 @@
 #ifndef KIT_WIN_SERVICE_CONTROL_MANAGER_H_
 #define KIT_WIN_SERVICE_CONTROL_MANAGER_H_
 
+// The Service Control Manager as a seam: the calls that install, configure,
+// start, stop and watch a service, and a handle that closes through it.
+
 #include <windows.h>
 
 #include <memory>
 
 namespace kit {
 
-// The Service Control Manager calls that installing a service needs, with
+// The Service Control Manager calls that the installer and the VPN programs
+// make, with
 // the Win32 contract: a null handle or FALSE means failure, and the thread's
 // last error tells why. The real implementation calls the system; tests use
 // a fake with its own service table.
@@ -40,6 +44,29 @@ class ServiceControlManager {
                            DWORD buffer_size, DWORD* bytes_needed) = 0;
   virtual BOOL Delete(SC_HANDLE service) = 0;
   virtual BOOL Close(SC_HANDLE handle) = 0;
+
+  // StartServiceW; `args` holds `arg_count` texts, or is null for none.
+  virtual BOOL Start(SC_HANDLE service, DWORD arg_count,
+                     const wchar_t** args) = 0;
+  // ControlService; `status` receives the latest status even on some
+  // failures (ERROR_SERVICE_CANNOT_ACCEPT_CTRL among them).
+  virtual BOOL Control(SC_HANDLE service, DWORD control,
+                       SERVICE_STATUS* status) = 0;
+  // QueryServiceStatusEx with SC_STATUS_PROCESS_INFO.
+  virtual BOOL QueryStatus(SC_HANDLE service,
+                           SERVICE_STATUS_PROCESS* status) = 0;
+  // ChangeServiceConfig2W with SERVICE_CONFIG_FAILURE_ACTIONS.
+  virtual BOOL SetFailureActions(SC_HANDLE service,
+                                 const SERVICE_FAILURE_ACTIONSW& actions) = 0;
+  // ChangeServiceConfig2W with SERVICE_CONFIG_SERVICE_SID_INFO.
+  virtual BOOL SetServiceSidType(SC_HANDLE service, DWORD sid_type) = 0;
+  // NotifyServiceStatusChangeW: returns ERROR_SUCCESS or the error itself
+  // (not through the last error). On success the manager later queues
+  // `notify`'s callback as an APC to the calling thread, which runs it in an
+  // alertable wait; `notify` must stay alive until then or until `service`
+  // is closed.
+  virtual DWORD NotifyStatusChange(SC_HANDLE service, DWORD notify_mask,
+                                   SERVICE_NOTIFYW* notify) = 0;
 };
 
 // A service or manager handle closed through its ServiceControlManager when

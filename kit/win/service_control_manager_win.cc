@@ -39,6 +39,36 @@ class SystemServiceControlManager : public ServiceControlManager {
   }
   BOOL Delete(SC_HANDLE service) override { return ::DeleteService(service); }
   BOOL Close(SC_HANDLE handle) override { return ::CloseServiceHandle(handle); }
+  BOOL Start(SC_HANDLE service, DWORD arg_count,
+             const wchar_t** args) override {
+    return ::StartServiceW(service, arg_count, args);
+  }
+  BOOL Control(SC_HANDLE service, DWORD control,
+               SERVICE_STATUS* status) override {
+    return ::ControlService(service, control, status);
+  }
+  BOOL QueryStatus(SC_HANDLE service, SERVICE_STATUS_PROCESS* status) override {
+    DWORD bytes_needed = 0;
+    return ::QueryServiceStatusEx(service, SC_STATUS_PROCESS_INFO,
+                                  reinterpret_cast<BYTE*>(status),
+                                  sizeof(*status), &bytes_needed);
+  }
+  BOOL SetFailureActions(SC_HANDLE service,
+                         const SERVICE_FAILURE_ACTIONSW& actions) override {
+    // The call only reads the record; its parameter is not const.
+    return ::ChangeServiceConfig2W(
+        service, SERVICE_CONFIG_FAILURE_ACTIONS,
+        const_cast<SERVICE_FAILURE_ACTIONSW*>(&actions));
+  }
+  BOOL SetServiceSidType(SC_HANDLE service, DWORD sid_type) override {
+    SERVICE_SID_INFO info = {sid_type};
+    return ::ChangeServiceConfig2W(service, SERVICE_CONFIG_SERVICE_SID_INFO,
+                                   &info);
+  }
+  DWORD NotifyStatusChange(SC_HANDLE service, DWORD notify_mask,
+                           SERVICE_NOTIFYW* notify) override {
+    return ::NotifyServiceStatusChangeW(service, notify_mask, notify);
+  }
 };
 
 }  // namespace
