@@ -417,6 +417,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RasUtilsTest, WithoutVerboseLoggingThePhonebookIsNotValidated) {
   kit::ClearVlogModuleLevels();
+  // The fixture's capture lowered the level for every file; the capture puts
+  // its level back when it goes.
+  kit::SetMinLogLevel(kit::LOG_INFO);
   const kit::PathName phonebook = MakePhonebook(roaming_);
   EXPECT_EQ(TryGetPhonebookPath(kit::PATH_ROAMING_APP_DATA, kEntry), phonebook);
   EXPECT_EQ(ras_.validation_calls(), 0);
