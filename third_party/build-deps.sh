@@ -29,9 +29,16 @@ log() { echo "[deps] $*" >&2; }
 
 # Generated .pb.h files only compile against the runtime of the same protobuf release.
 protoc --version | grep -qx 'libprotoc 3.21.12' || { log "host protoc is not 3.21.12: $(protoc --version)"; exit 1; }
+# nasm assembles BoringSSL's Windows x86-64 code; without it the library is portable C, which
+# hashes several times slower, so its absence is said loudly and is part of the cache key.
+NASM_VERSION=$(nasm -v 2>/dev/null || echo "no nasm")
+if [ "$NASM_VERSION" = "no nasm" ]; then
+  log "WARNING: nasm is missing: BoringSSL for Windows is built in portable C, without its assembly"
+fi
 KEY_TEXT=$(printf '%s\n' "${PINS[@]}"
            dpkg-query -W -f='${Package} ${Version}\n' g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev clang
            cmake --version | head -1
+           echo "$NASM_VERSION"
            cat "${BASH_SOURCE[0]}" "$HERE/boringssl/CMakeLists.txt" "$HERE/lzma_sdk/CMakeLists.txt" \
                "$ROOT/cmake/mingw-w64-x86_64.cmake")
 KEY=$(printf '%s' "$KEY_TEXT" | sha256sum | cut -c1-16)

@@ -1,12 +1,14 @@
 #include "installer/setup/crx3/crx3_signature_check.h"
 
 #include <openssl/bytestring.h>
-#include <openssl/evp.h>
+
+#include <utility>
 
 namespace installer {
 
-CrxSignatureCheck::CrxSignatureCheck(std::span<const uint8_t> signature)
-    : signature_(signature) {}
+CrxSignatureCheck::CrxSignatureCheck(bssl::UniquePtr<EVP_PKEY_CTX> context,
+                                     std::span<const uint8_t> signature)
+    : context_(std::move(context)), signature_(signature) {}
 
 // static
 std::unique_ptr<CrxSignatureCheck> CrxSignatureCheck::Create(
@@ -21,24 +23,21 @@ std::unique_ptr<CrxSignatureCheck> CrxSignatureCheck::Create(
                               : EVP_PKEY_EC;
   if (EVP_PKEY_id(key.get()) != wanted_type) return nullptr;
 
-  std::unique_ptr<CrxSignatureCheck> check(new CrxSignatureCheck(signature));
-  // For RSA keys the default padding is PKCS #1 v1.5.
-  if (!EVP_DigestVerifyInit(check->context_.get(), nullptr, EVP_sha256(),
-                            nullptr, key.get())) {
+  // For RSA keys the default padding is PKCS #1 v1.5. Naming SHA-256 makes RSA
+  // expect its DigestInfo and both algorithms refuse a digest of another size.
+  bssl::UniquePtr<EVP_PKEY_CTX> context(EVP_PKEY_CTX_new(key.get(), nullptr));
+  if (!context || !EVP_PKEY_verify_init(context.get()) ||
+      !EVP_PKEY_CTX_set_signature_md(context.get(), EVP_sha256())) {
     return nullptr;
   }
-  return check;
+  return std::unique_ptr<CrxSignatureCheck>(
+      new CrxSignatureCheck(std::move(context), signature));
 }
 
-void CrxSignatureCheck::Update(std::span<const uint8_t> data) {
-  if (!EVP_DigestVerifyUpdate(context_.get(), data.data(), data.size()))
-    update_failed_ = true;
-}
-
-bool CrxSignatureCheck::Finish() {
-  return !update_failed_ &&
-         EVP_DigestVerifyFinal(context_.get(), signature_.data(),
-                               signature_.size()) == 1;
+bool CrxSignatureCheck::Verify(
+    std::span<const uint8_t, kCrxDigestSize> digest) {
+  return EVP_PKEY_verify(context_.get(), signature_.data(), signature_.size(),
+                         digest.data(), digest.size()) == 1;
 }
 
 }  // namespace installer

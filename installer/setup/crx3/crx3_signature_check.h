@@ -2,14 +2,14 @@
 #define INSTALLER_SETUP_CRX3_CRX3_SIGNATURE_CHECK_H_
 
 // The signature check of one CRX3 proof (RSA PKCS #1 v1.5 or ECDSA, both over
-// SHA-256), fed its data in pieces.
+// SHA-256), made against the digest of the signed bytes.
 
-#include <openssl/digest.h>
+#include <openssl/evp.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string_view>
 
 namespace installer {
 
@@ -18,8 +18,12 @@ enum class CrxSignatureAlgorithm {
   kEcdsaSha256,
 };
 
-// One signature checked over data that arrives in pieces, so that an archive of
-// any size can be checked without holding it.
+// The size of a SHA-256 digest.
+inline constexpr size_t kCrxDigestSize = 32;
+
+// One proof's key and signature. Every proof of a package signs the same bytes,
+// so the bytes are hashed once and each proof is checked against that digest
+// instead of hashing them again per proof.
 class CrxSignatureCheck {
  public:
   // Null when `public_key` is not a DER SubjectPublicKeyInfo of the algorithm's
@@ -31,17 +35,15 @@ class CrxSignatureCheck {
   CrxSignatureCheck(const CrxSignatureCheck&) = delete;
   CrxSignatureCheck& operator=(const CrxSignatureCheck&) = delete;
 
-  void Update(std::span<const uint8_t> data);
-
-  // True when the signature matches everything passed to Update.
-  bool Finish();
+  // True when the signature matches the bytes whose SHA-256 is `digest`.
+  bool Verify(std::span<const uint8_t, kCrxDigestSize> digest);
 
  private:
-  explicit CrxSignatureCheck(std::span<const uint8_t> signature);
+  CrxSignatureCheck(bssl::UniquePtr<EVP_PKEY_CTX> context,
+                    std::span<const uint8_t> signature);
 
-  bssl::ScopedEVP_MD_CTX context_;
+  bssl::UniquePtr<EVP_PKEY_CTX> context_;
   std::span<const uint8_t> signature_;
-  bool update_failed_ = false;
 };
 
 }  // namespace installer

@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "installer/setup/crx3/crx3_file.pb.h"
 #include "installer/setup/crx3/crx3_signature_check.h"
@@ -24,7 +26,9 @@ constexpr size_t kPreambleSize = 12;  // Magic, version, header size.
 constexpr std::string_view kFullMagic = "Cr24";
 constexpr std::string_view kDeltaMagic = "CrOD";
 constexpr size_t kCrxIdSize = 16;
-constexpr size_t kBlockSize = 4096;
+// Large enough that the per-read cost of the system (and of Wine) is lost next
+// to the hashing, small enough to stay in the cache.
+constexpr size_t kBlockSize = 64 * 1024;
 
 // Every signature covers this prefix first: 15 characters and their terminating
 // NUL.
@@ -51,11 +55,12 @@ CrxKeyHash Sha256(std::string_view bytes) {
   return hash;
 }
 
-// Reads the package front to back and keeps the SHA-256 of every byte read.
-class HashingReader {
+// Reads the package front to back and, when asked, keeps the SHA-256 of every
+// byte read, so that the whole file is read only once.
+class PackageReader {
  public:
-  explicit HashingReader(CrxByteSource& source) : source_(source) {
-    SHA256_Init(&hash_);
+  PackageReader(CrxByteSource& source, bool hash_file) : source_(source) {
+    if (hash_file) SHA256_Init(&file_hash_.emplace());
   }
 
   // Up to `buffer.size()` bytes; `*bytes_read` is 0 at the end. False when a
@@ -63,7 +68,7 @@ class HashingReader {
   bool ReadSome(std::span<uint8_t> buffer, size_t* bytes_read) {
     *bytes_read = 0;
     if (!source_.Read(buffer, bytes_read)) return false;
-    SHA256_Update(&hash_, buffer.data(), *bytes_read);
+    if (file_hash_) SHA256_Update(&*file_hash_, buffer.data(), *bytes_read);
     return true;
   }
 
@@ -77,15 +82,16 @@ class HashingReader {
     return true;
   }
 
-  CrxKeyHash FinishHash() {
+  // The hash of everything read; only when the reader was asked to keep it.
+  CrxKeyHash FinishFileHash() {
     CrxKeyHash hash;
-    SHA256_Final(hash.data(), &hash_);
+    SHA256_Final(hash.data(), &*file_hash_);
     return hash;
   }
 
  private:
   CrxByteSource& source_;
-  SHA256_CTX hash_;
+  std::optional<SHA256_CTX> file_hash_;
 };
 
 bool HasZipMarker(std::string_view header) {
@@ -108,7 +114,7 @@ struct CrxHeader {
 
 // Reads the preamble and the header messages, and hands back the verified
 // contents as soon as the header parses.
-CrxFailure ReadHeader(HashingReader& reader, uint64_t total_size,
+CrxFailure ReadHeader(PackageReader& reader, uint64_t total_size,
                       const CrxCheckOutputs& outputs, CrxHeader* header) {
   uint8_t preamble_bytes[kPreambleSize];
   if (!reader.ReadExactly(preamble_bytes)) {
@@ -155,30 +161,24 @@ CrxFailure ReadHeader(HashingReader& reader, uint64_t total_size,
   return std::nullopt;
 }
 
-// The header's proofs: a started signature check for each (over signatures the
-// header holds, so it outlives them), and the package's own key among them.
+// The header's proofs: a signature check for each (over signatures the header
+// holds, so it outlives them), and the package's own key among them.
 struct CrxProofs {
   std::vector<std::unique_ptr<CrxSignatureCheck>> checks;
   const std::string* package_key = nullptr;
 };
 
-// Starts a check for every proof over the signed header data and demands the
-// proofs that must be there: the package's own key, each required key and, as
-// `requirement` asks, a publisher key.
+// Readies a check for every proof's key and demands the proofs that must be
+// there: the package's own key, each required key and, as `requirement` asks,
+// a publisher key.
 CrxFailure CollectProofs(const CrxHeader& header,
                          CrxProofRequirement requirement,
                          const CrxPublisherKeyHashes& publisher_keys,
                          const std::vector<CrxKeyHash>& required_key_hashes,
                          CrxProofs* proofs) {
-  const std::string& signed_header_data = header.messages.signed_header_data();
   std::set<CrxKeyHash> missing_key_hashes(required_key_hashes.begin(),
                                           required_key_hashes.end());
   bool has_publisher_proof = false;
-  const uint32_t signed_size = static_cast<uint32_t>(signed_header_data.size());
-  const uint8_t signed_size_bytes[4] = {
-      static_cast<uint8_t>(signed_size), static_cast<uint8_t>(signed_size >> 8),
-      static_cast<uint8_t>(signed_size >> 16),
-      static_cast<uint8_t>(signed_size >> 24)};
 
   const struct {
     const google::protobuf::RepeatedPtrField<crx_file::AsymmetricKeyProof>&
@@ -205,10 +205,6 @@ CrxFailure CollectProofs(const CrxHeader& header,
           section.algorithm, AsBytes(proof.public_key()),
           AsBytes(proof.signature()));
       if (!check) return CrxCheckResult::kErrorSignatureInitializationFailed;
-      check->Update(AsBytes(
-          std::string_view(kSignaturePrefix, sizeof(kSignaturePrefix))));
-      check->Update(signed_size_bytes);
-      check->Update(AsBytes(signed_header_data));
       proofs->checks.push_back(std::move(check));
     }
   }
@@ -220,31 +216,48 @@ CrxFailure CollectProofs(const CrxHeader& header,
   return std::nullopt;
 }
 
-// Feeds the rest of the file, the archive, to every check; each one must then
-// hold, and the whole archive must have been read.
+// Hashes the signed bytes, which end with the rest of the file, the archive,
+// and checks every proof against that one digest; each one must hold, and the
+// whole archive must have been read.
 CrxFailure StreamArchive(
-    HashingReader& reader,
+    PackageReader& reader, const std::string& signed_header_data,
     std::span<const std::unique_ptr<CrxSignatureCheck>> checks) {
-  uint8_t block[kBlockSize];
+  SHA256_CTX signed_hash;
+  SHA256_Init(&signed_hash);
+  SHA256_Update(&signed_hash, kSignaturePrefix, sizeof(kSignaturePrefix));
+  const uint32_t signed_size = static_cast<uint32_t>(signed_header_data.size());
+  const uint8_t signed_size_bytes[4] = {
+      static_cast<uint8_t>(signed_size), static_cast<uint8_t>(signed_size >> 8),
+      static_cast<uint8_t>(signed_size >> 16),
+      static_cast<uint8_t>(signed_size >> 24)};
+  SHA256_Update(&signed_hash, signed_size_bytes, sizeof(signed_size_bytes));
+  SHA256_Update(&signed_hash, signed_header_data.data(),
+                signed_header_data.size());
+
+  std::vector<uint8_t> block(kBlockSize);
   size_t got = 0;
   bool read_ok = true;
   while ((read_ok = reader.ReadSome(block, &got)) && got != 0) {
-    for (auto& check : checks) check->Update({block, got});
+    SHA256_Update(&signed_hash, block.data(), got);
   }
+  uint8_t digest[kCrxDigestSize];
+  SHA256_Final(digest, &signed_hash);
   bool signatures_ok = read_ok;
-  for (auto& check : checks) signatures_ok = check->Finish() && signatures_ok;
+  for (auto& check : checks)
+    signatures_ok = check->Verify(digest) && signatures_ok;
   if (!signatures_ok) return CrxCheckResult::kErrorSignatureVerificationFailed;
   return std::nullopt;
 }
 
 // Compares the whole file's hash with the expected one and only then hands back
 // the outputs: they describe a package that passed every check.
-CrxCheckResult SettleHashAndOutputs(const CrxKeyHash& file_hash,
+CrxCheckResult SettleHashAndOutputs(PackageReader& reader,
                                     std::span<const uint8_t> expected_hash,
                                     const CrxHeader& header,
                                     const std::string& package_key,
                                     const CrxCheckOutputs& outputs) {
   if (!expected_hash.empty()) {
+    const CrxKeyHash file_hash = reader.FinishFileHash();
     if (expected_hash.size() != file_hash.size()) {
       return CrxCheckResult::kErrorExpectedHashInvalid;
     }
@@ -266,7 +279,7 @@ CrxCheckResult VerifyCrx3Source(
     const CrxPublisherKeyHashes& publisher_keys,
     const std::vector<CrxKeyHash>& required_key_hashes,
     std::span<const uint8_t> expected_hash, const CrxCheckOutputs& outputs) {
-  HashingReader reader(source);
+  PackageReader reader(source, /*hash_file=*/!expected_hash.empty());
   CrxHeader header;
   if (CrxFailure failure =
           ReadHeader(reader, source.Size(), outputs, &header)) {
@@ -277,10 +290,11 @@ CrxCheckResult VerifyCrx3Source(
                                          required_key_hashes, &proofs)) {
     return *failure;
   }
-  if (CrxFailure failure = StreamArchive(reader, proofs.checks)) {
+  if (CrxFailure failure = StreamArchive(
+          reader, header.messages.signed_header_data(), proofs.checks)) {
     return *failure;
   }
-  return SettleHashAndOutputs(reader.FinishHash(), expected_hash, header,
+  return SettleHashAndOutputs(reader, expected_hash, header,
                               *proofs.package_key, outputs);
 }
 

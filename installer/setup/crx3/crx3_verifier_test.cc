@@ -188,6 +188,11 @@ const Case kCases[] = {
      .proofs = {{kRsa, "rsa_package"}},
      .returned_key = "rsa_package",
      .expected_hash = ExpectedHash::kCorrect},
+    {.name = "ExpectedHashMatchesWithProofsOfBothKinds",
+     .proofs = {{kRsa, "rsa_package"}, {kEcdsa, "ec_test_publisher"}},
+     .requirement = kReq1,
+     .returned_key = "rsa_package",
+     .expected_hash = ExpectedHash::kCorrect},
     {.name = "ExpectedHashDiffers",
      .proofs = {{kRsa, "rsa_package"}},
      .result = CrxCheckResult::kErrorFileHashFailed,
@@ -213,6 +218,10 @@ const Case kCases[] = {
     {.name = "BadSignatureOfAnotherKey",
      .proofs = {{kRsa, "rsa_package"},
                 {kRsa, "rsa_publisher", /*corrupt_signature=*/true}},
+     .result = CrxCheckResult::kErrorSignatureVerificationFailed},
+    {.name = "BadEcdsaSignatureBesideGoodRsa",
+     .proofs = {{kRsa, "rsa_package"},
+                {kEcdsa, "ec_publisher", /*corrupt_signature=*/true}},
      .result = CrxCheckResult::kErrorSignatureVerificationFailed},
     {.name = "EcKeyInRsaProof",
      .proofs = {{kRsa, "ec_package"}},
@@ -393,7 +402,8 @@ TEST(VerifyCrx3SourceLimitsTest, FailedArchiveReadIsAVerificationFailure) {
 }
 
 TEST(VerifyCrx3SourceLimitsTest, ArchiveSpanningManyBlocksVerifies) {
-  const std::string bytes = SignedPackageWithArchive(5 * 4096 + 1);
+  // Several of the verifier's 64 KiB reads and a partial one.
+  const std::string bytes = SignedPackageWithArchive(5 * 64 * 1024 + 1);
   MemoryCrxByteSource source(AsBytes(bytes));
   std::string key, id;
   EXPECT_EQ(
