@@ -33,6 +33,24 @@ class OrvaneWindowsServiceWatcherTest : public ::testing::Test {
   void WaitForWorkersToEnd() {
     for (int i = 0; i < 500 && LiveWorkers() > 0; ++i) ::Sleep(10);
   }
+  // Subscribes to the stop of kService, runs until the first callback and
+  // until the workers have ended, and gives the number of callbacks.
+  int CallbacksOfOneStopSubscription() {
+    OrvaneWindowsServiceWatcher watcher(scm_);
+    int calls = 0;
+    kit::RunLoop loop;
+    if (!watcher.Subscribe(kService, SERVICE_NOTIFY_STOPPED, [&](DWORD) {
+          ++calls;
+          loop.Quit();
+        })) {
+      ADD_FAILURE() << "the subscription failed";
+      return 0;
+    }
+    loop.Run("test");
+    WaitForWorkersToEnd();
+    return calls;
+  }
+
   int LiveWorkers() const {
     return OrvaneWindowsServiceWatcher::GetLiveWorkerCountForTesting() -
            baseline_workers_;
@@ -83,16 +101,7 @@ TEST_F(OrvaneWindowsServiceWatcherTest,
 TEST_F(OrvaneWindowsServiceWatcherTest,
        AServiceAlreadyInTheMaskCallsBackAtOnce) {
   AddService(SERVICE_STOPPED);
-  OrvaneWindowsServiceWatcher watcher(scm_);
-  int calls = 0;
-  kit::RunLoop loop;
-  ASSERT_TRUE(watcher.Subscribe(kService, SERVICE_NOTIFY_STOPPED, [&](DWORD) {
-    ++calls;
-    loop.Quit();
-  }));
-  loop.Run("test");
-  WaitForWorkersToEnd();
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(CallbacksOfOneStopSubscription(), 1);
   EXPECT_EQ(LiveWorkers(), 0);
 }
 
@@ -100,16 +109,7 @@ TEST_F(OrvaneWindowsServiceWatcherTest, AFailedRegistrationStillCallsBackOnce) {
   AddService(SERVICE_RUNNING);
   scm_->Fail(FakeServiceControlManager::Operation::kNotifyStatusChange,
              ERROR_ACCESS_DENIED);
-  OrvaneWindowsServiceWatcher watcher(scm_);
-  int calls = 0;
-  kit::RunLoop loop;
-  ASSERT_TRUE(watcher.Subscribe(kService, SERVICE_NOTIFY_STOPPED, [&](DWORD) {
-    ++calls;
-    loop.Quit();
-  }));
-  loop.Run("test");
-  WaitForWorkersToEnd();
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(CallbacksOfOneStopSubscription(), 1);
   EXPECT_EQ(LiveWorkers(), 0);
 }
 
