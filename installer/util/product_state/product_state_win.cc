@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "installer/util/product_paths/known_folders_win.h"
 #include "installer/util/product_paths/mode_switches.h"
