@@ -16,11 +16,10 @@ constexpr uint32_t kMajor = 43;
 // Unicode white space, not only ASCII: the value may have been written by
 // hand or by any program.
 bool IsWhiteSpace(wchar_t c) {
-  const uint32_t code = static_cast<uint32_t>(c);
-  return (code >= 0x09 && code <= 0x0D) || code == 0x20 || code == 0x85 ||
-         code == 0xA0 || code == 0x1680 || (code >= 0x2000 && code <= 0x200A) ||
-         code == 0x2028 || code == 0x2029 || code == 0x202F || code == 0x205F ||
-         code == 0x3000;
+  return (c >= L'\t' && c <= L'\r') || c == L' ' || c == L'\u0085' ||
+         c == L'\u00A0' || c == L'\u1680' ||
+         (c >= L'\u2000' && c <= L'\u200A') || c == L'\u2028' ||
+         c == L'\u2029' || c == L'\u202F' || c == L'\u205F' || c == L'\u3000';
 }
 
 std::wstring_view Trim(std::wstring_view text) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "install_modes/install_util.h"
 #include "installer/util/product_paths/product_registry_paths.h"
