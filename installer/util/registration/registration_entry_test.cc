@@ -162,25 +162,25 @@ TEST(RegistrationEntryTest, FileAssociationsOfUserLevelStable) {
   const std::wstring h = L"KstrvHTML.ZUKU7DOIX7E2ZZPG4ONZVKN5BY";
   const std::wstring c = L"Software\\Classes\\";
   const std::wstring o = L"\\OpenWithProgids | ";
-  EXPECT_EQ(Rows(list),
-            (std::vector<std::wstring>{
-                L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\"
-                L"kestrav.exe |  | " +
-                    std::wstring(kUserProgram),
-                L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\"
-                L"kestrav.exe | Path | "
-                L"C:\\users\\u\\AppData\\Local\\nimbrook\\Kestrav\\Application",
-                c + L".htm" + o + h + L" | ",
-                c + L".html" + o + h + L" | ",
-                c + L".mhtml" + o + h + L" | ",
-                c + L".shtml" + o + h + L" | ",
-                c + L".svg" + o + L"KstrvFile | ",
-                c + L".xht" + o + h + L" | ",
-                c + L".xhtml" + o + h + L" | ",
-                c + L".webp" + o + h + L" | ",
-                c + L".pdf" + o + L"KstrvFile | ",
-                c + L".pdf" + o + h + L" |  | remove value",
-            }));
+  const std::wstring a =
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\kestrav.exe";
+  EXPECT_EQ(
+      Rows(list),
+      (std::vector<std::wstring>{
+          a + L" |  | " + kUserProgram,
+          a + L" | Path | "
+              L"C:\\users\\u\\AppData\\Local\\nimbrook\\Kestrav\\Application",
+          c + L".htm" + o + h + L" | ",
+          c + L".html" + o + h + L" | ",
+          c + L".mhtml" + o + h + L" | ",
+          c + L".shtml" + o + h + L" | ",
+          c + L".svg" + o + L"KstrvFile | ",
+          c + L".xht" + o + h + L" | ",
+          c + L".xhtml" + o + h + L" | ",
+          c + L".webp" + o + h + L" | ",
+          c + L".pdf" + o + L"KstrvFile | ",
+          c + L".pdf" + o + h + L" |  | remove value",
+      }));
 }
 
 std::vector<std::wstring> AppRegistrationRows(
