@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/testing/named_test_lock_win.h"
+
 namespace install_modes::test_support {
 
 // Stores `size` bytes of `data` as a value of `type`, creating the key. `view`
@@ -68,24 +70,9 @@ inline void DeleteTree(HKEY root, const std::wstring& key_path) {
 
 // Held while a test uses the updater's fixed key paths, which every test
 // program of the run shares: test cases run in parallel processes.
-class UpdaterKeysLock {
+class UpdaterKeysLock : public kit::test_support::NamedTestLock {
  public:
-  UpdaterKeysLock()
-      : mutex_(::CreateMutexW(nullptr, FALSE,
-                              L"Local\\KestravTestUpdaterKeysLock")) {
-    if (mutex_) ::WaitForSingleObject(mutex_, INFINITE);
-  }
-  UpdaterKeysLock(const UpdaterKeysLock&) = delete;
-  UpdaterKeysLock& operator=(const UpdaterKeysLock&) = delete;
-  ~UpdaterKeysLock() {
-    if (mutex_) {
-      ::ReleaseMutex(mutex_);
-      ::CloseHandle(mutex_);
-    }
-  }
-
- private:
-  HANDLE mutex_;
+  UpdaterKeysLock() : NamedTestLock(L"Local\\KestravTestUpdaterKeysLock") {}
 };
 
 // Sets an environment variable for the scope and restores the previous state

@@ -4,31 +4,16 @@
 // Test support: the lock of the shell's fixed registration keys (ProgIds,
 // StartMenuInternet clients, RegisteredApplications, App Paths).
 
-#include <windows.h>
+#include "kit/testing/named_test_lock_win.h"
 
 namespace installer::test_support {
 
 // Held while a test writes or reads the shell registration keys of the run's
 // prefix, which every test program shares: test cases run in parallel
 // processes.
-class ShellKeysLock {
+class ShellKeysLock : public kit::test_support::NamedTestLock {
  public:
-  ShellKeysLock()
-      : mutex_(::CreateMutexW(nullptr, FALSE,
-                              L"Local\\KestravTestShellKeysLock")) {
-    if (mutex_) ::WaitForSingleObject(mutex_, INFINITE);
-  }
-  ShellKeysLock(const ShellKeysLock&) = delete;
-  ShellKeysLock& operator=(const ShellKeysLock&) = delete;
-  ~ShellKeysLock() {
-    if (mutex_) {
-      ::ReleaseMutex(mutex_);
-      ::CloseHandle(mutex_);
-    }
-  }
-
- private:
-  HANDLE mutex_;
+  ShellKeysLock() : NamedTestLock(L"Local\\KestravTestShellKeysLock") {}
 };
 
 }  // namespace installer::test_support
