@@ -10,6 +10,7 @@
 #include "install_modes/install_details.h"
 #include "install_modes/testing/install_details_for_test.h"
 #include "install_modes/testing/registry_writer_win.h"
+#include "installer/util/testing/install_roots.h"
 #include "installer/util/testing/test_file_tree.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
@@ -121,15 +122,7 @@ class FindInstalledVersionDirectoryTest : public KnownFoldersTest {
   void SetUp() override {
     install_modes::test_support::UseInstallDetails(install_modes::kDevIndex,
                                                    L"dev");
-    for (const auto& [key, name] :
-         {std::pair{kit::PATH_PROGRAM_FILES, L"Programs"},
-          std::pair{kit::PATH_PROGRAM_FILES_32, L"Programs32"},
-          std::pair{kit::PATH_LOCAL_APP_DATA, L"Local"}}) {
-      ASSERT_TRUE(
-          kit::CreateDirectoryAndGetError(scratch_.Append(name), nullptr));
-      overrides_.push_back(std::make_unique<kit::ScopedPathOverride>(
-          kit::GetPathLookup(), key, scratch_.Append(name)));
-    }
+    overrides_ = installer::test_support::OverrideInstallRoots(scratch_);
   }
   void TearDown() override { install_modes::SetInstallDetails(nullptr); }
 

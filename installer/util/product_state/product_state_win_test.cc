@@ -15,6 +15,7 @@
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_state/installation_state_win.h"
 #include "installer/util/product_state/msi_product_id_win.h"
+#include "installer/util/testing/install_roots.h"
 #include "kit/path_lookup.h"
 #include "kit/path_name.h"
 #include "kit/testing/scratch_dir.h"
@@ -45,15 +46,7 @@ class ProductStateTest : public ::testing::Test {
     details->set_channel_origin(install_modes::ChannelOrigin::UPDATER);
     details->set_channel_override(L"running-channel");
     install_modes::SetInstallDetails(std::move(details));
-    for (const auto& [key, name] :
-         {std::pair{kit::PATH_PROGRAM_FILES, L"Programs"},
-          std::pair{kit::PATH_PROGRAM_FILES_32, L"Programs32"},
-          std::pair{kit::PATH_LOCAL_APP_DATA, L"Local"}}) {
-      ASSERT_TRUE(
-          kit::CreateDirectoryAndGetError(scratch_.Append(name), nullptr));
-      overrides_.push_back(std::make_unique<kit::ScopedPathOverride>(
-          kit::GetPathLookup(), key, scratch_.Append(name)));
-    }
+    overrides_ = installer::test_support::OverrideInstallRoots(scratch_);
     RemoveKeys();
   }
   void TearDown() override {
