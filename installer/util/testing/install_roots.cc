@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kit/win/file_util.h"
+#include "kit/win/windows_paths.h"
 
 namespace installer::test_support {
 
