@@ -202,11 +202,12 @@ goal() {  # NAME COMMAND...
   local name=$1 rc=0 verdict; shift
   "$@" </dev/null >"$WORK/goal.log" 2>&1 || rc=$?
   case $rc in
-    0) verdict="goal met" ;;
-    2) verdict="goal missed"; [ $QUICK -eq 1 ] && verdict="runs (small size, not judged)" ;;
+    0 | 2)
+      if [ $QUICK -eq 1 ]; then verdict="runs (small size, not judged)"
+      elif [ $rc -eq 0 ]; then verdict="goal met"
+      else verdict="goal missed"; fi ;;
     *) verdict="FAILED (exit $rc)"; FAILED=1 ;;
   esac
-  [ $QUICK -eq 1 ] && [ $rc -eq 0 ] && verdict="runs (small size, not judged)"
   GOALS+=("  $name: $verdict" "$(sed 's/^/    /' "$WORK/goal.log")")
 }
 
