@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -206,6 +207,49 @@ TEST_F(DeleteOldVersionsTest,
   }
 
   EXPECT_EQ(SnapshotTree(install_dir_), Without(before, {L"154.0.0.1"}));
+}
+
+// Locks are taken for one version at a time, and only on its executables
+// and libraries: each version's files are deleted and its directory removed
+// before the next version is locked.
+TEST_F(DeleteOldVersionsTest, OneVersionIsLockedAndDeletedAtATime) {
+  MakeExe(L"kestrav.exe", kCurrent);
+  MakeVersion(L"156.1.98.0");
+  MakeVersion(L"155.0.1.0");
+  MakeVersion(L"154.0.0.1");
+  MakeExe(L"old_tresk.exe", kOld);
+  MakeExe(L"old_tresk_154.exe", kStray);
+  FaultInjectingFileSystem file_system;
+  ScopedFileSystemOverride file_system_override(&file_system);
+
+  EXPECT_TRUE(DeleteOldVersions(install_dir_));
+
+  std::vector<std::string> deletes;
+  for (const FaultInjectingFileSystem::Call& call : file_system.calls()) {
+    if (call.op == FaultInjectingFileSystem::Op::kDeleteFile ||
+        call.op == FaultInjectingFileSystem::Op::kRemoveTree) {
+      deletes.push_back(kit::WideToUTF8(call.path.value()));
+    }
+  }
+  ASSERT_EQ(deletes.size(), 8u);
+  // Files of one version in the order they were locked: the walk's order
+  // within the directory, then the old executables.
+  const auto sorted_within = [](std::vector<std::string> lines, size_t first,
+                                size_t count) {
+    std::sort(lines.begin() + first, lines.begin() + first + count);
+    return lines;
+  };
+  EXPECT_EQ(sorted_within(sorted_within(deletes, 0, 2), 4, 2),
+            (std::vector<std::string>{
+                PathText(L"154.0.0.1\\Extensions\\helper.EXE"),
+                PathText(L"154.0.0.1\\tresk.dll"),
+                PathText(L"old_tresk_154.exe"),
+                PathText(L"154.0.0.1"),
+                PathText(L"155.0.1.0\\Extensions\\helper.EXE"),
+                PathText(L"155.0.1.0\\tresk.dll"),
+                PathText(L"old_tresk.exe"),
+                PathText(L"155.0.1.0"),
+            }));
 }
 
 // Without the running browser's version directory among the versions, the
