@@ -12,6 +12,7 @@
 #include "installer/util/file_items/file_system.h"
 #include "installer/util/testing/fault_injecting_file_system.h"
 #include "installer/util/testing/test_file_tree.h"
+#include "installer/util/versions/testing/scoped_file_in_use_win.h"
 #include "kit/logging.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
@@ -23,6 +24,7 @@ namespace installer {
 namespace {
 
 using test_support::FaultInjectingFileSystem;
+using test_support::ScopedFileInUse;
 using test_support::SnapshotTree;
 using test_support::TreeSnapshot;
 
@@ -33,26 +35,6 @@ constexpr wchar_t kOld[] = L"155_0_1_0";
 constexpr wchar_t kStray[] = L"154_0_0_1";
 constexpr wchar_t kThreeComponents[] = L"156_1_98";
 constexpr wchar_t kNoVersion[] = L"no_version";
-
-// Holds a file open for reading as a running program's image is held:
-// others may still read it, but nobody can lock or delete it.
-class ScopedFileInUse {
- public:
-  explicit ScopedFileInUse(const kit::PathName& path)
-      : handle_(::CreateFileW(path.value().c_str(), GENERIC_READ,
-                              FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr)) {
-    EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
-  }
-  ScopedFileInUse(const ScopedFileInUse&) = delete;
-  ScopedFileInUse& operator=(const ScopedFileInUse&) = delete;
-  ~ScopedFileInUse() {
-    if (handle_ != INVALID_HANDLE_VALUE) ::CloseHandle(handle_);
-  }
-
- private:
-  const HANDLE handle_;
-};
 
 class DeleteOldVersionsTest : public ::testing::Test {
  protected:
@@ -183,7 +165,8 @@ TEST_F(DeleteOldVersionsTest, AVersionWithAFileInUseIsLeftWhole) {
     const TreeSnapshot before = SnapshotTree(install_dir_);
 
     {
-      ScopedFileInUse in_use(Path(held));
+      ScopedFileInUse in_use(KESTRAV_FILE_HOLDER, Path(held));
+      ASSERT_TRUE(in_use.holding());
       EXPECT_FALSE(DeleteOldVersions(install_dir_));
     }
 
@@ -202,7 +185,8 @@ TEST_F(DeleteOldVersionsTest,
   const TreeSnapshot before = SnapshotTree(install_dir_);
 
   {
-    ScopedFileInUse in_use(Path(L"old_tresk2.exe"));
+    ScopedFileInUse in_use(KESTRAV_FILE_HOLDER, Path(L"old_tresk2.exe"));
+    ASSERT_TRUE(in_use.holding());
     EXPECT_FALSE(DeleteOldVersions(install_dir_));
   }
 
