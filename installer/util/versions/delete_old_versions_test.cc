@@ -178,6 +178,25 @@ TEST_F(DeleteOldVersionsTest, AVersionWithAFileInUseIsLeftWhole) {
   }
 }
 
+// Windows refuses to lock a library that a process has loaded; Wine lets a
+// loaded image be opened without read sharing, so there only a held file
+// stands for a version in use.
+TEST_F(DeleteOldVersionsTest, AVersionWithALoadedLibraryIsLeftWhole) {
+  if (::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+    GTEST_SKIP() << "Wine does not keep loaded images from being locked";
+  MakeUpdatedInstall();
+  MakeExe(L"155.0.1.0\\loaded.dll", kNoVersion);
+  const TreeSnapshot before = SnapshotTree(install_dir_);
+
+  const HMODULE loaded =
+      ::LoadLibraryW(Path(L"155.0.1.0\\loaded.dll").value().c_str());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_FALSE(DeleteOldVersions(install_dir_));
+  ::FreeLibrary(loaded);
+
+  EXPECT_EQ(SnapshotTree(install_dir_), Without(before, {L"154.0.0.1"}));
+}
+
 TEST_F(DeleteOldVersionsTest,
        AllOldExecutablesOfAVersionAreLockedBeforeAnyGoes) {
   MakeUpdatedInstall();
