@@ -14,8 +14,8 @@ namespace vpn {
 namespace {
 
 constexpr wchar_t kTunnelkeepExe[] = L"tunnelkeep.exe";
-// The installer puts tunnelkeep in a directory of its own, named after the
-// stable channel's service on every channel.
+// The installer puts tunnelkeep in a directory of its own, of this name on
+// every channel.
 constexpr wchar_t kTunnelkeepDir[] = L"OrvaneVpnWireguardService";
 // Each signed-in user runs one shell; its token is the user's.
 constexpr wchar_t kShellExe[] = L"EXPLORER.EXE";
