@@ -100,7 +100,6 @@ bool PrepareShortcutLink(ShortcutLocation location,
              !all_users_path.empty() && kit::PathExists(all_users_path)) {
     prepared->path = all_users_path;
     prepared->write = false;
-    prepared->link = LinkPropertiesFor(properties);
     return true;
   } else {
     kit::PathName user_folder;
