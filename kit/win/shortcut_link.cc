@@ -57,21 +57,29 @@ bool ReadArguments(IShellLinkW* link, std::wstring* arguments) {
                   arguments);
 }
 
-// The argument text to write, or none to leave the link's own.
-std::optional<std::wstring> ArgumentsToWrite(
-    const ShortcutLinkProperties& properties, ShortcutLinkMode mode,
-    IShellLinkW* old_link) {
+// The argument text to write into `arguments`, or none to leave the link's
+// own. False when the old arguments are needed and cannot be read, since
+// writing without them would lose them.
+bool ArgumentsToWrite(const ShortcutLinkProperties& properties,
+                      ShortcutLinkMode mode, IShellLinkW* old_link,
+                      std::optional<std::wstring>* arguments) {
   const uint32_t options = properties.options;
-  if (options & ShortcutLinkProperties::ARGUMENTS) return properties.arguments;
   const bool merged = options & ShortcutLinkProperties::MERGED_ARGUMENTS;
-  if (mode == ShortcutLinkMode::kCreateAlways) {
-    return merged ? std::optional(properties.arguments) : std::nullopt;
+  if ((options & ShortcutLinkProperties::ARGUMENTS) ||
+      (merged && mode == ShortcutLinkMode::kCreateAlways)) {
+    *arguments = properties.arguments;
+    return true;
   }
-  if (!merged && mode == ShortcutLinkMode::kUpdateExisting) return std::nullopt;
+  if (mode == ShortcutLinkMode::kCreateAlways ||
+      (!merged && mode == ShortcutLinkMode::kUpdateExisting)) {
+    return true;
+  }
   std::wstring old_arguments;
-  if (!ReadArguments(old_link, &old_arguments)) return std::nullopt;
-  if (!merged) return old_arguments;
-  return MergeShortcutArguments(old_arguments, properties.arguments);
+  if (!ReadArguments(old_link, &old_arguments)) return false;
+  *arguments = merged
+                   ? MergeShortcutArguments(old_arguments, properties.arguments)
+                   : old_arguments;
+  return true;
 }
 
 bool SetFields(IShellLinkW* link, const ShortcutLinkProperties& properties,
@@ -117,9 +125,10 @@ bool CreateOrUpdateShortcutLink(const PathName& path,
   ComPtr<IShellLinkW> link =
       mode == ShortcutLinkMode::kUpdateExisting ? old_link : NewLink();
   ComPtr<IPersistFile> file;
+  std::optional<std::wstring> arguments;
   if (!link || FAILED(link.As(&file)) ||
-      !SetFields(link.Get(), properties,
-                 ArgumentsToWrite(properties, mode, old_link.Get()))) {
+      !ArgumentsToWrite(properties, mode, old_link.Get(), &arguments) ||
+      !SetFields(link.Get(), properties, arguments)) {
     return false;
   }
   const bool existed = PathExists(path);
