@@ -1,5 +1,9 @@
 #include "installer/util/shortcuts/shortcut_creation_win.h"
 
+#include <windows.h>
+// shlobj.h needs the types of windows.h.
+#include <shlobj.h>
+
 #include <cwctype>
 #include <string>
 #include <string_view>
@@ -7,6 +11,7 @@
 #include "install_modes/install_util.h"
 #include "installer/util/registration/registration_suffix_win.h"
 #include "installer/util/shortcuts/shortcut_paths_win.h"
+#include "installer/util/shortcuts/taskbar_pins_win.h"
 #include "installer/util/strings/localized_strings_win.h"
 #include "kit/logging.h"
 #include "kit/win/file_util.h"
@@ -139,12 +144,25 @@ void AddDefaultShortcutProperties(const kit::PathName& browser_exe,
 
 bool CreateOrUpdateShortcut(ShortcutLocation location,
                             const ShortcutProperties& properties,
-                            ShortcutOperation operation) {
+                            ShortcutOperation operation, bool* pinned) {
   PreparedShortcut prepared;
   if (!PrepareShortcutLink(location, properties, operation, &prepared))
     return false;
-  return !prepared.write || kit::CreateOrUpdateShortcutLink(
-                                prepared.path, prepared.link, prepared.mode);
+  if (prepared.write && !kit::CreateOrUpdateShortcutLink(
+                            prepared.path, prepared.link, prepared.mode)) {
+    return false;
+  }
+  if (prepared.mode != kit::ShortcutLinkMode::kCreateAlways ||
+      !properties.pin_to_taskbar || !CanPinToTaskbar()) {
+    return true;
+  }
+  const bool did_pin = PinShortcutToTaskbar(prepared.path);
+  if (!did_pin)
+    LOG(ERROR) << "Failed to pin to taskbar " << prepared.path.value();
+  if (pinned) *pinned = did_pin;
+  if (did_pin)
+    ::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+  return true;
 }
 
 }  // namespace installer

@@ -26,9 +26,16 @@ void AddDefaultShortcutProperties(const kit::PathName& browser_exe,
 // all-users one is needed even for a per-user shortcut, except in Quick
 // Launch, which has only the per-user folder) or the shortcut cannot be
 // written; an operation outside the four ends the process.
+//
+// When `properties` asks for a pin, the operation creates (rather than
+// replaces or updates) and the system can pin, the shortcut (the all-users
+// one when that was found in place) is pinned to the taskbar and `pinned`,
+// when given, tells whether that worked; otherwise `pinned` is left alone. A
+// failed pin is logged and does not fail the call.
 bool CreateOrUpdateShortcut(ShortcutLocation location,
                             const ShortcutProperties& properties,
-                            ShortcutOperation operation);
+                            ShortcutOperation operation,
+                            bool* pinned = nullptr);
 
 }  // namespace installer
 

@@ -12,12 +12,14 @@
 #include "installer/util/registration/registration_suffix_win.h"
 #include "installer/util/shortcuts/testing/shortcut_test_environment.h"
 #include "kit/path_lookup.h"
+#include "kit/string_conversions.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
 #include "kit/win/opened_file.h"
 #include "kit/win/shortcut_link.h"
 #include "kit/win/windows_paths.h"
+#include "kit/win/windows_version.h"
 
 namespace installer {
 namespace {
@@ -133,12 +135,21 @@ TEST_F(ShortcutCreationTest, WritesEveryFieldIntoTheFolderOfTheLevel) {
 }
 
 TEST_F(ShortcutCreationTest, NoPerUserShortcutWhereTheAllUsersOneExists) {
+  kit::ScopedWindowsVersionOverride version({10, 0, 17763});
   ASSERT_TRUE(CreateOrUpdateShortcut(DESKTOP, Request(ALL_USERS),
                                      SHORTCUT_CREATE_ALWAYS));
+  ShortcutProperties per_user = Request(PER_USER);
+  per_user.pin_to_taskbar = true;
+  bool pinned = false;
   EXPECT_TRUE(CreateOrUpdateShortcut(
-      DESKTOP, Request(PER_USER), SHORTCUT_CREATE_UNLESS_SYSTEM_LEVEL_EXISTS));
+      DESKTOP, per_user, SHORTCUT_CREATE_UNLESS_SYSTEM_LEVEL_EXISTS, &pinned));
   EXPECT_EQ(environment_.Files(), (Files{L"Application\\kestrav.exe",
                                          L"PublicDesktop\\Kestrav.lnk"}));
+  // The shortcut in place is the one pinned.
+  EXPECT_TRUE(pinned);
+  ASSERT_EQ(environment_.pin_list().calls().size(), 1u);
+  EXPECT_EQ(environment_.pin_list().calls()[0].pin,
+            Folder(kit::PATH_COMMON_DESKTOP).Append(L"Kestrav.lnk"));
   // Other operations write the per-user one all the same.
   EXPECT_TRUE(CreateOrUpdateShortcut(DESKTOP, Request(PER_USER),
                                      SHORTCUT_CREATE_ALWAYS));
@@ -238,6 +249,58 @@ TEST_F(ShortcutCreationTest, QuickLaunchIsPerUserOnly) {
                              SHORTCUT_CREATE_UNLESS_SYSTEM_LEVEL_EXISTS));
   EXPECT_EQ(environment_.Files(),
             (Files{L"Application\\kestrav.exe", L"QuickLaunch\\Kestrav.lnk"}));
+}
+
+TEST_F(ShortcutCreationTest, ANewShortcutIsPinnedOnRequestAFailedPinNoFailure) {
+  kit::ScopedWindowsVersionOverride version({10, 0, 17763});
+  ShortcutProperties properties = Request(PER_USER);
+  properties.pin_to_taskbar = true;
+  const kit::PathName shortcut =
+      Folder(kit::PATH_USER_PROGRAMS).Append(L"Kestrav.lnk");
+  bool pinned = false;
+  ASSERT_TRUE(CreateOrUpdateShortcut(START_MENU_ROOT, properties,
+                                     SHORTCUT_CREATE_ALWAYS, &pinned));
+  EXPECT_TRUE(pinned);
+  environment_.pin_list().set_result(E_FAIL);
+  EXPECT_TRUE(CreateOrUpdateShortcut(START_MENU_ROOT, properties,
+                                     SHORTCUT_CREATE_ALWAYS, &pinned));
+  EXPECT_FALSE(pinned);
+  EXPECT_EQ(log_.last_line(),
+            "Failed to pin to taskbar " + kit::WideToUTF8(shortcut.value()));
+  // No out argument is needed.
+  EXPECT_TRUE(CreateOrUpdateShortcut(START_MENU_ROOT, properties,
+                                     SHORTCUT_CREATE_ALWAYS));
+  const auto& calls = environment_.pin_list().calls();
+  ASSERT_EQ(calls.size(), 3u);
+  for (const auto& call : calls) {
+    EXPECT_TRUE(call.unpin.empty());
+    EXPECT_EQ(call.pin, shortcut);
+    EXPECT_EQ(call.reason, 4);
+  }
+}
+
+TEST_F(ShortcutCreationTest, NoPinIsTriedWhenReplacingOrWhereTheSystemCannot) {
+  ShortcutProperties properties = Request(PER_USER);
+  properties.pin_to_taskbar = true;
+  // A pin that was tried would set this to false.
+  environment_.pin_list().set_result(E_FAIL);
+  bool pinned = true;
+  {
+    kit::ScopedWindowsVersionOverride version({10, 0, 17134});
+    ASSERT_TRUE(CreateOrUpdateShortcut(START_MENU_ROOT, properties,
+                                       SHORTCUT_CREATE_ALWAYS, &pinned));
+  }
+  kit::ScopedWindowsVersionOverride version({10, 0, 17763});
+  for (ShortcutOperation operation :
+       {SHORTCUT_REPLACE_EXISTING, SHORTCUT_UPDATE_EXISTING}) {
+    ASSERT_TRUE(CreateOrUpdateShortcut(START_MENU_ROOT, properties, operation,
+                                       &pinned));
+  }
+  properties.pin_to_taskbar = false;
+  ASSERT_TRUE(CreateOrUpdateShortcut(START_MENU_ROOT, properties,
+                                     SHORTCUT_CREATE_ALWAYS, &pinned));
+  EXPECT_TRUE(pinned);
+  EXPECT_TRUE(environment_.pin_list().calls().empty());
 }
 
 TEST_F(ShortcutCreationTest, AnUnknownOperationEndsTheProcess) {

@@ -5,6 +5,7 @@
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/shortcuts/taskbar_pin_list.h"
 #include "kit/win/registry_key.h"
+#include "kit/win/windows_version.h"
 
 namespace installer {
 namespace {
@@ -13,6 +14,15 @@ namespace {
 constexpr int kPinChangeReason = 4;
 
 }  // namespace
+
+bool CanPinToTaskbar() {
+  return kit::GetWindowsVersion() >= kit::WindowsVersion::kWin10_1809;
+}
+
+bool PinShortcutToTaskbar(const kit::PathName& path) {
+  return CanPinToTaskbar() && SUCCEEDED(GetTaskbarPinList().Modify(
+                                  nullptr, &path, kPinChangeReason));
+}
 
 bool UnpinShortcutFromTaskbar(const kit::PathName& path) {
   return SUCCEEDED(

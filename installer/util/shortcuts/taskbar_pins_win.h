@@ -8,9 +8,19 @@
 
 namespace installer {
 
-// Takes the shortcut at `path` off the taskbar through the shell's pin list
-// (taskbar_pin_list.h). False when the list cannot be reached or refuses,
-// as it does for a shortcut that was not pinned.
+// Whether the taskbar takes pins from a program: Windows 10 build 17763 and
+// later (all of Windows 11).
+bool CanPinToTaskbar();
+
+// Pins the shortcut at `path` to the taskbar through the shell's pin list
+// (taskbar_pin_list.h). False when the system cannot pin (CanPinToTaskbar)
+// or the list cannot be reached or refuses.
+bool PinShortcutToTaskbar(const kit::PathName& path);
+
+// Takes the shortcut at `path` off the taskbar through the shell's pin list.
+// False when the list cannot be reached or refuses, as it does for a
+// shortcut that was not pinned. Whether the system can pin is not asked: on
+// one that cannot, there is no pin list to reach.
 bool UnpinShortcutFromTaskbar(const kit::PathName& path);
 
 // Writes the DWORD "InstallerPinned" (1 or 0) under the product's key in

@@ -10,11 +10,46 @@
 #include "installer/util/shortcuts/taskbar_pin_list.h"
 #include "installer/util/shortcuts/testing/fake_taskbar_pin_list.h"
 #include "kit/win/registry_key.h"
+#include "kit/win/windows_version.h"
 
 namespace installer {
 namespace {
 
 constexpr wchar_t kShortcut[] = L"C:\\Users\\u\\Desktop\\Kestrav.lnk";
+
+TEST(TaskbarPinsTest, PinsCanBeMadeFromWindows10Build17763) {
+  struct Case {
+    kit::WindowsVersionNumber version;
+    bool can_pin;
+  } cases[] = {
+      {{6, 3, 9600}, false},  {{10, 0, 17134}, false}, {{10, 0, 17762}, false},
+      {{10, 0, 17763}, true}, {{10, 0, 19045}, true},  {{10, 0, 22000}, true},
+  };
+  for (const Case& c : cases) {
+    kit::ScopedWindowsVersionOverride version(c.version);
+    EXPECT_EQ(CanPinToTaskbar(), c.can_pin) << c.version.build;
+  }
+}
+
+TEST(TaskbarPinsTest, PinningPassesTheItemAsTheNewOneWithReasonFour) {
+  test_support::FakeTaskbarPinList pin_list;
+  ScopedTaskbarPinListOverride pin_list_override(&pin_list);
+  {
+    kit::ScopedWindowsVersionOverride version({10, 0, 17134});
+    EXPECT_FALSE(PinShortcutToTaskbar(kit::PathName(kShortcut)));
+    EXPECT_TRUE(pin_list.calls().empty());
+  }
+  kit::ScopedWindowsVersionOverride version({10, 0, 17763});
+  EXPECT_TRUE(PinShortcutToTaskbar(kit::PathName(kShortcut)));
+  pin_list.set_result(E_ACCESSDENIED);
+  EXPECT_FALSE(PinShortcutToTaskbar(kit::PathName(kShortcut)));
+  ASSERT_EQ(pin_list.calls().size(), 2u);
+  for (const auto& call : pin_list.calls()) {
+    EXPECT_TRUE(call.unpin.empty());
+    EXPECT_EQ(call.pin, kit::PathName(kShortcut));
+    EXPECT_EQ(call.reason, 4);
+  }
+}
 
 TEST(TaskbarPinsTest, UnpinningPassesTheItemAsTheOldOneWithReasonFour) {
   test_support::FakeTaskbarPinList pin_list;
