@@ -2,9 +2,8 @@
 #define INSTALLER_UTIL_SHORTCUTS_SHORTCUT_WALKS_WIN_H_
 
 // Removing and retargeting the shortcuts of a location that start given
-// programs. A walk looks at every ".lnk" file directly in the location's
-// folder and goes on past a file it cannot read or change, reporting the
-// failure at the end.
+// programs: every ".lnk" file directly in the location's folder is looked at,
+// and one that cannot be read or changed fails the walk only at its end.
 
 #include <vector>
 
