@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "installer/setup/state/city_hash64.h"
+#include "installer/setup/state/installer_state_win.h"
+#include "installer/util/preferences/initial_preferences.h"
+#include "installer/util/product_state/installation_state_win.h"
+#include "kit/command_line_args.h"
 #include "kit/path_name.h"
 #include "kit/win/owned_handle.h"
 
@@ -81,6 +85,18 @@ std::unique_ptr<SetupSingleton> SetupSingleton::AcquireForDirectory(
   if (singleton->holds_setup_mutex_) ::ResetEvent(singleton->exit_event_.get());
   ::ReleaseMutex(exit_event_mutex.get());
   if (!singleton->holds_setup_mutex_) return nullptr;
+  return singleton;
+}
+
+std::unique_ptr<SetupSingleton> SetupSingleton::Acquire(
+    const kit::CommandLineArgs& command_line,
+    const InitialPreferences& preferences,
+    InstallationState* installation_state, InstallerState* installer_state) {
+  std::unique_ptr<SetupSingleton> singleton =
+      AcquireForDirectory(installer_state->target_path());
+  if (!singleton) return nullptr;
+  installation_state->Initialize();
+  installer_state->Initialize(command_line, preferences, *installation_state);
   return singleton;
 }
 

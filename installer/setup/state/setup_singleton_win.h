@@ -8,10 +8,15 @@
 #include <memory>
 #include <string>
 
+#include "kit/command_line_args.h"
 #include "kit/path_name.h"
 #include "kit/win/owned_handle.h"
 
 namespace installer {
+
+class InitialPreferences;
+class InstallationState;
+class InstallerState;
 
 // Held by the thread that acquired it (setup's main thread), which also
 // destroys it. Its kernel objects are named after the directory, so every
@@ -30,6 +35,15 @@ class SetupSingleton {
   // then stays raised for the holder.
   static std::unique_ptr<SetupSingleton> AcquireForDirectory(
       const kit::PathName& target_dir);
+
+  // AcquireForDirectory for `installer_state`'s target directory; once held,
+  // `installation_state` and then `installer_state` are read again, so that
+  // what the previous holder changed is seen. Null as above, with both
+  // states untouched.
+  static std::unique_ptr<SetupSingleton> Acquire(
+      const kit::CommandLineArgs& command_line,
+      const InitialPreferences& preferences,
+      InstallationState* installation_state, InstallerState* installer_state);
 
   // Waits up to `delay` for another setup to ask for the lock; true when one
   // did, and the holder should wind up its work and let go.

@@ -7,9 +7,20 @@
 #include <memory>
 #include <string>
 
+#include "install_modes/install_details.h"
+#include "install_modes/install_modes.h"
+#include "install_modes/testing/install_details_for_test.h"
+#include "install_modes/testing/registry_writer_win.h"
 #include "installer/setup/state/city_hash64_golden.h"
+#include "installer/setup/state/installer_state_win.h"
+#include "installer/util/preferences/initial_preferences.h"
+#include "installer/util/product_paths/product_registry_paths.h"
+#include "installer/util/product_state/installation_state_win.h"
+#include "installer/util/testing/install_roots.h"
 #include "kit/command_line_args.h"
 #include "kit/path_name.h"
+#include "kit/testing/scratch_dir.h"
+#include "kit/version_number.h"
 #include "kit/win/owned_handle.h"
 
 namespace installer {
@@ -183,6 +194,75 @@ TEST(SetupSingletonTest, ReleasingLetsTheNextSetupIn) {
   ASSERT_TRUE(SetupSingleton::AcquireForDirectory(directory));
   Holder holder;
   ASSERT_NO_FATAL_FAILURE(holder.Start(L"yield", directory));
+}
+
+// The stable mode's updater keys, which every test program of the run
+// shares, at the user level; the install folders in a scratch directory, so
+// the target directory is this test's own.
+class SetupSingletonStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install_modes::test_support::UseInstallDetails(install_modes::kStableIndex,
+                                                   L"");
+    overrides_ = test_support::OverrideInstallRoots(scratch_);
+    RemoveKeys();
+    installation_state_.Initialize();
+    installer_state_.Initialize(command_line_, preferences_,
+                                installation_state_);
+  }
+  void TearDown() override {
+    RemoveKeys();
+    install_modes::SetInstallDetails(nullptr);
+  }
+  static void RemoveKeys() {
+    install_modes::test_support::DeleteTree(HKEY_CURRENT_USER,
+                                            GetClientsKeyPath());
+    install_modes::test_support::DeleteTree(HKEY_CURRENT_USER,
+                                            GetClientStateKeyPath());
+  }
+  // What the setup that held the singleton before leaves behind.
+  static void InstallAsMsi() {
+    ASSERT_TRUE(install_modes::test_support::WriteString(
+        HKEY_CURRENT_USER, KEY_WOW64_32KEY, GetClientsKeyPath(), L"pv",
+        L"1.0.0.0"));
+    ASSERT_TRUE(install_modes::test_support::WriteDword(
+        HKEY_CURRENT_USER, KEY_WOW64_32KEY, GetClientStateKeyPath(), L"msi",
+        1));
+  }
+  std::unique_ptr<SetupSingleton> Acquire() {
+    return SetupSingleton::Acquire(command_line_, preferences_,
+                                   &installation_state_, &installer_state_);
+  }
+
+  install_modes::test_support::UpdaterKeysLock lock_;
+  kit::test_support::ScratchDir scratch_;
+  test_support::InstallRootOverrides overrides_;
+  const kit::CommandLineArgs command_line_{L"setup.exe"};
+  const InitialPreferences preferences_;
+  InstallationState installation_state_;
+  InstallerState installer_state_;
+};
+
+TEST_F(SetupSingletonStateTest, OnceHeldWhatThePreviousHolderDidIsSeen) {
+  ASSERT_NO_FATAL_FAILURE(InstallAsMsi());
+
+  auto singleton = Acquire();
+  ASSERT_TRUE(singleton);
+  EXPECT_TRUE(installation_state_.GetProductState(false));
+  EXPECT_TRUE(installer_state_.is_msi());
+  EXPECT_EQ(installer_state_.GetCurrentVersion(installation_state_),
+            kit::VersionNumber("1.0.0.0"));
+}
+
+TEST_F(SetupSingletonStateTest, NotHeldLeavesBothStatesAsTheyWere) {
+  Holder holder;
+  ASSERT_NO_FATAL_FAILURE(
+      holder.Start(L"stay", installer_state_.target_path()));
+  ASSERT_NO_FATAL_FAILURE(InstallAsMsi());
+
+  EXPECT_FALSE(Acquire());
+  EXPECT_FALSE(installation_state_.GetProductState(false));
+  EXPECT_FALSE(installer_state_.is_msi());
 }
 
 }  // namespace
