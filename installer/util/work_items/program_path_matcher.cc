@@ -2,30 +2,13 @@
 
 #include "kit/command_line_args.h"
 #include "kit/logging.h"
+#include "kit/win/file_name_compare.h"
 
 namespace installer {
 namespace {
 
 constexpr uint32_t kOpenFlags =
     kit::OpenedFile::FLAG_OPEN | kit::OpenedFile::FLAG_SHARE_DELETE;
-
-wchar_t UpperCase(wchar_t c) {
-  if (c == L'\0') return c;
-  // Given a character in its low word (and a zero high word), CharUpperW
-  // converts that one character and returns it the same way.
-  return static_cast<wchar_t>(reinterpret_cast<ULONG_PTR>(
-      ::CharUpperW(reinterpret_cast<wchar_t*>(static_cast<ULONG_PTR>(c)))));
-}
-
-// Compares the way the system compares file names: unit by unit after
-// conversion to upper case.
-bool EqualsIgnoringCase(const std::wstring& a, const std::wstring& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (UpperCase(a[i]) != UpperCase(b[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -55,7 +38,9 @@ bool ProgramPathMatcher::Evaluate(const std::wstring& value) const {
 }
 
 bool ProgramPathMatcher::EvaluatePath(const kit::PathName& candidate) const {
-  if (EqualsIgnoringCase(candidate.value(), path_.value())) return true;
+  if (kit::FileNamesEqualIgnoringCase(candidate.value(), path_.value())) {
+    return true;
+  }
   if (!file_.IsValid()) return false;
   kit::OpenedFile file(candidate, kOpenFlags);
   BY_HANDLE_FILE_INFORMATION info = {};
