@@ -5,10 +5,15 @@
 
 #include "install_modes/install_modes.h"
 #include "install_modes/install_util.h"
+#include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/registration/registration_entry.h"
 #include "installer/util/registration/registration_names.h"
 #include "installer/util/registration/registration_suffix_win.h"
+#include "installer/util/shell/browser_registration_win.h"
+#include "installer/util/shell/default_apps_settings.h"
 #include "installer/util/shell/install_beacon_win.h"
+#include "kit/logging.h"
+#include "kit/win/windows_version.h"
 
 namespace installer {
 
@@ -31,6 +36,30 @@ bool BelongsToOtherMode(std::wstring_view answer, bool is_pdf) {
     }
   }
   return false;
+}
+
+// What made the browser the default before Windows let only the user choose,
+// still read by programs that look for the default browser themselves.
+void WriteLegacyDefaultEntries(const kit::PathName& program) {
+  const std::wstring suffix = GetBrowserRegistrationSuffix(program);
+  const std::wstring prog_id = GetBrowserProgId(suffix);
+  RegistrationEntryList entries;
+  for (const wchar_t* extension : kDefaultFileExtensions) {
+    entries.push_back(std::make_unique<RegistrationEntry>(
+        std::wstring(L"Software\\Classes\\") + extension, prog_id));
+  }
+  const std::wstring icon =
+      BuildIconPath(program.value(), install_modes::GetAppIconResourceIndex());
+  const std::wstring command = GetShellOpenCommand(program);
+  for (const wchar_t* protocol : kBrowserProtocols) {
+    BuildProtocolEntries(protocol, icon, command, &entries);
+  }
+  entries.push_back(std::make_unique<RegistrationEntry>(
+      L"Software\\Clients\\StartMenuInternet",
+      install_modes::GetBaseAppName() + suffix));
+  if (!AddRegistryEntries(HKEY_CURRENT_USER, entries, false)) {
+    LOG(ERROR) << "Could not make Tresk default browser (XP/current user).";
+  }
 }
 
 void UpdateBeacon(const wchar_t* name, InstallBeacon::Kind kind) {
@@ -85,6 +114,26 @@ DefaultBrowserState QueryDefaultBrowserState(const kit::PathName& program) {
 
 DefaultBrowserState UpdateDefaultBrowserBeacons(const kit::PathName& program) {
   return QueryDefaultBrowserState(program);
+}
+
+bool MakeDefaultBrowser(const kit::PathName& program) {
+  if (!install_modes::SupportsSetAsDefaultBrowser()) return false;
+  if (!RegisterBrowserWithSuffix(program, std::wstring_view(), false)) {
+    return false;
+  }
+  // The probe looks for the ProgIds of `program`'s own registration: those
+  // of the installer's path would carry the suffix of a registration that
+  // does not exist whenever the two differ.
+  if (QueryDefaultBrowserState(program) == DefaultBrowserState::IsDefault) {
+    WriteLegacyDefaultEntries(program);
+    return true;
+  }
+  if (kit::GetWindowsVersion() >= kit::WindowsVersion::kWin11 &&
+      OpenDefaultAppsSettingsForApp(GetRegisteredAppName(program),
+                                    !install_modes::IsSystemInstall())) {
+    return true;
+  }
+  return OpenDefaultAppsPageForProtocol(L"http");
 }
 
 std::wstring GetRegisteredAppName(const kit::PathName& program) {

@@ -37,6 +37,15 @@ DefaultBrowserState QueryDefaultBrowserState(const kit::PathName& program);
 // The same, under the name the install steps call.
 DefaultBrowserState UpdateDefaultBrowserBeacons(const kit::PathName& program);
 
+// Registers `program` and leads the user to make it the default browser:
+// Windows lets only the user choose, in its default-apps settings, so those
+// are opened unless the probe finds `program`'s registration the default for
+// "http" and "https" already; then the per-user entries of older Windows are
+// written (always in HKEY_CURRENT_USER; a failure there is only logged). False
+// when the mode may not be the default, the registration fails or the
+// settings cannot be opened.
+bool MakeDefaultBrowser(const kit::PathName& program);
+
 // The mode's base app name and the suffix of `program`'s registration: the
 // name under which the browser is a registered application.
 std::wstring GetRegisteredAppName(const kit::PathName& program);

@@ -4,10 +4,14 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "install_modes/install_details.h"
 #include "install_modes/install_modes.h"
+#include "install_modes/install_util.h"
 #include "install_modes/testing/install_details_for_test.h"
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
@@ -15,11 +19,15 @@
 #include "installer/util/registration/registration_names.h"
 #include "installer/util/registration/registration_suffix_win.h"
 #include "installer/util/shell/install_beacon_win.h"
+#include "installer/util/shell/settings_opener.h"
 #include "installer/util/shell/testing/fake_association_registration.h"
+#include "installer/util/shell/testing/fake_settings_opener.h"
 #include "installer/util/shell/testing/scoped_shell_keys_win.h"
+#include "kit/testing/fake_registry_api.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/win/registry_key.h"
 #include "kit/win/user_sid.h"
+#include "kit/win/windows_version.h"
 
 namespace installer {
 namespace {
@@ -241,6 +249,174 @@ TEST_F(DefaultBrowserTest, SystemLevelKeepsPerUserBeaconsInClientStateMedium) {
                        medium + L"\\" + kLastWasDefaultBeacon, sid),
             0);
   EXPECT_EQ(UserBeacon(kLastWasDefaultBeacon), -1);
+}
+
+class MakeDefaultBrowserTest : public DefaultBrowserTest {
+ protected:
+  void SetUp() override {
+    DefaultBrowserTest::SetUp();
+    ASSERT_TRUE(GetNewStyleUserSuffix(&new_style_));
+    ASSERT_TRUE(GetOldStyleUserSuffix(&old_style_));
+  }
+
+  static std::wstring ReadDefault(const std::wstring& key_path) {
+    const kit::RegistryKey key(HKEY_CURRENT_USER, key_path, KEY_QUERY_VALUE);
+    std::wstring value;
+    if (!key.Valid() || key.ReadValue(L"", &value) != ERROR_SUCCESS) {
+      return L"(none)";
+    }
+    return value;
+  }
+
+  // The per-user entries of older Windows, for a registration with `suffix`.
+  void ExpectLegacyEntries(const std::wstring& suffix) const {
+    for (const wchar_t* extension : kDefaultFileExtensions) {
+      EXPECT_EQ(ReadDefault(std::wstring(L"Software\\Classes\\") + extension),
+                GetBrowserProgId(suffix))
+          << extension;
+    }
+    for (const wchar_t* protocol : {L"http", L"https"}) {
+      const std::wstring key = std::wstring(L"Software\\Classes\\") + protocol;
+      EXPECT_EQ(ReadDefault(key + L"\\shell\\open\\command"),
+                GetShellOpenCommand(program_))
+          << protocol;
+      EXPECT_EQ(ReadDefault(key + L"\\DefaultIcon"),
+                BuildIconPath(program_.value(),
+                              install_modes::GetAppIconResourceIndex()))
+          << protocol;
+    }
+    EXPECT_EQ(ReadDefault(L"Software\\Clients\\StartMenuInternet"),
+              L"Kestrav" + suffix);
+  }
+
+  test_support::FakeSettingsOpener settings_;
+  ScopedSettingsOpenerOverride use_settings_{&settings_};
+  ScopedInstallerCommandLineOverride command_{
+      kit::CommandLineArgs::FromString(L"setup.exe")};
+  std::wstring new_style_;
+  std::wstring old_style_;
+};
+
+TEST_F(MakeDefaultBrowserTest, NotDefaultOnWindows10OpensTheBrowserEntry) {
+  kit::ScopedWindowsVersionOverride windows_10({10, 0, 19045});
+  Answer(L"ForeignHTML", nullptr);
+  EXPECT_TRUE(MakeDefaultBrowser(program_));
+  EXPECT_EQ(settings_.calls(),
+            (std::vector<std::wstring>{
+                L"activate windows.immersivecontrolpanel_cw5n1h2txyewy!"
+                L"microsoft.windows.immersivecontrolpanel "
+                L"page=SettingsPageAppsDefaults",
+                L"activate windows.immersivecontrolpanel_cw5n1h2txyewy!"
+                L"microsoft.windows.immersivecontrolpanel "
+                L"page=SettingsPageAppsDefaults&target=SystemSettings_"
+                L"DefaultApps_Browser"}));
+  EXPECT_TRUE(install_modes::test_support::KeyExists(
+      HKEY_CURRENT_USER, 0, GetStartMenuInternetKeyPath(new_style_)));
+  EXPECT_GT(UserBeacon(kFirstNotDefaultBeacon), 0);
+  EXPECT_EQ(ReadDefault(L"Software\\Classes\\.htm"), L"(none)");
+
+  settings_.set_activation_succeeds(false);
+  EXPECT_FALSE(MakeDefaultBrowser(program_));
+}
+
+TEST_F(MakeDefaultBrowserTest, NotDefaultOnWindows11OpensTheAppsSettings) {
+  kit::ScopedWindowsVersionOverride windows_11({10, 0, 22000});
+  Answer(L"ForeignHTML", nullptr);
+  EXPECT_TRUE(MakeDefaultBrowser(program_));
+  const std::wstring open_user =
+      L"open ms-settings:defaultapps?registeredAppUser=Kestrav" + new_style_;
+  const std::wstring activate =
+      L"activate windows.immersivecontrolpanel_cw5n1h2txyewy!"
+      L"microsoft.windows.immersivecontrolpanel page=SettingsPageAppsDefaults";
+  EXPECT_EQ(settings_.calls(), std::vector<std::wstring>{open_user});
+
+  // The page without a target is the way left when the URI does not open.
+  settings_.Clear();
+  settings_.set_open_uri_succeeds(false);
+  EXPECT_TRUE(MakeDefaultBrowser(program_));
+  EXPECT_EQ(settings_.calls(),
+            (std::vector<std::wstring>{open_user, activate}));
+  settings_.Clear();
+  settings_.set_activation_succeeds(false);
+  EXPECT_FALSE(MakeDefaultBrowser(program_));
+  EXPECT_EQ(settings_.calls(),
+            (std::vector<std::wstring>{open_user, activate}));
+
+  install_modes::test_support::UseInstallDetails(install_modes::kStableIndex,
+                                                 L"", true);
+  settings_.Clear();
+  settings_.set_open_uri_succeeds(true);
+  EXPECT_TRUE(MakeDefaultBrowser(program_));
+  EXPECT_EQ(settings_.calls(),
+            std::vector<std::wstring>{
+                L"open ms-settings:defaultapps?registeredAppMachine=Kestrav"});
+}
+
+TEST_F(MakeDefaultBrowserTest, OldStyleRegistrationThatIsDefaultOpensNothing) {
+  // A registration of the old style in place is kept by the registration and
+  // must be what the probe looks for.
+  ASSERT_TRUE(install_modes::test_support::WriteString(
+      HKEY_CURRENT_USER, 0,
+      GetStartMenuInternetKeyPath(old_style_) + L"\\shell\\open\\command", L"",
+      L"\"" + program_.value() + L"\""));
+  const std::wstring old_prog_id = GetBrowserProgId(old_style_);
+  Answer(old_prog_id.c_str(), old_prog_id.c_str());
+  EXPECT_TRUE(MakeDefaultBrowser(program_));
+  EXPECT_TRUE(settings_.calls().empty());
+  ExpectLegacyEntries(old_style_);
+  EXPECT_GT(UserBeacon(kLastWasDefaultBeacon), 0);
+  EXPECT_EQ(UserBeacon(kFirstNotDefaultBeacon), -1);
+}
+
+TEST_F(MakeDefaultBrowserTest, SystemLevelDefaultWritesTheCurrentUsersEntries) {
+  install_modes::test_support::UseInstallDetails(install_modes::kStableIndex,
+                                                 L"", true);
+  Answer(L"KstrvHTML", L"KstrvHTML");
+  EXPECT_TRUE(MakeDefaultBrowser(program_));
+  EXPECT_TRUE(settings_.calls().empty());
+  ExpectLegacyEntries(L"");
+  EXPECT_TRUE(install_modes::test_support::KeyExists(
+      HKEY_LOCAL_MACHINE, 0, GetStartMenuInternetKeyPath(L"")));
+}
+
+TEST_F(MakeDefaultBrowserTest, FailedLegacyEntriesAreOnlyLogged) {
+  ASSERT_TRUE(MakeDefaultBrowser(program_));
+  Answer(own_html_.c_str(), own_html_.c_str());
+  settings_.Clear();
+  log_.Clear();
+  kit::test_support::FakeRegistryApi registry;
+  kit::ScopedRegistryApiOverride use(&registry);
+  // The first value written is the beacon, the second a legacy entry.
+  registry.AddFault(
+      {.call = kit::test_support::FakeRegistryApi::Call::kSetValue, .nth = 2});
+  EXPECT_TRUE(MakeDefaultBrowser(program_));
+  EXPECT_EQ(registry.pending_faults(), 0u);
+  EXPECT_TRUE(settings_.calls().empty());
+  EXPECT_EQ(log_.last_line(),
+            "Could not make Tresk default browser (XP/current user).");
+  EXPECT_EQ(ReadDefault(L"Software\\Classes\\.htm"), L"(none)");
+  EXPECT_GT(UserBeacon(kLastWasDefaultBeacon), 0);
+}
+
+TEST_F(MakeDefaultBrowserTest, RefusedModeOrRegistrationOpensNothing) {
+  install_modes::InstallMode no_default = install_modes::kInstallModes[0];
+  no_default.supports_set_as_default_browser = false;
+  std::unique_ptr<install_modes::InstallDetails> details =
+      install_modes::test_support::DetailsFor(install_modes::kStableIndex, L"");
+  details->set_mode(&no_default);
+  install_modes::SetInstallDetails(std::move(details));
+  Answer(L"ForeignHTML", nullptr);
+  EXPECT_FALSE(MakeDefaultBrowser(program_));
+  EXPECT_FALSE(install_modes::test_support::KeyExists(
+      HKEY_CURRENT_USER, 0, GetStartMenuInternetKeyPath(new_style_)));
+
+  install_modes::test_support::UseInstallDetails(install_modes::kStableIndex,
+                                                 L"");
+  ScopedInstallerCommandLineOverride command(kit::CommandLineArgs::FromString(
+      L"setup.exe --register-tresk-browser-suffix=.a\\b"));
+  EXPECT_FALSE(MakeDefaultBrowser(program_));
+  EXPECT_TRUE(settings_.calls().empty());
+  EXPECT_EQ(UserBeacon(kFirstNotDefaultBeacon), -1);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ class FakeSettingsOpener : public SettingsOpener {
 
   // One line per call, in order: "open <uri>" or "activate <app id> <args>".
   const std::vector<std::wstring>& calls() const { return calls_; }
+  void Clear() { calls_.clear(); }
 
   bool OpenUri(const std::wstring& uri) override;
   bool ActivateApplication(const std::wstring& app_user_model_id,
