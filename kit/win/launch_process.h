@@ -3,6 +3,8 @@
 
 // Starting another program from a command line.
 
+#include <windows.h>
+
 #include "kit/command_line_args.h"
 #include "kit/win/owned_handle.h"
 
@@ -11,13 +13,21 @@ namespace kit {
 // How LaunchProcess starts a program. The defaults start it as a plain child:
 // no waiting, the caller's console, desktop and environment, no handles
 // inherited.
-struct LaunchOptions {};
+struct LaunchOptions {
+  // A primary token: the program runs as the token's user, in that user's
+  // session, with that user's default environment, on the interactive
+  // desktop "winsta0\default" (CreateEnvironmentBlock, then
+  // CreateProcessAsUserW). A token not derived from the caller's own needs
+  // the right to assign primary tokens, which LocalSystem has and an
+  // elevated administrator does not.
+  HANDLE as_user = nullptr;
+};
 
-// CreateProcessW of `command_line.ToString()`. The new process's handle comes
-// back (its thread's handle is closed); dropping it leaves the process
-// running. An invalid handle, with the thread's last error from
-// CreateProcessW, when the program could not be started. Logs nothing:
-// callers say what failed in their own words.
+// CreateProcessW of `command_line.ToString()` (CreateProcessAsUserW with a
+// user). The new process's handle comes back (its thread's handle is
+// closed); dropping it leaves the process running. An invalid handle, with
+// the thread's last error from the call that failed, when the program could
+// not be started. Logs nothing: callers say what failed in their own words.
 OwnedHandle LaunchProcess(const CommandLineArgs& command_line,
                           const LaunchOptions& options = {});
 
