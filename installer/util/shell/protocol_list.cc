@@ -21,21 +21,8 @@ std::string_view TrimWhitespace(std::string_view text) {
   return text.substr(first, last - first + 1);
 }
 
-bool IsAsciiLetter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-// RFC 3986's scheme: nothing here can leave Software\Classes or name a value
-// of another key.
-bool IsUrlScheme(std::string_view text) {
-  if (text.empty() || !IsAsciiLetter(text.front())) return false;
-  for (const char c : text) {
-    if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' &&
-        c != '.') {
-      return false;
-    }
-  }
-  return true;
+bool IsAsciiLetter(wchar_t c) {
+  return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
 }
 
 // The piece as one log line: control characters could forge lines.
@@ -66,13 +53,26 @@ const char* ParsePiece(std::string_view piece,
                                        ? std::string_view()
                                        : piece.substr(value_start);
   if (protocol.empty()) return "has no protocol";
-  if (!IsUrlScheme(protocol)) return "names a protocol that is no URL scheme";
+  if (!IsUrlScheme(kit::UTF8ToWide(protocol))) {
+    return "names a protocol that is no URL scheme";
+  }
   if (prog_id.empty()) return "has no ProgId";
   *pair = {protocol, prog_id};
   return nullptr;
 }
 
 }  // namespace
+
+bool IsUrlScheme(std::wstring_view text) {
+  if (text.empty() || !IsAsciiLetter(text.front())) return false;
+  for (const wchar_t c : text) {
+    if (!IsAsciiLetter(c) && !(c >= L'0' && c <= L'9') && c != L'+' &&
+        c != L'-' && c != L'.') {
+      return false;
+    }
+  }
+  return true;
+}
 
 std::optional<ProtocolMap> SplitKeyValuePairList(std::wstring_view text) {
   const std::string utf8 = kit::WideToUTF8(text);

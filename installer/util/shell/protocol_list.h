@@ -17,10 +17,14 @@ namespace installer {
 // protocol winning. The text is split at ","; blanks around a piece and empty
 // pieces are dropped; a piece is the protocol, ":" (or a run of them) and the
 // ProgId. Protocols become registry key names, so every protocol must be a
-// URL scheme (an ASCII letter, then letters, digits, "+", "-" or "."). Absent,
+// URL scheme (IsUrlScheme). Absent,
 // with an ERROR line naming the piece, when a piece is not of that form or
 // when no piece remains.
 std::optional<ProtocolMap> SplitKeyValuePairList(std::wstring_view text);
+
+// An ASCII letter followed by ASCII letters, digits, "+", "-" or ".": a
+// scheme of RFC 3986, which can name a class key and nothing beyond it.
+bool IsUrlScheme(std::wstring_view text);
 
 // The pairs of `protocols` in map order, each as protocol ":" ProgId, joined
 // with ","; what SplitKeyValuePairList reads back.
