@@ -121,9 +121,9 @@ bool MakeDefaultBrowser(const kit::PathName& program) {
   if (!RegisterBrowserWithSuffix(program, std::wstring_view(), false)) {
     return false;
   }
-  // The probe looks for the ProgIds of `program`'s own registration: those
-  // of the installer's path would carry the suffix of a registration that
-  // does not exist whenever the two differ.
+  // The ProgIds to look for are those of the registration just made for
+  // `program`, whose suffix an older registration in place may have decided;
+  // the installer's own path need not be registered at all.
   if (QueryDefaultBrowserState(program) == DefaultBrowserState::IsDefault) {
     WriteLegacyDefaultEntries(program);
     return true;

@@ -45,6 +45,9 @@ TEST(ProtocolListTest, MalformedListIsAbsentWithAnErrorNamingThePiece) {
       {L"http:A,ht\tp:X",
        "The protocol list piece \"ht\\x09p:X\" names a protocol that is no "
        "URL scheme"},
+      {L"ht\tp:X",
+       "The protocol list piece \"ht\\x09p:X\" names a protocol that is no "
+       "URL scheme"},
       {L"a\\b:X",
        "The protocol list piece \"a\\b:X\" names a protocol that is no URL "
        "scheme"},
