@@ -29,6 +29,13 @@ inline PathName RecordCommandLineProgramPath() {
   return TestProgramPath(L"record_command_line_program.exe");
 }
 
+// Writes how it was started (window, busy cursor, current directory, job, an
+// inherited event it signals) into the file named by its switch
+// "record-file".
+inline PathName LaunchReportProgramPath() {
+  return TestProgramPath(L"launch_report_program.exe");
+}
+
 }  // namespace kit::test_support
 
 #endif  // KIT_TESTING_TEST_PROGRAMS_WIN_H_

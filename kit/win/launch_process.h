@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "kit/command_line_args.h"
+#include "kit/path_name.h"
 #include "kit/win/owned_handle.h"
 
 namespace kit {
@@ -21,6 +22,22 @@ struct LaunchOptions {
   // the right to assign primary tokens, which LocalSystem has and an
   // elevated administrator does not.
   HANDLE as_user = nullptr;
+  // Returns only once the process has ended (its handle still comes back).
+  bool wait = false;
+  // The program's first window starts hidden (SW_HIDE).
+  bool start_hidden = false;
+  // Empty: the caller's current directory.
+  PathName current_directory;
+  // The one handle the program inherits; every other inheritable handle of
+  // the caller stays behind. The caller creates it inheritable.
+  HANDLE handle_to_inherit = nullptr;
+  // The program leaves the caller's job, so that it outlives a caller whose
+  // job ends with it. Asked only when the job allows it: a job that forbids
+  // break-away would fail the start, so the program then stays in the job.
+  bool break_away_from_job = false;
+  // No busy cursor while the program starts, for a program that shows no
+  // window.
+  bool feedback_cursor_off = false;
 };
 
 // CreateProcessW of `command_line.ToString()` (CreateProcessAsUserW with a

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "kit/string_conversions.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/testing/test_programs_win.h"
 
@@ -103,6 +108,106 @@ TEST(LaunchProcessTest, AUsersMissingProgramGivesNoHandleAndTheReason) {
       CommandLineArgs(scratch.Append(L"absent.exe").value()), options);
   EXPECT_FALSE(process.is_valid());
   EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+// Starts the reporting program with `options` and the switch "record-file"
+// (plus "event-handle" when a handle is inherited), waits for it and hands
+// back its report.
+std::string LaunchAndReport(const test_support::ScratchDir& scratch,
+                            LaunchOptions options) {
+  const PathName report = scratch.Append(L"report.txt");
+  CommandLineArgs command_line(test_support::LaunchReportProgramPath().value());
+  command_line.AppendSwitch("record-file", report.value());
+  if (options.handle_to_inherit != nullptr) {
+    command_line.AppendSwitch("event-handle",
+                              std::to_wstring(reinterpret_cast<uintptr_t>(
+                                  options.handle_to_inherit)));
+  }
+  options.wait = true;
+  const OwnedHandle process = LaunchProcess(command_line, options);
+  EXPECT_TRUE(process.is_valid());
+  // Waiting was the launch's job: the process has ended on return.
+  EXPECT_EQ(::WaitForSingleObject(process.get(), 0), WAIT_OBJECT_0);
+  std::ifstream file(std::filesystem::path(report.value()), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST(LaunchProcessTest, TheDefaultsShowTheWindowAsUsualInTheCallersDirectory) {
+  test_support::ScratchDir scratch;
+  wchar_t directory[MAX_PATH] = {};
+  ::GetCurrentDirectoryW(MAX_PATH, directory);
+  EXPECT_EQ(LaunchAndReport(scratch, {}),
+            "show=default\nfeedback_off=0\ndirectory=" + WideToUTF8(directory) +
+                "\nin_job=0\n");
+}
+
+TEST(LaunchProcessTest, HiddenWithoutBusyCursorInTheGivenDirectory) {
+  test_support::ScratchDir scratch;
+  LaunchOptions options;
+  options.start_hidden = true;
+  options.feedback_cursor_off = true;
+  options.current_directory = scratch.path();
+  EXPECT_EQ(LaunchAndReport(scratch, options),
+            "show=0\nfeedback_off=1\ndirectory=" +
+                WideToUTF8(scratch.path().value()) + "\nin_job=0\n");
+}
+
+TEST(LaunchProcessTest, TheChildInheritsTheOneHandleItIsGiven) {
+  test_support::ScratchDir scratch;
+  SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+  const OwnedHandle event(
+      ::CreateEventW(&inheritable, /*bManualReset=*/TRUE, FALSE, nullptr));
+  ASSERT_TRUE(event.is_valid());
+  LaunchOptions options;
+  options.handle_to_inherit = event.get();
+  const std::string report = LaunchAndReport(scratch, options);
+  EXPECT_NE(report.find("\nevent=1\n"), std::string::npos) << report;
+  EXPECT_EQ(::WaitForSingleObject(event.get(), 0), WAIT_OBJECT_0);
+}
+
+TEST(LaunchProcessTest, AnotherInheritableHandleStaysBehind) {
+  test_support::ScratchDir scratch;
+  SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+  const OwnedHandle given(::CreateEventW(&inheritable, TRUE, FALSE, nullptr));
+  const OwnedHandle other(::CreateEventW(&inheritable, TRUE, FALSE, nullptr));
+  ASSERT_TRUE(given.is_valid());
+  ASSERT_TRUE(other.is_valid());
+  // The child is told the other handle's value; only the given one crosses.
+  const PathName report = scratch.Append(L"report.txt");
+  CommandLineArgs command_line(test_support::LaunchReportProgramPath().value());
+  command_line.AppendSwitch("record-file", report.value());
+  command_line.AppendSwitch(
+      "event-handle",
+      std::to_wstring(reinterpret_cast<uintptr_t>(other.get())));
+  LaunchOptions options;
+  options.handle_to_inherit = given.get();
+  options.wait = true;
+  ASSERT_TRUE(LaunchProcess(command_line, options).is_valid());
+  EXPECT_NE(::WaitForSingleObject(other.get(), 0), WAIT_OBJECT_0);
+}
+
+// The job is joined by a death-test child, a process of its own, so that no
+// later test runs inside it; the child's exit code carries the verdict. A job
+// forbids break-away unless its limits allow it. (Leaving a job that allows
+// it is not shown here: Wine answers the query of a job's limits with none
+// set, so the program stays in the job.)
+void StartInsideAJobThatForbidsBreakAwayAndExit() {
+  // The job lives on with the process.
+  const HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr ||
+      !::AssignProcessToJobObject(job, ::GetCurrentProcess())) {
+    std::exit(10);
+  }
+  test_support::ScratchDir scratch;
+  LaunchOptions options;
+  options.break_away_from_job = true;
+  const std::string report = LaunchAndReport(scratch, options);
+  std::exit(report.find("\nin_job=1\n") != std::string::npos ? 0 : 11);
+}
+
+TEST(LaunchProcessTest, BreakAwayIsLeftOffInAJobThatForbidsIt) {
+  EXPECT_EXIT(StartInsideAJobThatForbidsBreakAwayAndExit(),
+              testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
