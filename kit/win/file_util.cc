@@ -186,4 +186,16 @@ bool GetFileInfo(const PathName& path, FileInfo* info) {
   return true;
 }
 
+PathName MakeAbsoluteFilePath(const PathName& path) {
+  const DWORD size =
+      ::GetFullPathNameW(path.value().c_str(), 0, nullptr, nullptr);
+  if (size == 0) return PathName();
+  std::wstring absolute(size, L'\0');
+  const DWORD length =
+      ::GetFullPathNameW(path.value().c_str(), size, absolute.data(), nullptr);
+  if (length == 0 || length >= size) return PathName();
+  absolute.resize(length);
+  return PathName(absolute);
+}
+
 }  // namespace kit

@@ -48,6 +48,10 @@ struct FileInfo {
 };
 bool GetFileInfo(const PathName& path, FileInfo* info);
 
+// GetFullPathNameW: `path` made absolute against the current directory, with
+// "." and ".." resolved. An empty path when the system cannot make one.
+PathName MakeAbsoluteFilePath(const PathName& path);
+
 }  // namespace kit
 
 #endif  // KIT_WIN_FILE_UTIL_H_

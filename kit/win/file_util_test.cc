@@ -146,6 +146,16 @@ TEST_F(FileUtilTest, GetFileInfo) {
   EXPECT_EQ(FileErrorFromSystemError(::GetLastError()), FileError::kNotFound);
 }
 
+TEST_F(FileUtilTest, MakeAbsoluteFilePathResolvesAgainstTheCurrentDirectory) {
+  wchar_t current[MAX_PATH] = {};
+  ASSERT_NE(::GetCurrentDirectoryW(MAX_PATH, current), 0u);
+  const PathName base(current);
+  EXPECT_EQ(MakeAbsoluteFilePath(PathName(L"a\\.\\b\\..\\c.exe")).value(),
+            base.Append(L"a\\c.exe").value());
+  EXPECT_EQ(MakeAbsoluteFilePath(PathName(L"C:\\x\\..\\y")).value(), L"C:\\y");
+  EXPECT_TRUE(MakeAbsoluteFilePath(PathName()).empty());
+}
+
 TEST(FileErrorTest, Names) {
   EXPECT_EQ(FileErrorToString(FileErrorFromSystemError(ERROR_ACCESS_DENIED)),
             "FILE_ERROR_ACCESS_DENIED");
