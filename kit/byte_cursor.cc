@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/logging.h"
+#include "kit/stack_trace.h"
 
 namespace kit {
 
@@ -56,7 +57,10 @@ bool ByteCursor::ConsumeIfStartsWith(ConstByteRange bytes) {
 
 std::optional<uint32_t> ReadVarUInt(ByteCursor* cursor) {
   std::optional<uint32_t> value = DecodeVarUInt(cursor);
-  if (!value) LOG(ERROR) << "Impossible to read VarUInt from source.";
+  if (!value) {
+    LOG(ERROR) << "Impossible to read VarUInt from source.";
+    LOG(ERROR) << CurrentStackTrace();
+  }
   return value;
 }
 
@@ -64,6 +68,7 @@ std::optional<int32_t> ReadVarInt(ByteCursor* cursor) {
   std::optional<uint32_t> raw = DecodeVarUInt(cursor);
   if (!raw) {
     LOG(ERROR) << "Impossible to read VarInt from source.";
+    LOG(ERROR) << CurrentStackTrace();
     return std::nullopt;
   }
   return static_cast<int32_t>((*raw >> 1) ^ (0u - (*raw & 1u)));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "kit/testing/scoped_log_capture.h"
@@ -44,6 +45,17 @@ TEST(ByteCursorTest, SkipTakeAndPrefixes) {
   EXPECT_TRUE(cursor.empty());
 }
 
+// A failed read logs its message and then, on a line of its own, the stack
+// that led to it.
+void ExpectFailureLines(const test_support::ScopedLogCapture& log,
+                        const std::string& message) {
+  const std::vector<std::string> lines = log.lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], message);
+  EXPECT_EQ(lines[1].rfind("#0 ", 0), 0u) << lines[1];
+  EXPECT_EQ(log.severities(), (std::vector<LogSeverity>{LOG_ERROR, LOG_ERROR}));
+}
+
 struct VarUIntCase {
   Bytes bytes;
   std::optional<uint32_t> value;
@@ -68,7 +80,7 @@ TEST(ByteCursorTest, VarUIntDecoding) {
     if (!c.value) {
       EXPECT_EQ(cursor.Remaining(),
                 c.bytes.size());  // A failed read does not move.
-      EXPECT_EQ(log.last_line(), "Impossible to read VarUInt from source.");
+      ExpectFailureLines(log, "Impossible to read VarUInt from source.");
     } else {
       EXPECT_TRUE(cursor.empty());
     }
@@ -84,7 +96,7 @@ TEST(ByteCursorTest, VarIntIsZigzag) {
   }
   test_support::ScopedLogCapture log;
   EXPECT_FALSE(ReadVarInt(&cursor));
-  EXPECT_EQ(log.last_line(), "Impossible to read VarInt from source.");
+  ExpectFailureLines(log, "Impossible to read VarInt from source.");
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "kit/testing/scoped_log_capture.h"
 #include "varnick/testing/patch_builder.h"
@@ -264,6 +266,22 @@ TEST(PatchReaderTest, OldStretchesMayOverlapWhileNewOnesTile) {
   ParsedPatch parsed;
   EXPECT_TRUE(ParsePatch(spec.Build(), &parsed));
   EXPECT_EQ(parsed.elements.size(), 2u);
+}
+
+TEST(PatchReaderTest, ATruncatedVarUIntIsFollowedByTheStackThatReadIt) {
+  PatchSpec spec = ValidSpec();
+  spec.elements[0].lengths.back() |= 0x80;  // Promises a byte that never comes.
+  ScopedLogCapture log;
+  ParsedPatch parsed;
+  EXPECT_FALSE(ParsePatch(spec.Build(), &parsed));
+  const std::vector<std::string> lines = log.lines();
+  auto error = std::find(lines.begin(), lines.end(),
+                         "Impossible to read VarUInt from source.");
+  ASSERT_NE(error, lines.end()) << log.text();
+  ASSERT_NE(error + 1, lines.end()) << log.text();
+  // Module and offset of each frame, the reader's own first.
+  EXPECT_EQ(error[1].rfind("#0 varnick_test", 0), 0u) << error[1];
+  EXPECT_NE(error[1].find(" #1 varnick_test"), std::string::npos) << error[1];
 }
 
 TEST(PatchReaderTest, DexElementWithItsVersionParses) {
