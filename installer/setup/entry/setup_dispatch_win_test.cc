@@ -27,6 +27,8 @@
 #include "kit/testing/fake_user_rights.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
+#include "kit/win/launch_process.h"
+#include "kit/win/owned_handle.h"
 #include "kit/win/registry_key.h"
 #include "kit/win/shell_execute.h"
 #include "kit/win/user_rights.h"
@@ -249,6 +251,37 @@ TEST_F(SetupDispatchTest, ComThatCannotBeEnteredIsReported) {
   EXPECT_EQ(outcome.result,
             (Result{10, LoadLocalizedString(messages::kInstallOsError)}));
   EXPECT_EQ(com.uninitialize_calls(), 0);
+}
+
+TEST_F(SetupDispatchTest, AnotherSetupAtWorkOnTheDirectoryIsReported) {
+  // A second setup that holds the directory's singleton and never lets go.
+  const std::wstring ready_name = L"Local\\KestravEntryTestHolderReady" +
+                                  std::to_wstring(::GetCurrentProcessId());
+  const kit::OwnedHandle ready(
+      ::CreateEventW(nullptr, TRUE, FALSE, ready_name.c_str()));
+  ASSERT_TRUE(ready.is_valid());
+  kit::CommandLineArgs holder_command(KESTRAV_SINGLETON_HOLDER);
+  for (const std::wstring& argument :
+       {std::wstring(L"stay"), Target().value(), ready_name,
+        std::to_wstring(::GetCurrentProcessId())}) {
+    holder_command.AppendArgument(argument);
+  }
+  const kit::OwnedHandle holder = kit::LaunchProcess(holder_command);
+  ASSERT_TRUE(holder.is_valid());
+  // Not a timing check: only a bound on a hang.
+  const HANDLE handles[] = {ready.get(), holder.get()};
+  ASSERT_EQ(::WaitForMultipleObjects(2, handles, FALSE, 60000), WAIT_OBJECT_0);
+
+  const Outcome outcome = Run(L"");
+  ::TerminateProcess(holder.get(), 0);
+
+  EXPECT_EQ(outcome.exit_code, 60);
+  EXPECT_EQ(outcome.road, Road::kNone);
+  EXPECT_EQ(
+      outcome.result,
+      (Result{60, LoadLocalizedString(messages::kInstallOperationInProgress)}));
+  EXPECT_TRUE(outcome.histograms.empty());
+  EXPECT_FALSE(outcome.metrics_file);
 }
 
 TEST_F(SetupDispatchTest, ASystemLevelRequestWithoutRightsRunsElevatedInstead) {
