@@ -7,31 +7,20 @@
 #include <utility>
 #include <vector>
 
-#include "install_modes/install_details.h"
-#include "install_modes/install_modes.h"
-#include "install_modes/testing/install_details_for_test.h"
-#include "install_modes/testing/registry_writer_win.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/unpack/testing/faulting_image_source_win.h"
 #include "installer/setup/unpack/testing/histogram_samples.h"
 #include "installer/setup/unpack/testing/stored_seven_zip.h"
 #include "installer/setup/unpack/testing/unpack_fixtures.h"
-#include "installer/util/preferences/initial_preferences.h"
-#include "installer/util/product_paths/product_registry_paths.h"
-#include "installer/util/product_state/installation_state_win.h"
+#include "installer/setup/unpack/testing/user_level_state_test.h"
 #include "installer/util/strings/installer_strings.h"
-#include "installer/util/strings/localized_strings_win.h"
-#include "installer/util/testing/install_roots.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/scoped_log_capture.h"
-#include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
-#include "kit/win/registry_key.h"
 
 namespace installer {
 namespace {
 
-using install_modes::test_support::DeleteTree;
 using test_support::Bytes;
 using test_support::HistogramSamples;
 using test_support::kCompressedHistogram;
@@ -307,48 +296,12 @@ std::vector<Case> AllCases() {
   return cases;
 }
 
-// The stable mode's updater keys (held under their lock), the install folders
-// in a scratch directory, and a user-level installer state.
-class UnpackArchiveTest : public ::testing::Test {
+class UnpackArchiveTest : public test_support::UserLevelStateTest {
  protected:
   void SetUp() override {
-    install_modes::test_support::UseInstallDetails(install_modes::kStableIndex,
-                                                   L"");
-    overrides_ = test_support::OverrideInstallRoots(scratch_);
-    RemoveKeys();
-    InitialPreferences preferences;
-    InstallationState installation_state;
-    installation_state.Initialize();
-    state_.Initialize(kit::CommandLineArgs(L"setup.exe"), preferences,
-                      installation_state);
+    UserLevelStateTest::SetUp();
     old_inner_ = ReadBytes(UnpackFixture(L"tresk_v1.7z"));
     new_inner_ = ReadBytes(UnpackFixture(L"tresk_v2.7z"));
-  }
-  void TearDown() override {
-    RemoveKeys();
-    install_modes::SetInstallDetails(nullptr);
-  }
-  static void RemoveKeys() {
-    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-      DeleteTree(root, GetClientsKeyPath());
-      DeleteTree(root, GetClientStateKeyPath());
-    }
-  }
-
-  // The result the run left for the updater: "InstallerError" and the text.
-  void ExpectResult(bool written, InstallStatus status, int32_t message_id) {
-    kit::RegistryKey key(HKEY_CURRENT_USER, GetClientStateKeyPath(),
-                         KEY_QUERY_VALUE | KEY_WOW64_32KEY);
-    DWORD error = 0;
-    std::wstring text;
-    const bool has_error =
-        key.Valid() && key.ReadDwordValue(L"InstallerError", &error) ==
-                           ERROR_SUCCESS;
-    EXPECT_EQ(has_error, written);
-    if (!written) return;
-    EXPECT_EQ(error, static_cast<DWORD>(status));
-    ASSERT_EQ(key.ReadValue(L"InstallerResultUIString", &text), ERROR_SUCCESS);
-    EXPECT_EQ(text, LoadLocalizedString(message_id));
   }
 
   kit::PathName MakePayload(MadePayload made) {
@@ -372,10 +325,6 @@ class UnpackArchiveTest : public ::testing::Test {
     return payload;
   }
 
-  install_modes::test_support::UpdaterKeysLock lock_;
-  kit::test_support::ScratchDir scratch_;
-  test_support::InstallRootOverrides overrides_;
-  InstallerState state_;
   Bytes old_inner_;
   Bytes new_inner_;
 };
