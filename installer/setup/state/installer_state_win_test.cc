@@ -17,7 +17,9 @@
 #include "installer/util/product_state/installation_state_win.h"
 #include "installer/util/testing/install_roots.h"
 #include "kit/command_line_args.h"
+#include "kit/logging.h"
 #include "kit/path_name.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/version_number.h"
 #include "kit/win/file_util.h"
@@ -134,7 +136,9 @@ TEST_F(InstallerStateTest, PreferencesAndSwitchesChooseLevelOperationFlags) {
   const InitialPreferences system_level = PreferencesFrom(
       R"({"distribution": {"system_level": true, "verbose_logging": true}})");
 
+  kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
   InitializeState(uninstall, system_level);
+  EXPECT_NE(log.text().find("Uninstall Tresk\n"), std::string::npos);
   EXPECT_EQ(state_.operation(), InstallerState::Operation::kUninstall);
   EXPECT_EQ(state_.level(), InstallerState::Level::kSystem);
   EXPECT_TRUE(state_.IsSystemLevel());
@@ -145,7 +149,10 @@ TEST_F(InstallerStateTest, PreferencesAndSwitchesChooseLevelOperationFlags) {
   EXPECT_EQ(state_.target_path(), GetDefaultInstallPath(true, system_level));
 
   // Nothing installed for the user: only the preference makes it MSI.
+  log.Clear();
   InitializeState(kit::CommandLineArgs(L"setup.exe"), InitialPreferences());
+  EXPECT_NE(log.text().find("Install Tresk\n"), std::string::npos);
+  EXPECT_EQ(log.text().find("Uninstall"), std::string::npos);
   EXPECT_FALSE(state_.is_msi());
   InitializeState(kit::CommandLineArgs(L"setup.exe"),
                   PreferencesFrom(R"({"distribution": {"msi": true}})"));
