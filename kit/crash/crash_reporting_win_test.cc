@@ -190,6 +190,15 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+TEST_F(CrashReportingTest, LargerDumpsAreWholeMinidumpsToo) {
+  EXPECT_EQ(
+      RunCrashProgram({{"crash", L"access-violation"}, {"larger-dumps", L""}}),
+      static_cast<DWORD>(EXCEPTION_ACCESS_VIOLATION));
+  ASSERT_EQ(Reports().size(), 1u);
+  ExpectValidMinidump(Read(Reports()[0].Append(kMinidumpFileName)),
+                      EXCEPTION_ACCESS_VIOLATION);
+}
+
 TEST_F(CrashReportingTest, ASitesSecondDumpWithinADayIsSkippedEvenByAnother) {
   const std::pair<std::string, std::wstring> metrics = {
       "metrics-dir", scratch_.path().value()};

@@ -2,7 +2,7 @@
 // folder its command line names, sets a crash key, and then crashes, or
 // dumps without crashing, as told:
 //   --dump-dir=<dir> [--metrics-dir=<dir>] [--attachment=<file>]
-//   [--key-value=<text>]
+//   [--key-value=<text>] [--larger-dumps]
 //   --crash=access-violation|abort|throw|dump [--hours-later=<n>]
 // A dump ends with exit code 20 when it was taken and 21 when it was not;
 // 90 means crash reporting did not start.
@@ -24,8 +24,11 @@ namespace {
 
 class TestClient : public kit::CrashReporterClient {
  public:
-  TestClient(kit::PathName dump_dir, kit::PathName metrics_dir)
-      : dump_dir_(std::move(dump_dir)), metrics_dir_(std::move(metrics_dir)) {}
+  TestClient(kit::PathName dump_dir, kit::PathName metrics_dir,
+             bool larger_dumps)
+      : dump_dir_(std::move(dump_dir)),
+        metrics_dir_(std::move(metrics_dir)),
+        larger_dumps_(larger_dumps) {}
 
   kit::CrashProductInfo GetProductNameAndVersion(
       const kit::PathName& exe_path) override {
@@ -35,6 +38,7 @@ class TestClient : public kit::CrashReporterClient {
     *dir = dump_dir_;
     return true;
   }
+  bool GetShouldDumpLargerDumps() override { return larger_dumps_; }
   bool GetCrashMetricsLocation(kit::PathName* dir) override {
     *dir = metrics_dir_;
     return !metrics_dir_.empty();
@@ -43,6 +47,7 @@ class TestClient : public kit::CrashReporterClient {
  private:
   const kit::PathName dump_dir_;
   const kit::PathName metrics_dir_;
+  const bool larger_dumps_;
 };
 
 class LaterClock : public kit::Clock {
@@ -81,7 +86,8 @@ int wmain() {
   }
   static TestClient client(
       kit::PathName(command_line.GetSwitchValue("dump-dir")),
-      kit::PathName(command_line.GetSwitchValue("metrics-dir")));
+      kit::PathName(command_line.GetSwitchValue("metrics-dir")),
+      command_line.HasSwitch("larger-dumps"));
   kit::SetCrashReporterClient(&client);
   kit::CrashKey("test-key", 16)
       .Set(command_line.GetSwitchValueASCII("key-value"));
