@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "install_modes/install_util.h"
+#include "installer/setup/state/installer_state_win.h"
 #include "installer/util/install/install_identity_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_paths/product_service_names.h"
@@ -229,6 +230,15 @@ void RemoveBrowserRegistrationAt(const kit::PathName& target_path,
   const std::vector<std::wstring> deleted =
       RemoveFileTypes(root, browser_prog_id, suffix);
   if (root == HKEY_LOCAL_MACHINE) RestoreMachineFileTypes(deleted);
+}
+
+bool RemoveBrowserRegistration(const InstallerState& state, HKEY root,
+                               std::wstring_view suffix,
+                               InstallStatus* status) {
+  RemoveBrowserRegistrationAt(state.target_path(), state.IsSystemLevel(), root,
+                              suffix);
+  *status = kUninstallDone;
+  return true;
 }
 
 void RemoveLegacyCrxAssociation(const kit::PathName& browser) {

@@ -9,9 +9,18 @@
 
 #include <string_view>
 
+#include "installer/setup/state/install_status.h"
 #include "kit/path_name.h"
 
 namespace installer {
+
+class InstallerState;
+
+// RemoveBrowserRegistrationAt for the target directory and level of
+// `state`. Returns true and sets `status` to kUninstallDone whatever was
+// removed: a removal that could not finish leaves nothing to undo.
+bool RemoveBrowserRegistration(const InstallerState& state, HKEY root,
+                               std::wstring_view suffix, InstallStatus* status);
 
 // Removes what registered the browser installed in `target_path` under
 // `root` with `suffix`: only the entries that are this browser's (a client
