@@ -16,7 +16,6 @@
 namespace installer {
 namespace {
 
-using install_modes::test_support::KeyExists;
 using install_modes::test_support::WriteString;
 using kit::test_support::FakeRegistryApi;
 using test_support::DumpRegistryTree;
@@ -55,6 +54,8 @@ class DeleteRegistryKeyPreservingTest : public testing::Test {
   kit::test_support::ScopedLogCapture log_;
 };
 
+// The key under test is left holding what its twin holds: missing when
+// nothing had to stay.
 TEST_F(DeleteRegistryKeyPreservingTest, KeepsOnlyThePreservedSubkeys) {
   struct Case {
     const char* what;
@@ -75,10 +76,16 @@ TEST_F(DeleteRegistryKeyPreservingTest, KeepsOnlyThePreservedSubkeys) {
        {L"Extensions"},
        {L"Extensi\u00f6ns", L"Caf\u00e9", L"\u00c9"},
        {L"v"}},
+      {"no preserved subkey: the key goes", {}, {L"Foo", L"Bar"}, {L"a", L""}},
+      {"an absent key", {}, {}, {}},
       {"more subkeys than one pass meets in order",
        {L"Extensions"},
        {L"a", L"b", L"c", L"d", L"e", L"f", L"g", L"h"},
        {L"1", L"2", L"3"}},
+      {"a value name longer than the first name buffer",
+       {L"Extensions"},
+       {},
+       {std::wstring(1000, L'n'), L"short"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,36 +100,6 @@ TEST_F(DeleteRegistryKeyPreservingTest, KeepsOnlyThePreservedSubkeys) {
     EXPECT_EQ(Dump(Actual()), Dump(Expected()));
     EXPECT_EQ(log_.text(), "");
   }
-}
-
-TEST_F(DeleteRegistryKeyPreservingTest, KeyWithNothingToKeepIsDeleted) {
-  AddSubkey(L"Foo", false);
-  AddSubkey(L"Bar", false);
-  AddValue(L"a");
-  AddValue(L"");
-
-  DeleteRegistryKeyPreserving(HKEY_CURRENT_USER, Actual(), kKeep);
-
-  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, 0, Actual()));
-  EXPECT_EQ(log_.text(), "");
-}
-
-TEST_F(DeleteRegistryKeyPreservingTest, AbsentKeyIsSilent) {
-  DeleteRegistryKeyPreserving(HKEY_CURRENT_USER, Actual(), kKeep);
-  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, 0, Actual()));
-  EXPECT_EQ(log_.text(), "");
-}
-
-TEST_F(DeleteRegistryKeyPreservingTest, LongValueNameGrowsTheBuffer) {
-  const std::wstring long_name(1000, L'n');
-  AddSubkey(L"Extensions", true);
-  AddValue(long_name);
-  AddValue(L"short");
-
-  DeleteRegistryKeyPreserving(HKEY_CURRENT_USER, Actual(), kKeep);
-
-  EXPECT_EQ(Dump(Actual()), Dump(Expected()));
-  EXPECT_EQ(log_.text(), "");
 }
 
 TEST_F(DeleteRegistryKeyPreservingTest, OpenFailureIsLoggedWithItsCode) {
