@@ -17,8 +17,8 @@ namespace installer {
 class InstallerState;
 
 // RemoveBrowserRegistrationAt for the target directory and level of
-// `state`. Returns true and sets `status` to kUninstallDone whatever was
-// removed: a removal that could not finish leaves nothing to undo.
+// `state`. Returns true and sets `status` to kUninstallDone in every case:
+// each failure is logged and passed over.
 bool RemoveBrowserRegistration(const InstallerState& state, HKEY root,
                                std::wstring_view suffix, InstallStatus* status);
 

@@ -1,5 +1,7 @@
 #include "installer/setup/registration_removal/testing/registration_keys_win.h"
 
+#include <gtest/gtest.h>
+
 #include "install_modes/install_util.h"
 #include "installer/util/install/install_identity_win.h"
 #include "installer/util/registration/registration_entry.h"
@@ -156,7 +158,9 @@ ScopedRegistrationKeys::ScopedRegistrationKeys(
   keys_.emplace_back(HKEY_USERS, kDefaultUserStartMenuInternetPath);
   for (const auto& [root, path] : keys_) {
     auto backup = std::make_unique<RegistryKeyBackup>();
-    backup->Initialize(root, path, 0);
+    if (!backup->Initialize(root, path, 0)) {
+      ADD_FAILURE() << "Cannot save " << kit::WideToUTF8(path);
+    }
     backups_.push_back(std::move(backup));
   }
   Clear();
@@ -165,7 +169,9 @@ ScopedRegistrationKeys::ScopedRegistrationKeys(
 ScopedRegistrationKeys::~ScopedRegistrationKeys() {
   Clear();
   for (size_t i = 0; i < keys_.size(); ++i) {
-    backups_[i]->WriteTo(keys_[i].first, keys_[i].second, 0);
+    if (!backups_[i]->WriteTo(keys_[i].first, keys_[i].second, 0)) {
+      ADD_FAILURE() << "Cannot put back " << kit::WideToUTF8(keys_[i].second);
+    }
   }
 }
 
