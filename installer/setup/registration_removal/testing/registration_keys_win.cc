@@ -194,8 +194,9 @@ bool ScopedRegistrationKeys::Write(HKEY root,
 std::string ScopedRegistrationKeys::Dump() const {
   std::string text;
   for (const auto& [root, path] : keys_) {
+    const std::string tree = DumpRegistryTree(root, path, 0);
     text += std::string("== ") + RootName(root) + kit::WideToUTF8(path) + "\n" +
-            DumpRegistryTree(root, path, 0);
+            tree + (tree.ends_with('\n') ? "" : "\n");
   }
   return text;
 }
