@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "install_modes/install_util.h"
+#include "installer/setup/launch/machine_registration_win.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/util/install/install_identity_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
@@ -252,13 +253,7 @@ void RemoveLegacyCrxAssociation(const kit::PathName& browser) {
 }
 
 void UnregisterEventLogProvider() {
-  DeleteRegistryKey(
-      HKEY_LOCAL_MACHINE,
-      std::wstring(
-          L"SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\"
-          L"Kestrav") +
-          install_modes::GetInstallMode().install_suffix,
-      0);
+  DeleteRegistryKey(HKEY_LOCAL_MACHINE, GetEventLogProviderKeyPath(), 0);
 }
 
 }  // namespace installer

@@ -11,10 +11,13 @@
 #include "install_modes/install_util.h"
 #include "install_modes/testing/install_details_for_test.h"
 #include "install_modes/testing/registry_writer_win.h"
+#include "installer/setup/launch/machine_registration_win.h"
 #include "installer/setup/registration_removal/testing/registration_keys_win.h"
+#include "installer/setup/testing/machine_registration_keys_lock_win.h"
 #include "installer/util/product_paths/product_service_names.h"
 #include "installer/util/registration/registration_names.h"
 #include "installer/util/registration/registration_suffix_win.h"
+#include "installer/util/work_items/registry_util.h"
 #include "kit/path_lookup.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/scoped_log_capture.h"
@@ -245,16 +248,23 @@ TEST_F(BrowserRegistrationRemovalTest, LegacyCrxAssociationGoes) {
   }
 }
 
-TEST_F(BrowserRegistrationRemovalTest, EventLogSourceGoes) {
-  const std::wstring sources =
-      L"SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\";
-  ASSERT_TRUE(WriteString(HKEY_LOCAL_MACHINE, 0, sources + L"Kestrav",
-                          L"EventMessageFile", L"x.dll"));
+// The event-log sources are fixed machine names of their own lock.
+TEST(UnregisterEventLogProviderTest, TheModesSourceGoes) {
+  test_support::MachineRegistrationKeysLock lock;
+  install_modes::test_support::UseInstallDetails(install_modes::kStableIndex,
+                                                 L"", true);
+  const std::wstring source = GetEventLogProviderKeyPath();
+  const std::wstring sibling = source + L"-RemovalTest";
+  for (const std::wstring& key : {source, sibling}) {
+    ASSERT_TRUE(
+        WriteString(HKEY_LOCAL_MACHINE, 0, key, L"TypesSupported", L"7"));
+  }
 
   UnregisterEventLogProvider();
 
-  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, 0, sources + L"Kestrav"));
-  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, 0, sources));
+  EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, 0, source));
+  EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, 0, sibling));
+  DeleteRegistryKey(HKEY_LOCAL_MACHINE, sibling, 0);
 }
 
 TEST(DeleteClassesKeyTest, EmptyNameEndsTheProcess) {

@@ -135,10 +135,6 @@ ScopedRegistrationKeys::ScopedRegistrationKeys(
       ClassesPath(L"xhtmlfile"),
       ClassesPath(Scheme()),
       GetClsidRegistryPath(),
-      std::wstring(
-          L"SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\"
-          L"Kestrav") +
-          install_modes::GetInstallMode().install_suffix,
   };
   for (const std::wstring& suffix : suffixes) {
     paths.push_back(ClassesPath(GetBrowserProgId(suffix)));
