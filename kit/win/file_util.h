@@ -48,8 +48,9 @@ struct FileInfo {
 };
 bool GetFileInfo(const PathName& path, FileInfo* info);
 
-// GetFullPathNameW: `path` made absolute against the current directory, with
-// "." and ".." resolved. An empty path when the system cannot make one.
+// `path` made absolute against the current directory, with "." and ".."
+// components resolved (GetFullPathNameW); the path need not exist. Empty when
+// `path` is empty or cannot be resolved.
 PathName MakeAbsoluteFilePath(const PathName& path);
 
 }  // namespace kit

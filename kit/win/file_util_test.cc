@@ -147,12 +147,18 @@ TEST_F(FileUtilTest, GetFileInfo) {
 }
 
 TEST_F(FileUtilTest, MakeAbsoluteFilePathResolvesAgainstTheCurrentDirectory) {
-  wchar_t current[MAX_PATH] = {};
+  wchar_t current[MAX_PATH];
   ASSERT_NE(::GetCurrentDirectoryW(MAX_PATH, current), 0u);
-  const PathName base(current);
-  EXPECT_EQ(MakeAbsoluteFilePath(PathName(L"a\\.\\b\\..\\c.exe")).value(),
-            base.Append(L"a\\c.exe").value());
-  EXPECT_EQ(MakeAbsoluteFilePath(PathName(L"C:\\x\\..\\y")).value(), L"C:\\y");
+  ASSERT_TRUE(::SetCurrentDirectoryW(dir_.value().c_str()));
+  const PathName relative =
+      MakeAbsoluteFilePath(PathName(L"a\\.\\b\\..\\c.exe"));
+  const PathName parent = MakeAbsoluteFilePath(PathName(L".."));
+  ::SetCurrentDirectoryW(current);
+
+  EXPECT_EQ(relative, dir_.Append(L"a").Append(L"c.exe"));
+  EXPECT_EQ(parent, dir_.DirName());
+  EXPECT_EQ(MakeAbsoluteFilePath(PathName(L"C:\\x\\y\\..\\z")),
+            PathName(L"C:\\x\\z"));
   EXPECT_TRUE(MakeAbsoluteFilePath(PathName()).empty());
 }
 
