@@ -1,6 +1,7 @@
 #include "installer/setup/entry/one_shot_switches_win.h"
 
 #include "installer/setup/entry/eula_switch_win.h"
+#include "installer/setup/registration_removal/remove_registration_switch_win.h"
 #include "installer/setup/state/install_status.h"
 #include "installer/util/updater/palisor_update_settings_win.h"
 
@@ -16,6 +17,11 @@ int ShowEula(const OneShotContext& context) {
   return ShowEulaDialog(context.command_line.GetSwitchValue("show-eula"));
 }
 
+int RemoveRegistration(const OneShotContext& context) {
+  return HandleRemoveRegistrationSwitch(context.installer_state,
+                                        context.command_line);
+}
+
 int ReenableAutoUpdates(const OneShotContext&) {
   return ReenableAutoupdates() ? kAutoUpdatesReenabled
                                : kAutoUpdatesReenableFailed;
@@ -24,6 +30,7 @@ int ReenableAutoUpdates(const OneShotContext&) {
 // The order is the precedence: with several switches only the first acts.
 constexpr OneShotSwitch kOneShotSwitches[] = {
     {"show-eula", &ShowEula},
+    {"remove-tresk-registration", &RemoveRegistration},
     {"reenable-autoupdates", &ReenableAutoUpdates},
 };
 
