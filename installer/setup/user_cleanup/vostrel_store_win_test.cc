@@ -270,6 +270,27 @@ TEST_F(VostrelStoreTest, ABrandScopeClearsTheRecordsOfThatBrandOnly) {
             std::vector<std::string>{"plain"});
 }
 
+// Setup clears once without and once with the reactivation brand; the
+// second pass must not leave the parents of the brand's keys behind.
+TEST_F(VostrelStoreTest, ABrandsPassOverNoRecordsLeavesNoKeyBehind) {
+  {
+    VostrelStoreLock lock;
+    WriteRecords(lock.store());
+    DeleteTree(HKEY_CURRENT_USER, std::wstring(kVostrel) + L"\\Events\\T");
+    DeleteTree(HKEY_CURRENT_USER,
+               std::wstring(kVostrel) + L"\\StatefulEvents\\T");
+    ASSERT_TRUE(lock.store()->RemovePingTime(kProductT));
+    ASSERT_TRUE(lock.store()->RemoveAccessPointCode(1));
+  }
+  ClearVostrelProductState(kProductC, kSetupAccessPoints);
+  EXPECT_EQ(Dump(), "(missing)");
+  {
+    const VostrelBrandScope scope("KSTV");
+    ClearVostrelProductState(kProductC, kSetupAccessPoints);
+  }
+  EXPECT_EQ(Dump(), "(missing)");
+}
+
 TEST_F(VostrelStoreTest, OnlyTheFirstNonEmptyBrandIsTaken) {
   {
     const VostrelBrandScope empty("");

@@ -40,15 +40,17 @@ LONG OpenRecordKey(const std::wstring& path, REGSAM access,
   return key->Create(HKEY_CURRENT_USER, path, access);
 }
 
-// Deletes the value `name` and tells whether it is gone. A value of another
-// type than expected must not pass for deleted, so only "no such value"
-// counts.
+// Deletes the value `name` and tells whether it is gone. The key is opened,
+// never created: a removal that made keys would leave an uninstall's traces
+// behind (a brand's pass would leave empty parents of its keys). A value of
+// another type than expected must not pass for deleted, so only "no such
+// value" (or no such key) counts.
 bool DeleteValue(const std::wstring& path, const std::wstring& name) {
   kit::RegistryKey key;
-  if (OpenRecordKey(path, KEY_SET_VALUE | KEY_QUERY_VALUE, &key) !=
-      ERROR_SUCCESS) {
-    return false;
-  }
+  const LONG result =
+      key.Open(HKEY_CURRENT_USER, path, KEY_SET_VALUE | KEY_QUERY_VALUE);
+  if (result == ERROR_FILE_NOT_FOUND) return true;
+  if (result != ERROR_SUCCESS) return false;
   key.DeleteValue(name);
   DWORD size = 0;
   return key.ReadValue(name, nullptr, &size, nullptr) == ERROR_FILE_NOT_FOUND;

@@ -18,9 +18,9 @@ namespace installer {
 enum class VostrelAccess { kRead, kWrite };
 
 // Every operation given a product or access point without a name (see
-// vostrel_keys.h) fails without touching the registry. A key is only opened
-// for reading by the operations that read; the others create it (with its
-// parents) when it is missing.
+// vostrel_keys.h) fails without touching the registry. The operations that
+// write create their key (with its parents) when it is missing; those that
+// read or remove never create one, and a missing key counts as removed.
 class VostrelValueStore {
  public:
   VostrelValueStore();
