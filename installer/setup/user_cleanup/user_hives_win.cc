@@ -16,8 +16,8 @@
 #include "installer/setup/user_cleanup/user_hive_loader.h"
 #include "kit/encoding/base32.h"
 #include "kit/logging.h"
+#include "kit/path_name.h"
 #include "kit/string_conversions.h"
-#include "kit/win/file_util.h"
 #include "kit/win/registry_key.h"
 
 namespace installer {

@@ -11,10 +11,12 @@
 #include "installer/setup/user_cleanup/user_hive_loader.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
+#include "kit/testing/fake_registry_api.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
 #include "kit/win/opened_file.h"
+#include "kit/win/registry_api.h"
 #include "kit/win/registry_key.h"
 #include "kit/win/user_sid.h"
 
@@ -141,6 +143,26 @@ TEST_F(UserHivesTest, LoadAndUnloadFailuresAreLoggedAndTheWalkGoesOn) {
     EXPECT_NE(log_.text().find(c.error), std::string::npos) << c.error;
   }
   EXPECT_TRUE(loader_.mounted().empty());
+}
+
+TEST_F(UserHivesTest, AnUnopenableLoadedHiveFallsBackToTheProfilesFile) {
+  AddProfile(kFirstTestSid, true);
+  kit::test_support::FakeRegistryApi registry;
+  // The first open is the profile list's, the second the first user's hive.
+  registry.AddFault({.call = kit::test_support::FakeRegistryApi::Call::kOpenKey,
+                     .nth = 2,
+                     .error = ERROR_ACCESS_DENIED});
+  {
+    const kit::ScopedRegistryApiOverride registry_override(&registry);
+    EXPECT_EQ(Walk(true),
+              (std::vector<std::wstring>{kFirstTestSid, WineUserSid()}));
+  }
+  EXPECT_EQ(registry.injected(), 1);
+  EXPECT_NE(log_.text().find("Failed opening hive for user \"" +
+                             kit::WideToUTF8(kFirstTestSid) + "\""),
+            std::string::npos);
+  ASSERT_EQ(loader_.calls().size(), 2u);
+  EXPECT_EQ(loader_.calls()[0].rfind(L"load ", 0), 0u);
 }
 
 // Wine mounts hive files in its own saved form, so the real loader is taken
