@@ -25,6 +25,7 @@
 #include "kit/path_lookup.h"
 #include "kit/testing/fake_shell_execute.h"
 #include "kit/testing/fake_user_rights.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
 #include "kit/win/launch_process.h"
@@ -128,6 +129,7 @@ class SetupDispatchTest : public ::testing::Test {
       outcome.road = Road::kUninstall;
       return road_status;
     };
+    if (!roads_plugged_in_) roads = SetupRoads();
     kit::HistogramRecorder recorder;
     {
       kit::PersistentHistogramStore store("SetupMetrics", &recorder);
@@ -150,6 +152,8 @@ class SetupDispatchTest : public ::testing::Test {
     return outcome;
   }
 
+  // Runs take the program's roads as the test sets them.
+  bool roads_plugged_in_ = true;
   test_support::ScopedUpdaterKeys keys_;
   kit::test_support::ScratchDir scratch_;
   kit::ScopedPathOverride local_app_data_{
@@ -241,6 +245,19 @@ TEST_F(SetupDispatchTest, AnUninstallOfAnMsiInstallExitsWithZero) {
   EXPECT_EQ(outcome.road, Road::kUninstall);
   EXPECT_EQ(outcome.histograms, kInstallHistograms);
   EXPECT_FALSE(outcome.metrics_file);
+}
+
+TEST_F(SetupDispatchTest, ARoadNotPluggedInEndsWithUnknownStatus) {
+  roads_plugged_in_ = false;
+  for (const wchar_t* switches : {L"", L"--uninstall"}) {
+    SCOPED_TRACE(testing::Message() << switches);
+    kit::test_support::ScopedLogCapture log;
+    const Outcome outcome = Run(switches);
+    EXPECT_EQ(outcome.exit_code, 22);
+    EXPECT_EQ(outcome.road, Road::kNone);
+    EXPECT_EQ(outcome.histograms, kInstallHistograms);
+    EXPECT_NE(log.text().find("This setup cannot"), std::string::npos);
+  }
 }
 
 TEST_F(SetupDispatchTest, WindowsOlderThan10IsRefusedAndReported) {
