@@ -25,6 +25,7 @@
 #include "kit/path_lookup.h"
 #include "kit/testing/fake_shell_execute.h"
 #include "kit/testing/fake_user_rights.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
 #include "kit/win/launch_process.h"
@@ -128,6 +129,7 @@ class SetupDispatchTest : public ::testing::Test {
       outcome.road = Road::kUninstall;
       return road_status;
     };
+    if (!roads_plugged_in_) roads = SetupRoads();
     kit::HistogramRecorder recorder;
     {
       kit::PersistentHistogramStore store("SetupMetrics", &recorder);
@@ -150,6 +152,8 @@ class SetupDispatchTest : public ::testing::Test {
     return outcome;
   }
 
+  // Runs take the program's roads as the test sets them.
+  bool roads_plugged_in_ = true;
   test_support::ScopedUpdaterKeys keys_;
   kit::test_support::ScratchDir scratch_;
   kit::ScopedPathOverride local_app_data_{
@@ -157,6 +161,9 @@ class SetupDispatchTest : public ::testing::Test {
   test_support::FakeHtmlDialogLibrary dialog_;
   ScopedHtmlDialogLibraryOverride dialog_override_{&dialog_};
 };
+
+// How the EULA page answers when it is shown.
+enum class Page { kSilent, kAccepts, kOptsIn, kRejects };
 
 const std::vector<std::string> kInstallHistograms = {
     "Setup.Install.PeakPagefileUsage", "Setup.Install.PeakWorkingSetSize",
@@ -166,7 +173,7 @@ TEST_F(SetupDispatchTest, EachSwitchSetTakesItsOneRoad) {
   struct Case {
     const wchar_t* switches;
     // What the EULA page answers, when it is shown.
-    std::optional<int32_t> page_answer;
+    Page page;
     InstallStatus road_status;
     int exit_code;
     Road road;
@@ -174,40 +181,48 @@ TEST_F(SetupDispatchTest, EachSwitchSetTakesItsOneRoad) {
     bool metrics_file;
   } const cases[] = {
       // Retired options end the run before any task, written nowhere.
-      {L"--ready-mode", {}, kFirstInstallDone, 53, Road::kNone, false, false},
-      {L"--show-eula --app-launcher", 1, kFirstInstallDone, 53, Road::kNone,
+      {L"--ready-mode", Page::kSilent, kFirstInstallDone, 53, Road::kNone,
        false, false},
+      {L"--show-eula --app-launcher", Page::kAccepts, kFirstInstallDone, 53,
+       Road::kNone, false, false},
       // Only the first task acts; its status is the exit code as it is.
-      {L"--show-eula=x --create-shortcuts=0 --install-level=0", 1,
+      {L"--show-eula=x --create-shortcuts=0 --install-level=0", Page::kAccepts,
        kFirstInstallDone, 26, Road::kNone, true, false},
-      {L"--show-eula", 0, kFirstInstallDone, 25, Road::kNone, true, false},
-      {L"--reenable-autoupdates --show-eula", 1, kFirstInstallDone, 26,
-       Road::kNone, true, false},
-      {L"--reenable-autoupdates",
-       {},
-       kFirstInstallDone,
-       55,
-       Road::kNone,
-       false,
+      {L"--show-eula", Page::kRejects, kFirstInstallDone, 25, Road::kNone, true,
        false},
+      {L"--show-eula=y --reenable-autoupdates", Page::kOptsIn,
+       kFirstInstallDone, 27, Road::kNone, true, false},
+      {L"--reenable-autoupdates --show-eula", Page::kAccepts, kFirstInstallDone,
+       26, Road::kNone, true, false},
+      {L"--reenable-autoupdates", Page::kSilent, kFirstInstallDone, 55,
+       Road::kNone, false, false},
       // An install's status is mapped and kept in the metrics.
-      {L"", {}, kFirstInstallDone, 0, Road::kInstall, false, true},
-      {L"--channel=beta", {}, kVersionUpdated, 0, Road::kInstall, false, true},
-      {L"", {}, kInstallFailed, 7, Road::kInstall, false, true},
+      {L"", Page::kSilent, kFirstInstallDone, 0, Road::kInstall, false, true},
+      {L"--channel=beta", Page::kSilent, kVersionUpdated, 0, Road::kInstall,
+       false, true},
+      {L"", Page::kSilent, kInstallFailed, 7, Road::kInstall, false, true},
       // An uninstall's metrics are not kept, nor a directory's
       // configuration's.
-      {L"--uninstall", {}, kUninstallDone, 19, Road::kUninstall, false, false},
-      {L"--configure-browser-in-directory=C:\\x",
-       {},
-       kFirstInstallDone,
-       0,
-       Road::kInstall,
-       false,
-       false},
+      {L"--uninstall", Page::kSilent, kUninstallDone, 19, Road::kUninstall,
+       false, false},
+      {L"--configure-browser-in-directory=C:\\x", Page::kSilent,
+       kFirstInstallDone, 0, Road::kInstall, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.switches);
-    if (c.page_answer) dialog_.ReturnNumber(*c.page_answer);
+    switch (c.page) {
+      case Page::kSilent:
+        break;
+      case Page::kAccepts:
+        dialog_.ReturnNumber(1);
+        break;
+      case Page::kOptsIn:
+        dialog_.ReturnString(L"opt-in");
+        break;
+      case Page::kRejects:
+        dialog_.ReturnNumber(0);
+        break;
+    }
     const int shows_before = dialog_.show_calls();
 
     const Outcome outcome = Run(c.switches, "{}", c.road_status);
@@ -230,6 +245,19 @@ TEST_F(SetupDispatchTest, AnUninstallOfAnMsiInstallExitsWithZero) {
   EXPECT_EQ(outcome.road, Road::kUninstall);
   EXPECT_EQ(outcome.histograms, kInstallHistograms);
   EXPECT_FALSE(outcome.metrics_file);
+}
+
+TEST_F(SetupDispatchTest, ARoadNotPluggedInEndsWithUnknownStatus) {
+  roads_plugged_in_ = false;
+  for (const wchar_t* switches : {L"", L"--uninstall"}) {
+    SCOPED_TRACE(testing::Message() << switches);
+    kit::test_support::ScopedLogCapture log;
+    const Outcome outcome = Run(switches);
+    EXPECT_EQ(outcome.exit_code, 22);
+    EXPECT_EQ(outcome.road, Road::kNone);
+    EXPECT_EQ(outcome.histograms, kInstallHistograms);
+    EXPECT_NE(log.text().find("This setup cannot"), std::string::npos);
+  }
 }
 
 TEST_F(SetupDispatchTest, WindowsOlderThan10IsRefusedAndReported) {

@@ -1,5 +1,7 @@
 #include "installer/setup/entry/setup_process_win.h"
 
+#include "installer/setup/crash/installer_crash_keys_win.h"
+#include "installer/setup/crash/installer_crash_reporting_win.h"
 #include "installer/setup/crash/setup_crash_keys.h"
 #include "installer/setup/entry/processor_info.h"
 #include "installer/setup/entry/setup_install_details_win.h"
@@ -49,6 +51,8 @@ int RunSetupProcess(const SetupRoads& roads) {
   installer_state.Initialize(command_line, preferences, installation_state);
   histogram_store.SetBaseDirectory(installer_state.target_path().value());
 
+  StartInstallerCrashReporting(preferences, installer_state);
+  SetInstallerCrashKeys(installer_state);
   SetSwitchCrashKeys(command_line, SwitchFilter());
 
   kit::HardenProcess();
