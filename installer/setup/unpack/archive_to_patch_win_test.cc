@@ -29,17 +29,41 @@ TEST_F(ArchiveToPatchTest, TheNamedVersionThenTheInstalledThenTheHighest) {
     std::string expected;  // The version whose archive is chosen; "": none.
   };
   const std::vector<Case> cases = {
-      {"the named version", "1.0.0.0", L"2.0.0.0", {}, {"1.0.0.0", "2.0.0.0"},
+      {"the named version",
+       "1.0.0.0",
+       L"2.0.0.0",
+       {},
+       {"1.0.0.0", "2.0.0.0"},
        "1.0.0.0"},
-      {"the named version only", "1.5.0.0", L"2.0.0.0", {},
-       {"1.0.0.0", "2.0.0.0"}, ""},
-      {"the installed version before the highest", "", L"1.0.0.0", {},
-       {"1.0.0.0", "3.0.0.0"}, "1.0.0.0"},
-      {"the highest when the installed one kept none", "", L"1.0.0.0", {},
-       {"3.0.0.0"}, "3.0.0.0"},
-      {"the highest directory even without an archive", "", L"",
-       {"2.0.0.0"}, {"1.0.0.0"}, ""},
-      {"the highest of several", "", L"", {}, {"1.0.0.0", "1.10.0.0"},
+      {"the named version only",
+       "1.5.0.0",
+       L"2.0.0.0",
+       {},
+       {"1.0.0.0", "2.0.0.0"},
+       ""},
+      {"the installed version before the highest",
+       "",
+       L"1.0.0.0",
+       {},
+       {"1.0.0.0", "3.0.0.0"},
+       "1.0.0.0"},
+      {"the highest when the installed one kept none",
+       "",
+       L"1.0.0.0",
+       {},
+       {"3.0.0.0"},
+       "3.0.0.0"},
+      {"the highest directory even without an archive",
+       "",
+       L"",
+       {"2.0.0.0"},
+       {"1.0.0.0"},
+       ""},
+      {"the highest of several",
+       "",
+       L"",
+       {},
+       {"1.0.0.0", "1.10.0.0"},
        "1.10.0.0"},
       {"nothing at all", "", L"", {}, {}, ""},
   };
@@ -64,9 +88,8 @@ TEST_F(ArchiveToPatchTest, TheNamedVersionThenTheInstalledThenTheHighest) {
     }
     InstallationState installation_state;
     installation_state.Initialize();
-    const kit::PathName archive =
-        FindArchiveToPatch(installation_state, state_,
-                           kit::VersionNumber(c.previous_version));
+    const kit::PathName archive = FindArchiveToPatch(
+        installation_state, state_, kit::VersionNumber(c.previous_version));
     EXPECT_EQ(archive,
               c.expected.empty()
                   ? kit::PathName()

@@ -29,12 +29,11 @@ class SetupExePatchTest : public test_support::UserLevelStateTest {
   void SetUp() override {
     UserLevelStateTest::SetUp();
     old_setup_ = ReadBytes(kit::test_support::LaunchReportProgramPath());
-    new_setup_ =
-        ReadBytes(kit::test_support::RecordCommandLineProgramPath());
+    new_setup_ = ReadBytes(kit::test_support::RecordCommandLineProgramPath());
     ASSERT_FALSE(old_setup_.empty());
     ASSERT_FALSE(new_setup_.empty());
-    ASSERT_TRUE(kit::CreateDirectoryAndGetError(
-        scratch_.Append(L"Installer"), nullptr));
+    ASSERT_TRUE(kit::CreateDirectoryAndGetError(scratch_.Append(L"Installer"),
+                                                nullptr));
     WriteBytes(setup_path_, old_setup_);
     ASSERT_TRUE(kit::CreateDirectoryAndGetError(new_dir_, nullptr));
   }

@@ -87,9 +87,8 @@ bool UnpackArchive(const kit::PathName& unpack_dir,
   if (!launchling.empty()) {
     const std::wstring type = command_line.GetSwitchValue(kArchiveResourceType);
     const bool compressed = IsCompressedResourceType(type);
-    installer_state->SetStage(compressed
-                                  ? InstallerStage::kUncompressingPayload
-                                  : InstallerStage::kUnpackingArchive);
+    installer_state->SetStage(compressed ? InstallerStage::kUncompressingPayload
+                                         : InstallerStage::kUnpackingArchive);
     const std::wstring name = command_line.GetSwitchValue(kArchiveResourceName);
     if (UnpackArchiveFromResource(launchling, name, type, unpack_dir,
                                   &unpacked) != UnpackSucceeded) {

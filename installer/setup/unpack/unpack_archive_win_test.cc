@@ -352,7 +352,8 @@ TEST_F(UnpackArchiveTest, EverySourceFormAndFailure) {
     for (const auto& [name, value] : c.switches)
       command_line.AppendSwitch(name, value);
     const kit::PathName made = MakePayload(c.made);
-    if (!made.empty()) command_line.AppendSwitch("install-archive", made.value());
+    if (!made.empty())
+      command_line.AppendSwitch("install-archive", made.value());
     std::vector<int64_t> before;
     for (const auto& [histogram, sample] : c.samples)
       before.push_back(HistogramSamples(histogram, sample));
