@@ -422,7 +422,8 @@ TEST_F(UnpackArchiveTest, AnInPageErrorInTheResourceIsAFailedUncompress) {
   for (const auto& [name, value] : FromResource(L"TRESK.PACKED.7Z", L"B7"))
     command_line.AppendSwitch(name, value);
   const int64_t before = HistogramSamples(kCompressedHistogram, 14);
-  test_support::ScopedInPageFault fault(test_support::kDeviceError);
+  test_support::ScopedInPageFault fault(test_support::kDeviceError,
+                                        /*at_headers=*/false);
   kit::test_support::ScopedLogCapture log;
   InstallStatus status = kUnknownStatus;
   EXPECT_FALSE(UnpackArchive(unpack_dir, scratch_.Append(L"setup.exe"),
