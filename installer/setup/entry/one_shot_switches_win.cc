@@ -3,6 +3,7 @@
 #include "installer/setup/entry/eula_switch_win.h"
 #include "installer/setup/registration_removal/remove_registration_switch_win.h"
 #include "installer/setup/state/install_status.h"
+#include "installer/setup/unpack/setup_exe_patch_win.h"
 #include "installer/util/updater/palisor_update_settings_win.h"
 
 namespace installer {
@@ -27,11 +28,19 @@ int ReenableAutoUpdates(const OneShotContext&) {
                                : kAutoUpdatesReenableFailed;
 }
 
+int UpdateSetupExe(const OneShotContext& context) {
+  int exit_code = 0;
+  HandleSetupExePatchSwitch(&context.installer_state, context.setup_path,
+                            context.command_line, &exit_code);
+  return exit_code;
+}
+
 // The order is the precedence: with several switches only the first acts.
 constexpr OneShotSwitch kOneShotSwitches[] = {
     {"show-eula", &ShowEula},
     {"remove-tresk-registration", &RemoveRegistration},
     {"reenable-autoupdates", &ReenableAutoUpdates},
+    {"update-setup-exe", &UpdateSetupExe},
 };
 
 }  // namespace

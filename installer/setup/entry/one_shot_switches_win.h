@@ -21,7 +21,7 @@ struct OneShotContext {
   const kit::CommandLineArgs& command_line;
   const InitialPreferences& preferences;
   const InstallationState& installation_state;
-  const InstallerState& installer_state;
+  InstallerState& installer_state;
   // The running setup program's own file.
   const kit::PathName& setup_path;
   // The version installed at the run's level; invalid when none is.

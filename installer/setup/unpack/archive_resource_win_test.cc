@@ -103,7 +103,8 @@ TEST_F(ArchiveResourceTest, ACutPayloadFailsWithoutACrash) {
 }
 
 TEST_F(ArchiveResourceTest, AnInPageErrorInTheImageIsAnIoDeviceError) {
-  test_support::ScopedInPageFault fault(test_support::kDeviceError);
+  test_support::ScopedInPageFault fault(test_support::kDeviceError,
+                                        /*at_headers=*/false);
   kit::test_support::ScopedLogCapture log;
   const int64_t before = HistogramSamples(kCompressedHistogram, 14);
   EXPECT_EQ(Unpack(L"TRESK.PACKED.7Z", L"B7"), UnpackIoDeviceError);
@@ -114,10 +115,24 @@ TEST_F(ArchiveResourceTest, AnInPageErrorInTheImageIsAnIoDeviceError) {
   EXPECT_EQ(out_.Names(), std::vector<std::wstring>());
 }
 
+TEST_F(ArchiveResourceTest, AnInPageErrorInTheHeadersIsAnIoDeviceErrorToo) {
+  test_support::ScopedInPageFault fault(test_support::kDeviceError,
+                                        /*at_headers=*/true);
+  kit::test_support::ScopedLogCapture log;
+  const int64_t before = HistogramSamples(kUncompressedHistogram, 14);
+  EXPECT_EQ(Unpack(L"TRESK.7Z", L"BX"), UnpackIoDeviceError);
+  EXPECT_EQ(log.last_line(),
+            "EXCEPTION_IN_PAGE_ERROR while reading module headers; NTSTATUS = "
+            "0xc0000185");
+  EXPECT_EQ(HistogramSamples(kUncompressedHistogram, 14), before + 1);
+  EXPECT_EQ(out_.Names(), std::vector<std::wstring>());
+}
+
 TEST_F(ArchiveResourceTest, AnInPageErrorOutsideTheImageIsNotCaught) {
   const auto unpack_faulting_outside = [this] {
     test_support::ExitOnUnhandledException();
     test_support::ScopedInPageFault fault(test_support::kDeviceError,
+                                          /*at_headers=*/false,
                                           /*outside_image=*/true);
     Unpack(L"TRESK.PACKED.7Z", L"B7");
   };

@@ -13,21 +13,6 @@ namespace {
 
 ScopedGuardedImageSourceOverride::Factory g_source_factory = nullptr;
 
-// Runs `copy` under a guard that takes in-page errors inside `image`.
-template <typename Copy>
-std::optional<uint32_t> RunGuardedCopy(kit::ConstByteRange image, Copy&& copy) {
-  varnick::MappedRangeRegistry registry;
-  registry.Register(image);
-  const bool completed = kit::RunWithMappedViewGuard(
-      copy, [&registry](const EXCEPTION_RECORD& record) {
-        return registry.Filter(
-            record.ExceptionCode, record.NumberParameters,
-            reinterpret_cast<const uintptr_t*>(record.ExceptionInformation));
-      });
-  if (completed) return std::nullopt;
-  return registry.status();
-}
-
 }  // namespace
 
 GuardedImageSource::GuardedImageSource(kit::ConstByteRange data,
@@ -44,9 +29,20 @@ bool GuardedImageSource::ReadAt(uint64_t offset, uint8_t* data, size_t size,
   const size_t count = static_cast<size_t>(
       std::min<uint64_t>(size, data_.size() - static_cast<size_t>(offset)));
   const uint8_t* from = data_.data() + offset;
-  in_page_status_ = RunGuardedCopy(
-      image_, [this, data, from, count] { CopyFromImage(data, from, count); });
-  if (in_page_status_) return false;
+  // Lives outside the guarded copy, which a fault leaves by a long jump.
+  varnick::MappedRangeRegistry registry;
+  registry.Register(image_);
+  const bool completed = kit::RunWithMappedViewGuard(
+      [this, data, from, count] { CopyFromImage(data, from, count); },
+      [&registry](const EXCEPTION_RECORD& record) {
+        return registry.Filter(
+            record.ExceptionCode, record.NumberParameters,
+            reinterpret_cast<const uintptr_t*>(record.ExceptionInformation));
+      });
+  if (!completed) {
+    in_page_status_ = registry.status();
+    return false;
+  }
   *read = count;
   return true;
 }
@@ -70,13 +66,6 @@ ScopedGuardedImageSourceOverride::ScopedGuardedImageSourceOverride(
 
 ScopedGuardedImageSourceOverride::~ScopedGuardedImageSourceOverride() {
   g_source_factory = previous_;
-}
-
-std::optional<uint32_t> CopyFromMappedImage(kit::MutableByteRange to,
-                                            const uint8_t* from,
-                                            kit::ConstByteRange image) {
-  return RunGuardedCopy(
-      image, [&to, from] { std::memcpy(to.data(), from, to.size()); });
 }
 
 }  // namespace installer

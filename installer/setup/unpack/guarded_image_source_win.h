@@ -46,7 +46,8 @@ class GuardedImageSource : public SevenZipSource {
   std::optional<uint32_t> in_page_status_;
 };
 
-// The source for a resource's bytes; tests put a faulting one in its place.
+// The source for bytes of a mapped module (its headers, a resource); tests
+// put a faulting one in its place.
 std::unique_ptr<GuardedImageSource> MakeGuardedImageSource(
     kit::ConstByteRange data, kit::ConstByteRange image);
 
@@ -65,12 +66,6 @@ class ScopedGuardedImageSourceOverride {
  private:
   Factory previous_;
 };
-
-// Copies `to.size()` bytes from `from`, inside `image`, under the same guard;
-// the NTSTATUS of an in-page error met there, else nothing.
-std::optional<uint32_t> CopyFromMappedImage(kit::MutableByteRange to,
-                                            const uint8_t* from,
-                                            kit::ConstByteRange image);
 
 }  // namespace installer
 

@@ -69,11 +69,5 @@ TEST_F(GuardedImageSourceTest, AFaultOutsideTheImageIsNotOurs) {
       "");
 }
 
-TEST_F(GuardedImageSourceTest, CopiesOfHeadersAreGuardedToo) {
-  std::array<uint8_t, 8> buffer = {};
-  EXPECT_FALSE(CopyFromMappedImage(buffer, image_.data() + 3, Image()));
-  EXPECT_EQ(buffer[7], 10);
-}
-
 }  // namespace
 }  // namespace installer

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "installer/setup/unpack/guarded_image_source_win.h"
@@ -33,11 +34,13 @@ UnPackStatus GetModuleImageSpan(HMODULE module, kit::ConstByteRange* span) {
 
   std::array<uint8_t, kPeHeaderCheckSize> headers;
   const kit::ConstByteRange header_span(start, headers.size());
-  if (const std::optional<uint32_t> in_page_status =
-          CopyFromMappedImage(headers, start, header_span)) {
+  const std::unique_ptr<GuardedImageSource> source =
+      MakeGuardedImageSource(header_span, header_span);
+  size_t read = 0;
+  if (!source->ReadAt(0, headers.data(), headers.size(), &read)) {
     LOG(ERROR) << "EXCEPTION_IN_PAGE_ERROR while reading module headers; "
                   "NTSTATUS = 0x"
-               << std::hex << *in_page_status;
+               << std::hex << source->in_page_status().value_or(0);
     return UnpackIoDeviceError;
   }
   const std::optional<uint32_t> size_of_image = ReadPeSizeOfImage(headers);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "installer/setup/unpack/pe_image_header.h"
+#include "installer/setup/unpack/testing/faulting_image_source_win.h"
 #include "installer/setup/unpack/testing/unpack_fixtures.h"
 #include "kit/testing/scoped_log_capture.h"
 
@@ -60,6 +61,22 @@ TEST(ImageSpanTest, HeadersThatAreNoImageAreRefused) {
             UnpackArchiveNotFound);
   EXPECT_EQ(log.last_line(), "launchling is not a valid PE image.");
   ::VirtualFree(page, 0, MEM_RELEASE);
+}
+
+TEST(ImageSpanTest, AnInPageErrorInTheHeadersIsAnIoDeviceError) {
+  HMODULE module = ::LoadLibraryExW(
+      UnpackFixture(L"payload_image.dll").value().c_str(), nullptr,
+      LOAD_LIBRARY_AS_IMAGE_RESOURCE | LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  test_support::ScopedInPageFault fault(test_support::kDeviceError,
+                                        /*at_headers=*/true);
+  kit::test_support::ScopedLogCapture log;
+  kit::ConstByteRange span;
+  EXPECT_EQ(GetModuleImageSpan(module, &span), UnpackIoDeviceError);
+  EXPECT_EQ(log.last_line(),
+            "EXCEPTION_IN_PAGE_ERROR while reading module headers; NTSTATUS = "
+            "0xc0000185");
+  ::FreeLibrary(module);
 }
 
 TEST(ImageSpanTest, ARegionThatCannotBeQueriedIsAnOpenFailure) {

@@ -10,8 +10,9 @@
 #include "installer/setup/unpack/testing/unpack_fixtures.h"
 #include "installer/setup/unpack/testing/user_level_state_test.h"
 #include "installer/util/strings/installer_strings.h"
-#include "kit/testing/test_programs_win.h"
 #include "kit/win/file_util.h"
+#include "kit/win/launch_process.h"
+#include "kit/win/owned_handle.h"
 
 namespace installer {
 namespace {
@@ -23,15 +24,18 @@ using test_support::NamesIn;
 using test_support::ReadBytes;
 using test_support::WriteBytes;
 
-// Two built programs stand for the installed setup and its next version.
+// A copy of the built setup program stands for the installed one; its next
+// version differs in scattered bytes and a longer tail.
 class SetupExePatchTest : public test_support::UserLevelStateTest {
  protected:
   void SetUp() override {
     UserLevelStateTest::SetUp();
-    old_setup_ = ReadBytes(kit::test_support::LaunchReportProgramPath());
-    new_setup_ = ReadBytes(kit::test_support::RecordCommandLineProgramPath());
+    old_setup_ = ReadBytes(kit::PathName(KESTRAV_SETUP_PROGRAM));
     ASSERT_FALSE(old_setup_.empty());
-    ASSERT_FALSE(new_setup_.empty());
+    new_setup_ = old_setup_;
+    for (size_t i = 4096; i < new_setup_.size(); i += 40009)
+      new_setup_[i] ^= 0x5A;
+    new_setup_.insert(new_setup_.end(), 300, 0xCC);
     ASSERT_TRUE(kit::CreateDirectoryAndGetError(scratch_.Append(L"Installer"),
                                                 nullptr));
     WriteBytes(setup_path_, old_setup_);
@@ -109,6 +113,30 @@ TEST_F(SetupExePatchTest, WithoutTheSwitchNothingHappens) {
   EXPECT_EQ(exit_code, -1);
   EXPECT_EQ(state_.stage(), InstallerStage::kNone);
   ExpectResult(false, kUnknownStatus, 0);
+}
+
+// The program itself, started as the bootstrap installer starts the installed
+// setup: a copy patches itself into the new version.
+TEST_F(SetupExePatchTest, TheSetupProgramPatchesACopyOfItself) {
+  const kit::PathName archive =
+      PackPatch(test_support::MakeVarnickPatch(old_setup_, new_setup_));
+  const auto run = [&](bool with_output) {
+    kit::CommandLineArgs command_line(setup_path_.value());
+    command_line.AppendSwitch("update-setup-exe", archive.value());
+    if (with_output)
+      command_line.AppendSwitch("new-setup-exe", new_setup_path_.value());
+    kit::LaunchOptions options;
+    options.wait = true;
+    const kit::OwnedHandle process = kit::LaunchProcess(command_line, options);
+    DWORD exit_code = 0;
+    if (!process.is_valid() || !::GetExitCodeProcess(process.get(), &exit_code))
+      return -1;
+    return static_cast<int>(exit_code);
+  };
+  EXPECT_EQ(run(true), 0);
+  EXPECT_EQ(ReadBytes(new_setup_path_), new_setup_);
+  EXPECT_EQ(NamesIn(new_dir_), std::vector<std::wstring>{L"setup.exe"});
+  EXPECT_EQ(run(false), 8);
 }
 
 }  // namespace

@@ -71,9 +71,10 @@ bool UnpackArchive(const kit::PathName& unpack_dir,
       command_line.GetSwitchValue(kInstallArchive));
   const kit::PathName uncompressed_archive(
       command_line.GetSwitchValue(kUncompressedArchive));
-  if (!launchling.empty() + !install_archive.empty() +
-          !uncompressed_archive.empty() >
-      1) {
+  const int sources = static_cast<int>(!launchling.empty()) +
+                      static_cast<int>(!install_archive.empty()) +
+                      static_cast<int>(!uncompressed_archive.empty());
+  if (sources > 1) {
     LOG(ERROR) << "Only one of the payload switches \"" << kLaunchLingPath
                << "\", \"" << kInstallArchive << "\" and \""
                << kUncompressedArchive << "\" may be given.";

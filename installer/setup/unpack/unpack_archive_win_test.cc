@@ -166,6 +166,15 @@ std::vector<Case> AllCases() {
        .archive_path = none_path,
        .stage = uncompressing,
        .samples = {{kCompressedHistogram, 1}}},
+      {.name = "compressed archive switch, cut short",
+       .switches = {{"install-archive",
+                     UnpackFixture(L"packed_full_cut.7z").value()}},
+       .succeeds = false,
+       .status = kUncompressFailed,
+       .message_id = failed,
+       .archive_type = unknown,
+       .archive_path = none_path,
+       .stage = uncompressing},
       {.name = "compressed archive switch, no file inside",
        .switches = {{"install-archive",
                      UnpackFixture(L"packed_dir.7z").value()}},
@@ -413,7 +422,8 @@ TEST_F(UnpackArchiveTest, AnInPageErrorInTheResourceIsAFailedUncompress) {
   for (const auto& [name, value] : FromResource(L"TRESK.PACKED.7Z", L"B7"))
     command_line.AppendSwitch(name, value);
   const int64_t before = HistogramSamples(kCompressedHistogram, 14);
-  test_support::ScopedInPageFault fault(test_support::kDeviceError);
+  test_support::ScopedInPageFault fault(test_support::kDeviceError,
+                                        /*at_headers=*/false);
   kit::test_support::ScopedLogCapture log;
   InstallStatus status = kUnknownStatus;
   EXPECT_FALSE(UnpackArchive(unpack_dir, scratch_.Append(L"setup.exe"),

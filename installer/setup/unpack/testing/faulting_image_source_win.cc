@@ -9,9 +9,14 @@ namespace {
 
 uint32_t g_ntstatus = 0;
 bool g_outside_image = false;
+int g_sources_before_fault = 0;
 
 std::unique_ptr<GuardedImageSource> MakeFaultingSource(
     kit::ConstByteRange data, kit::ConstByteRange image) {
+  if (g_sources_before_fault > 0) {
+    --g_sources_before_fault;
+    return std::make_unique<GuardedImageSource>(data, image);
+  }
   return std::make_unique<FaultingImageSource>(data, image, g_ntstatus,
                                                g_outside_image);
 }
@@ -41,10 +46,12 @@ void FaultingImageSource::CopyFromImage(uint8_t* to, const uint8_t* from,
   ::RaiseException(kInPageError, 0, 3, parameters);
 }
 
-ScopedInPageFault::ScopedInPageFault(uint32_t ntstatus, bool outside_image)
+ScopedInPageFault::ScopedInPageFault(uint32_t ntstatus, bool at_headers,
+                                     bool outside_image)
     : override_(MakeFaultingSource) {
   g_ntstatus = ntstatus;
   g_outside_image = outside_image;
+  g_sources_before_fault = at_headers ? 0 : 1;
 }
 
 ScopedInPageFault::~ScopedInPageFault() = default;

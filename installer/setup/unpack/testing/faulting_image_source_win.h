@@ -1,8 +1,8 @@
 #ifndef INSTALLER_SETUP_UNPACK_TESTING_FAULTING_IMAGE_SOURCE_WIN_H_
 #define INSTALLER_SETUP_UNPACK_TESTING_FAULTING_IMAGE_SOURCE_WIN_H_
 
-// Test support: resource sources whose copy out of the image raises an
-// in-page error, as a device failing behind the mapping would. Wine reports
+// Test support: sources over a mapped module whose copy out of the image raises
+// an in-page error, as a device failing behind the mapping would. Wine reports
 // such a failure as an access violation, so the fault is raised by hand.
 
 #include <cstdint>
@@ -31,10 +31,13 @@ class FaultingImageSource : public GuardedImageSource {
   const bool outside_image_;
 };
 
-// While it lives, every resource is read through a FaultingImageSource.
+// While it lives, mapped modules are read through a FaultingImageSource:
+// from the first source made (the module's headers) when `at_headers`, else
+// from the second on (its resource), the headers being read as usual.
 class ScopedInPageFault {
  public:
-  explicit ScopedInPageFault(uint32_t ntstatus, bool outside_image = false);
+  ScopedInPageFault(uint32_t ntstatus, bool at_headers,
+                    bool outside_image = false);
   ScopedInPageFault(const ScopedInPageFault&) = delete;
   ScopedInPageFault& operator=(const ScopedInPageFault&) = delete;
   ~ScopedInPageFault();
