@@ -1,9 +1,16 @@
 #include "installer/setup/entry/one_shot_switches_win.h"
 
+#include <windows.h>
+
 #include "installer/setup/entry/eula_switch_win.h"
+#include "installer/setup/entry/message_box.h"
+#include "installer/setup/launch/configure_browser_in_directory_win.h"
+#include "installer/setup/launch/register_browser_switch_win.h"
+#include "installer/setup/launch/register_dev_browser_win.h"
 #include "installer/setup/registration_removal/remove_registration_switch_win.h"
 #include "installer/setup/state/install_status.h"
 #include "installer/setup/unpack/setup_exe_patch_win.h"
+#include "installer/util/install/install_status.h"
 #include "installer/util/updater/palisor_update_settings_win.h"
 
 namespace installer {
@@ -18,6 +25,19 @@ int ShowEula(const OneShotContext& context) {
   return ShowEulaDialog(context.command_line.GetSwitchValue("show-eula"));
 }
 
+int RegisterDevBrowser(const OneShotContext& context) {
+  const int32_t status = RegisterDevBrowser(
+      context.command_line, context.installation_state, context.setup_path,
+      [](const std::wstring& text) {
+        GetMessageBoxes().ShowMessageBox(text.c_str(), nullptr, MB_ICONERROR);
+      });
+  return ExitCodeForStatus(status);
+}
+
+int RegisterBrowser(const OneShotContext& context) {
+  return ExitCodeForStatus(RegisterBrowserForSwitch(context.command_line));
+}
+
 int RemoveRegistration(const OneShotContext& context) {
   return HandleRemoveRegistrationSwitch(context.installer_state,
                                         context.command_line);
@@ -26,6 +46,10 @@ int RemoveRegistration(const OneShotContext& context) {
 int ReenableAutoUpdates(const OneShotContext&) {
   return ReenableAutoupdates() ? kAutoUpdatesReenabled
                                : kAutoUpdatesReenableFailed;
+}
+
+int ConfigureBrowserDirectory(const OneShotContext& context) {
+  return ConfigureBrowserInDirectory(context.command_line);
 }
 
 int UpdateSetupExe(const OneShotContext& context) {
@@ -38,8 +62,11 @@ int UpdateSetupExe(const OneShotContext& context) {
 // The order is the precedence: with several switches only the first acts.
 constexpr OneShotSwitch kOneShotSwitches[] = {
     {"show-eula", &ShowEula},
+    {"register-dev-tresk", &RegisterDevBrowser},
+    {"register-tresk-browser", &RegisterBrowser},
     {"remove-tresk-registration", &RemoveRegistration},
     {"reenable-autoupdates", &ReenableAutoUpdates},
+    {"configure-browser-in-directory", &ConfigureBrowserDirectory},
     {"update-setup-exe", &UpdateSetupExe},
 };
 

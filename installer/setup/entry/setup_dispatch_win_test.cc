@@ -196,17 +196,24 @@ TEST_F(SetupDispatchTest, EachSwitchSetTakesItsOneRoad) {
        26, Road::kNone, true, false},
       {L"--reenable-autoupdates", Page::kSilent, kFirstInstallDone, 55,
        Road::kNone, false, false},
+      // A browser that is not there, or not named by an absolute path, is
+      // neither registered nor given access; a registration acts before the
+      // later tasks.
+      {L"--register-dev-tresk=C:\\no\\such\\kestrav.exe", Page::kSilent,
+       kFirstInstallDone, 7, Road::kNone, false, false},
+      {L"--reenable-autoupdates --register-tresk-browser=kestrav.exe",
+       Page::kSilent, kFirstInstallDone, 22, Road::kNone, false, false},
       // An install's status is mapped and kept in the metrics.
       {L"", Page::kSilent, kFirstInstallDone, 0, Road::kInstall, false, true},
       {L"--channel=beta", Page::kSilent, kVersionUpdated, 0, Road::kInstall,
        false, true},
       {L"", Page::kSilent, kInstallFailed, 7, Road::kInstall, false, true},
       // An uninstall's metrics are not kept, nor a directory's
-      // configuration's.
+      // configuration's, which takes the directory as it is given.
       {L"--uninstall", Page::kSilent, kUninstallDone, 19, Road::kUninstall,
        false, false},
-      {L"--configure-browser-in-directory=C:\\x", Page::kSilent,
-       kFirstInstallDone, 0, Road::kInstall, false, false},
+      {L"--configure-browser-in-directory=x", Page::kSilent, kFirstInstallDone,
+       79, Road::kNone, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.switches);
