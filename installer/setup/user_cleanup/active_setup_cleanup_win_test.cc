@@ -43,8 +43,10 @@ void MakeKey(HKEY root, const std::wstring& path) {
   ASSERT_EQ(key.WriteValue(L"StubPath", L"trskstp.exe"), ERROR_SUCCESS);
 }
 
-// The stable mode's Active Setup key on the machine and its two copies in
-// the Wine user's hive, which every test program shares.
+// The stable mode's Active Setup key on the machine and its copy in the Wine
+// user's hive, which every test program shares. The 32-bit copy is planted
+// only in hive files: a "Wow6432Node" key under the shared HKCU\Software
+// makes Wine redirect every 32-bit view of that key for the rest of the run.
 class ActiveSetupCleanupTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -54,7 +56,6 @@ class ActiveSetupCleanupTest : public testing::Test {
     RemoveKeys();
     MakeKey(HKEY_LOCAL_MACHINE, path_);
     MakeKey(HKEY_CURRENT_USER, path_);
-    MakeKey(HKEY_CURRENT_USER, WowTwin(path_));
   }
   void TearDown() override {
     RemoveKeys();
@@ -63,13 +64,11 @@ class ActiveSetupCleanupTest : public testing::Test {
   void RemoveKeys() {
     DeleteTree(HKEY_LOCAL_MACHINE, path_);
     DeleteTree(HKEY_CURRENT_USER, path_);
-    DeleteTree(HKEY_CURRENT_USER, WowTwin(path_));
   }
 
   std::string Dumps() const {
     return DumpRegistryTree(HKEY_LOCAL_MACHINE, path_, 0) +
-           DumpRegistryTree(HKEY_CURRENT_USER, path_, 0) +
-           DumpRegistryTree(HKEY_CURRENT_USER, WowTwin(path_), 0);
+           DumpRegistryTree(HKEY_CURRENT_USER, path_, 0);
   }
 
   static std::string Deleted(const std::wstring& sid,
@@ -100,16 +99,17 @@ TEST_F(ActiveSetupCleanupTest, SystemLevelRemovesTheMachineKeyAndEveryCopy) {
   test_support::InitializeUninstallState(true, &state_);
   UninstallActiveSetupEntries(state_);
 
-  EXPECT_EQ(Dumps(), "(missing)(missing)(missing)");
+  EXPECT_EQ(Dumps(), "(missing)(missing)");
   std::wstring wine_user;
   ASSERT_TRUE(kit::GetCurrentUserSidString(&wine_user));
   const std::string text = log_.text();
   for (const std::wstring& sid :
        {std::wstring(test_support::kFirstTestSid), wine_user}) {
     EXPECT_NE(text.find(Deleted(sid, path_)), std::string::npos) << text;
-    EXPECT_NE(text.find(Deleted(sid, WowTwin(path_))), std::string::npos)
-        << text;
   }
+  EXPECT_NE(text.find(Deleted(test_support::kFirstTestSid, WowTwin(path_))),
+            std::string::npos)
+      << text;
   EXPECT_EQ(text.find("Failed"), std::string::npos) << text;
 }
 
