@@ -68,12 +68,6 @@ MoveTreeOptions LenientMove() {
   return options;
 }
 
-// "en-us" in any case is kept as its first two characters, as spelled.
-std::wstring LanguageValue(std::wstring language) {
-  if (kit::EqualsCaseInsensitiveASCII(language, L"en-us")) language.resize(2);
-  return language;
-}
-
 // Names an item in the log lines of a failure by what it acts on.
 template <typename Item>
 Item* Named(Item* item, std::string name) {
@@ -153,7 +147,8 @@ void AddClientsValuesWorkItems(const InstallerState& installer_state,
   if (!installer_state.IsSystemLevel()) {
     Named(list->AddSetRegStringValueWorkItem(
               root, clients, KEY_WOW64_32KEY, L"lang",
-              LanguageValue(GetInstallerLanguageTag()), /*overwrite=*/false),
+              ClientsLanguageValue(GetInstallerLanguageTag()),
+              /*overwrite=*/false),
           "Clients lang");
   }
   Named(list->AddSetRegStringValueWorkItem(
@@ -242,6 +237,11 @@ void AddNewVersionFileWorkItems(const InstallParams& params,
 }
 
 }  // namespace
+
+std::wstring ClientsLanguageValue(std::wstring tag) {
+  if (kit::EqualsCaseInsensitiveASCII(tag, L"en-us")) tag.resize(2);
+  return tag;
+}
 
 bool GrantCapabilityAccessCallback(const kit::PathName& target,
                                    const kit::PathName& temp) {

@@ -5,6 +5,8 @@
 // browser, the elevation service) and registers it with the updater and
 // Windows. Building it only reads the machine; running it changes it.
 
+#include <string>
+
 #include "kit/path_name.h"
 
 namespace installer {
@@ -16,6 +18,11 @@ struct InstallParams;
 // current version's own stored archive keeps that version's files as they
 // are and only registers it again.
 void BuildInstallWorkItems(const InstallParams& params, WorkItemList* list);
+
+// The Clients "lang" that a user-level install records for the installer's
+// language tag: "en-us" in any case becomes its first two characters, as
+// spelled; any other tag is kept whole.
+std::wstring ClientsLanguageValue(std::wstring tag);
 
 // Gives the browser's app-container processes read and execute access to
 // `target` and `temp`; the result of the grant.

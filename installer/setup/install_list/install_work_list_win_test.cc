@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "install_modes/install_util.h"
+#include "install_modes/testing/registry_writer_win.h"
 #include "installer/setup/install_list/active_setup_items_win.h"
 #include "installer/setup/install_list/client_state_items_win.h"
 #include "installer/setup/install_list/testing/install_list_test_base.h"
@@ -190,6 +191,20 @@ class InstallWorkListTest : public test_support::InstallListTestBase {
   kit::VersionNumber new_version_;
 };
 
+TEST(ClientsLanguageValueTest, OnlyEnUsIsCutToItsFirstTwoCharacters) {
+  struct {
+    const wchar_t* tag;
+    const wchar_t* expected;
+  } const kCases[] = {
+      {L"en-us", L"en"},    {L"EN-US", L"EN"}, {L"En-uS", L"En"},
+      {L"en-gb", L"en-gb"}, {L"fr", L"fr"},    {L"en-us-x", L"en-us-x"},
+      {L"", L""},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(ClientsLanguageValue(c.tag), c.expected) << c.tag;
+  }
+}
+
 TEST_F(InstallWorkListTest, AFirstUserLevelInstallLaysTheVersionDown) {
   InitializeState({});
   Unpack("2.0.0.0", /*archive_in_temp=*/false);
@@ -323,6 +338,8 @@ TEST_F(InstallWorkListTest, ASetupStartedFromTheNewInstallerDirIsNotCopied) {
 TEST_F(InstallWorkListTest, AFirstInstallThenAnUpdateRunForReal) {
   InitializeState({});
   InstallForReal("1.0.0.0");
+  const std::optional<std::wstring> language = ReadString(
+      HKEY_CURRENT_USER, KEY_WOW64_32KEY, GetClientsKeyPath(), L"lang");
   EXPECT_EQ(ReadTestFile(Target(L"1.0.0.0\\payload.dll")), "payload 1.0.0.0");
   EXPECT_EQ(ReadTestFile(Target(L"1.0.0.0\\Installer\\setup.exe")),
             "setup 1.0.0.0");
@@ -333,15 +350,16 @@ TEST_F(InstallWorkListTest, AFirstInstallThenAnUpdateRunForReal) {
   EXPECT_EQ(ReadString(HKEY_CURRENT_USER, KEY_WOW64_32KEY, GetClientsKeyPath(),
                        L"pv"),
             L"1.0.0.0");
-  EXPECT_EQ(ReadString(HKEY_CURRENT_USER, KEY_WOW64_32KEY, GetClientsKeyPath(),
-                       L"lang"),
-            L"en");
+  EXPECT_EQ(language, L"en");
   // The app containers' access to the install and its temp directory.
   ASSERT_EQ(acl_.calls().size(), 2u);
   EXPECT_EQ(acl_.calls()[0].path, Target().value());
   EXPECT_EQ(acl_.calls()[1].path, temp_.value());
 
-  // An update over a stale waiting browser and an old manifest.
+  // An update over a stale waiting browser and an old manifest keeps the
+  // language the user has since chosen.
+  ASSERT_TRUE(install_modes::test_support::WriteString(
+      HKEY_CURRENT_USER, KEY_WOW64_32KEY, GetClientsKeyPath(), L"lang", L"fr"));
   InitializeState({});
   WriteTestFile(Target(L"new_tresk.exe"), "stale");
   WriteTestFile(Target(L"tresk.VisualElementsManifest.xml"), "old");
@@ -361,6 +379,9 @@ TEST_F(InstallWorkListTest, AFirstInstallThenAnUpdateRunForReal) {
   EXPECT_EQ(ReadString(HKEY_CURRENT_USER, KEY_WOW64_32KEY, GetClientsKeyPath(),
                        L"pv"),
             L"2.0.0.0");
+  EXPECT_EQ(ReadString(HKEY_CURRENT_USER, KEY_WOW64_32KEY, GetClientsKeyPath(),
+                       L"lang"),
+            L"fr");
 }
 
 TEST_F(InstallWorkListTest, ARunningBrowserKeepsItsExecutable) {
