@@ -52,7 +52,7 @@ constexpr wchar_t kOldBrowserExe[] = L"old_tresk.exe";
 constexpr wchar_t kVisualElementsManifest[] =
     L"tresk.VisualElementsManifest.xml";
 constexpr wchar_t kVisualElementsDir[] = L"VisualElements";
-// Read, list, traverse and delete children, but never write.
+// Read and delete what lies below, but never write.
 constexpr DWORD kMetricsDirAccess = FILE_GENERIC_READ | FILE_DELETE_CHILD;
 
 // Windows names one file by paths that differ in case or that go through a

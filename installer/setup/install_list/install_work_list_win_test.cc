@@ -58,6 +58,26 @@ std::vector<std::string> Concat(
   return all;
 }
 
+// The binary path of a service as the system's Service Control Manager
+// reports it, or "(missing)".
+std::wstring QueryBinaryPath(const std::wstring& name) {
+  SC_HANDLE scm = ::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+  if (!scm) return L"(no manager)";
+  std::wstring path = L"(missing)";
+  if (SC_HANDLE service =
+          ::OpenServiceW(scm, name.c_str(), SERVICE_QUERY_CONFIG)) {
+    std::vector<uint8_t> buffer(8192);
+    auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data());
+    DWORD needed = 0;
+    if (::QueryServiceConfigW(service, config, buffer.size(), &needed)) {
+      path = config->lpBinaryPathName;
+    }
+    ::CloseServiceHandle(service);
+  }
+  ::CloseServiceHandle(scm);
+  return path;
+}
+
 class InstallWorkListTest : public test_support::InstallListTestBase {
  protected:
   void SetUp() override {
@@ -160,6 +180,7 @@ class InstallWorkListTest : public test_support::InstallListTestBase {
     return relative.empty() ? state_.target_path()
                             : state_.target_path().Append(relative);
   }
+  // The keys and the service the list writes, as text.
   std::string Dump() const {
     std::string dump;
     for (const std::wstring& key :
@@ -168,7 +189,9 @@ class InstallWorkListTest : public test_support::InstallListTestBase {
       dump += test_support::DumpRegistryTree(state_.root_key(), key,
                                              KEY_WOW64_32KEY);
     }
-    return dump;
+    dump += test_support::DumpRegistryTree(HKEY_LOCAL_MACHINE,
+                                           GetActiveSetupPath(), 0);
+    return dump + kit::WideToUTF8(QueryBinaryPath(GetElevationServiceName()));
   }
 
   // Installs `version` for real and records it as the current version.
@@ -411,26 +434,6 @@ TEST_F(InstallWorkListTest, ARunningBrowserKeepsItsExecutable) {
   EXPECT_EQ(ReadTestFile(Target(L"kestrav.exe")), running);
 }
 
-// The binary path of a service as the system's Service Control Manager
-// reports it, or "(missing)".
-std::wstring QueryBinaryPath(const std::wstring& name) {
-  SC_HANDLE scm = ::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
-  if (!scm) return L"(no manager)";
-  std::wstring path = L"(missing)";
-  if (SC_HANDLE service =
-          ::OpenServiceW(scm, name.c_str(), SERVICE_QUERY_CONFIG)) {
-    std::vector<uint8_t> buffer(8192);
-    auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data());
-    DWORD needed = 0;
-    if (::QueryServiceConfigW(service, config, buffer.size(), &needed)) {
-      path = config->lpBinaryPathName;
-    }
-    ::CloseServiceHandle(service);
-  }
-  ::CloseServiceHandle(scm);
-  return path;
-}
-
 // Against Wine's own service manager: the elevation service's fixed names are
 // the product's, which the updater keys' lock of the fixture covers.
 TEST_F(InstallWorkListTest, ASystemLevelInstallRunsWithItsServiceAndRollsBack) {
@@ -564,6 +567,16 @@ TEST_F(InstallWorkListFaultTest, AnUpdateFailingBeforeAnyStepRollsBack) {
 
 TEST_F(InstallWorkListFaultTest, AnUpdateFailingAfterAnyStepRollsBack) {
   SweepUpdate(WorkItemFaultTiming::kAfterStep);
+}
+
+// With the elevation service, Active Setup and the copies of a machine-wide
+// install; each step fails after it acted, the harder case to undo.
+TEST_F(InstallWorkListFaultTest,
+       ASystemLevelInstallFailingAfterAnyStepRollsBack) {
+  InitializeState({.system_level = true});
+  Unpack("1.0.0.0", /*archive_in_temp=*/true);
+  SweepFaults(WorkItemFaultTiming::kAfterStep);
+  EXPECT_EQ(QueryBinaryPath(GetElevationServiceName()), L"(missing)");
 }
 
 }  // namespace
