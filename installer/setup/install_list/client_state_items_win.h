@@ -2,9 +2,8 @@
 #define INSTALLER_SETUP_INSTALL_LIST_CLIENT_STATE_ITEMS_WIN_H_
 
 // The ClientState values an install leaves for the outside updater besides
-// the uninstall command: where a downgrade started, and the brand code
-// adjusted to how the machine is managed. What to write is decided while the
-// list is built, from the values already there.
+// the uninstall command: where a downgrade started, and the brand code as the
+// machine's management wants it; both decided from what is already there.
 
 #include <windows.h>
 

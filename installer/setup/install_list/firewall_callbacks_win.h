@@ -2,9 +2,8 @@
 #define INSTALLER_SETUP_INSTALL_LIST_FIREWALL_CALLBACKS_WIN_H_
 
 // The install list's step that opens the firewall to the browser's mDNS
-// traffic and closes it again on rollback. A firewall that cannot be reached
-// or changed never fails an install: it only costs the browser local
-// discovery, so both steps log and go on.
+// traffic and closes it on rollback. An unreachable or unchangeable firewall
+// only costs the browser local discovery, so both steps log and go on.
 
 #include "installer/util/firewall/advanced_firewall_manager_win.h"
 #include "installer/util/firewall/firewall_policy.h"

@@ -12,7 +12,6 @@
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/util/firewall/firewall_policy.h"
 #include "installer/util/firewall/testing/fake_firewall_policy.h"
-#include "kit/com/com_init_scope.h"
 #include "kit/logging.h"
 #include "kit/path_name.h"
 #include "kit/testing/scoped_log_capture.h"
@@ -44,7 +43,6 @@ class FirewallCallbacksTest : public ::testing::Test {
   }
 
   install_modes::test_support::UpdaterKeysLock lock_;
-  kit::ComInitScope com_{kit::ComInitScope::Apartment::kSingleThreaded};
   kit::test_support::ScopedLogCapture log_{kit::LOG_ERROR};
   FakeFirewall firewall_;
 };
