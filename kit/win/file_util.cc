@@ -186,4 +186,22 @@ bool GetFileInfo(const PathName& path, FileInfo* info) {
   return true;
 }
 
+PathName MakeAbsoluteFilePath(const PathName& path) {
+  if (path.empty()) return PathName();
+  std::wstring full(MAX_PATH, L'\0');
+  // The current directory may change between the call that sizes the buffer
+  // and the one that fills it, so the size is asked again until it fits.
+  for (;;) {
+    const DWORD length = ::GetFullPathNameW(path.value().c_str(),
+                                            static_cast<DWORD>(full.size()),
+                                            full.data(), nullptr);
+    if (length == 0) return PathName();
+    if (length < full.size()) {
+      full.resize(length);
+      return PathName(full);
+    }
+    full.resize(length);
+  }
+}
+
 }  // namespace kit

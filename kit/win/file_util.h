@@ -48,6 +48,11 @@ struct FileInfo {
 };
 bool GetFileInfo(const PathName& path, FileInfo* info);
 
+// `path` made absolute against the current directory, with "." and ".."
+// components resolved (GetFullPathNameW); the path need not exist. Empty when
+// `path` is empty or cannot be resolved.
+PathName MakeAbsoluteFilePath(const PathName& path);
+
 }  // namespace kit
 
 #endif  // KIT_WIN_FILE_UTIL_H_

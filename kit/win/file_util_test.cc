@@ -146,6 +146,22 @@ TEST_F(FileUtilTest, GetFileInfo) {
   EXPECT_EQ(FileErrorFromSystemError(::GetLastError()), FileError::kNotFound);
 }
 
+TEST_F(FileUtilTest, MakeAbsoluteFilePathResolvesAgainstTheCurrentDirectory) {
+  wchar_t current[MAX_PATH];
+  ASSERT_NE(::GetCurrentDirectoryW(MAX_PATH, current), 0u);
+  ASSERT_TRUE(::SetCurrentDirectoryW(dir_.value().c_str()));
+  const PathName relative =
+      MakeAbsoluteFilePath(PathName(L"a\\.\\b\\..\\c.exe"));
+  const PathName parent = MakeAbsoluteFilePath(PathName(L".."));
+  ::SetCurrentDirectoryW(current);
+
+  EXPECT_EQ(relative, dir_.Append(L"a").Append(L"c.exe"));
+  EXPECT_EQ(parent, dir_.DirName());
+  EXPECT_EQ(MakeAbsoluteFilePath(PathName(L"C:\\x\\y\\..\\z")),
+            PathName(L"C:\\x\\z"));
+  EXPECT_TRUE(MakeAbsoluteFilePath(PathName()).empty());
+}
+
 TEST(FileErrorTest, Names) {
   EXPECT_EQ(FileErrorToString(FileErrorFromSystemError(ERROR_ACCESS_DENIED)),
             "FILE_ERROR_ACCESS_DENIED");

@@ -1,0 +1,41 @@
+#ifndef INSTALLER_SETUP_ENTRY_COM_LIBRARY_H_
+#define INSTALLER_SETUP_ENTRY_COM_LIBRARY_H_
+
+// Setup's entry into COM, as a seam: Wine's COM library never refuses it, so
+// tests of that failure put a fake in place.
+
+#include <objbase.h>
+
+namespace installer {
+
+class ComLibrary {
+ public:
+  virtual ~ComLibrary() = default;
+
+  // CoInitializeEx(nullptr, flags): S_OK, or S_FALSE when the thread is
+  // already in that apartment; an error such as RPC_E_CHANGED_MODE when the
+  // thread cannot enter it.
+  virtual HRESULT CoInitializeEx(DWORD flags) = 0;
+  // CoUninitialize: leaves what a successful CoInitializeEx entered.
+  virtual void CoUninitialize() = 0;
+};
+
+// The library in use: the real one unless a test has put another in place.
+ComLibrary& GetComLibrary();
+
+// Puts `library` in place for the scope's lifetime (tests only; not
+// thread-safe).
+class ScopedComLibraryOverride {
+ public:
+  explicit ScopedComLibraryOverride(ComLibrary* library);
+  ScopedComLibraryOverride(const ScopedComLibraryOverride&) = delete;
+  ScopedComLibraryOverride& operator=(const ScopedComLibraryOverride&) = delete;
+  ~ScopedComLibraryOverride();
+
+ private:
+  ComLibrary* previous_;
+};
+
+}  // namespace installer
+
+#endif  // INSTALLER_SETUP_ENTRY_COM_LIBRARY_H_

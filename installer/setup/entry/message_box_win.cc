@@ -1,0 +1,32 @@
+#include "installer/setup/entry/message_box.h"
+
+namespace installer {
+namespace {
+
+class SystemMessageBoxes : public MessageBoxes {
+ public:
+  int ShowMessageBox(const wchar_t* text, const wchar_t* caption,
+                     UINT type) override {
+    return ::MessageBoxW(nullptr, text, caption, type);
+  }
+};
+
+MessageBoxes* g_override = nullptr;
+
+}  // namespace
+
+MessageBoxes& GetMessageBoxes() {
+  static SystemMessageBoxes* boxes = new SystemMessageBoxes();
+  return g_override ? *g_override : *boxes;
+}
+
+ScopedMessageBoxesOverride::ScopedMessageBoxesOverride(MessageBoxes* boxes)
+    : previous_(g_override) {
+  g_override = boxes;
+}
+
+ScopedMessageBoxesOverride::~ScopedMessageBoxesOverride() {
+  g_override = previous_;
+}
+
+}  // namespace installer

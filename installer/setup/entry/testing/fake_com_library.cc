@@ -1,0 +1,12 @@
+#include "installer/setup/entry/testing/fake_com_library.h"
+
+namespace installer::test_support {
+
+HRESULT FakeComLibrary::CoInitializeEx(DWORD flags) {
+  initialize_flags_.push_back(flags);
+  return initialize_result_;
+}
+
+void FakeComLibrary::CoUninitialize() { ++uninitialize_calls_; }
+
+}  // namespace installer::test_support
