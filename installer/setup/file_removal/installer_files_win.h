@@ -5,9 +5,21 @@
 // installer directory, to be deleted later, and the directories it leaves
 // go.
 
+#include "installer/setup/state/install_status.h"
 #include "kit/path_name.h"
 
 namespace installer {
+
+// After an uninstall that succeeded (`status` kUninstallDone; any other
+// status is left alone, as is a setup run from outside `target`): moves the
+// running setup (`setup_path`) out of its installer directory, deletes the
+// rest of that directory, then the installer directory and the version
+// directory above it, and climbs from the target to the company's directory
+// while they are empty. Any deletion that fails, or an empty target, turns
+// the status into kUninstallFailed.
+void RemoveInstallerFiles(const kit::PathName& target,
+                          const kit::PathName& setup_path,
+                          InstallStatus* status);
 
 // Moves the running setup program (`setup_path`) to a new, uniquely named
 // file in the system's protected temporary directory for an administrator,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/setup/state/install_status.h"
 #include "installer/util/file_items/file_system.h"
 #include "installer/util/testing/fault_injecting_file_system.h"
 #include "kit/path_lookup.h"
@@ -34,14 +35,15 @@ void MakeFile(const kit::PathName& path) {
   ASSERT_TRUE(file.is_valid());
 }
 
-// A setup program in an installer directory of a scratch tree, the two
-// temporary directories beside it, and a file system that keeps reboot-time
-// deletions away from the machine's record.
-class MoveSetupOutOfInstallDirTest : public ::testing::Test {
+// A setup program in the installer directory of an install in a scratch tree
+// ("<scratch>\Nimbrook\Kestrav\Application\1.0.0.0\Installer\setup.exe"),
+// the two temporary directories beside it, and a file system that keeps
+// reboot-time deletions away from the machine's record.
+class InstallerFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::GetCurrentDirectoryW(MAX_PATH, old_current_dir_);
-    setup_ = scratch_.Append(L"Application\\1.0.0.0\\Installer\\setup.exe");
+    setup_ = target_.Append(L"1.0.0.0\\Installer\\setup.exe");
     MakeFile(setup_);
     for (const kit::PathName& dir : {system_temp_, user_temp_})
       ASSERT_TRUE(kit::CreateDirectoryAndGetError(dir, nullptr));
@@ -68,9 +70,13 @@ class MoveSetupOutOfInstallDirTest : public ::testing::Test {
       kit::GetPathLookup(), kit::PATH_SYSTEM_TEMP, system_temp_};
   kit::ScopedPathOverride user_temp_override_{kit::GetPathLookup(),
                                               kit::PATH_TEMP_DIR, user_temp_};
+  const kit::PathName company_ = scratch_.Append(L"Nimbrook");
+  const kit::PathName target_ = company_.Append(L"Kestrav\\Application");
   kit::PathName setup_;
   wchar_t old_current_dir_[MAX_PATH] = {};
 };
+
+using MoveSetupOutOfInstallDirTest = InstallerFilesTest;
 
 TEST_F(MoveSetupOutOfInstallDirTest,
        ByRoleGoesToItsTempDirForDeletionAtReboot) {
@@ -131,6 +137,118 @@ TEST_F(MoveSetupOutOfInstallDirTest,
     if (!gone) ::Sleep(100);
   }
   EXPECT_TRUE(gone);
+}
+
+using RemoveInstallerFilesTest = InstallerFilesTest;
+
+TEST_F(RemoveInstallerFilesTest, LeavesNothingOfTheInstallButTheMovedSetup) {
+  MakeFile(target_.Append(L"1.0.0.0\\Installer\\archive.7z"));
+  MakeFile(target_.Append(L"1.0.0.0\\Installer\\sub\\x.dat"));
+  InstallStatus status = kUninstallDone;
+
+  RemoveInstallerFiles(target_, setup_, &status);
+
+  EXPECT_EQ(status, kUninstallDone);
+  EXPECT_FALSE(kit::PathExists(company_));
+  EXPECT_TRUE(kit::DirectoryExists(scratch_.path()));
+  const kit::PathName moved = MovedFileIn(system_temp_);
+  const std::vector<FaultInjectingFileSystem::Call> moves =
+      fs_.CallsOf(FaultInjectingFileSystem::Op::kMove);
+  ASSERT_EQ(moves.size(), 2u);
+  EXPECT_EQ(moves[1].path, moved);
+  EXPECT_TRUE(moves[1].flags & MOVEFILE_DELAY_UNTIL_REBOOT);
+}
+
+TEST_F(RemoveInstallerFilesTest, ARelativeSetupPathIsReadWhereSetupStarted) {
+  ASSERT_TRUE(::SetCurrentDirectoryW(setup_.DirName().value().c_str()));
+  InstallStatus status = kUninstallDone;
+
+  RemoveInstallerFiles(target_, kit::PathName(L"setup.exe"), &status);
+
+  EXPECT_EQ(status, kUninstallDone);
+  EXPECT_FALSE(kit::PathExists(company_));
+  MovedFileIn(system_temp_);
+}
+
+TEST_F(RemoveInstallerFilesTest, TheClimbStopsQuietlyAtAFolderWithContent) {
+  const kit::PathName profile = company_.Append(L"Kestrav\\User Data\\x");
+  MakeFile(profile);
+  InstallStatus status = kUninstallDone;
+
+  RemoveInstallerFiles(target_, setup_, &status);
+
+  EXPECT_EQ(status, kUninstallDone);
+  EXPECT_FALSE(kit::PathExists(target_));
+  EXPECT_TRUE(kit::PathExists(profile));
+}
+
+TEST_F(RemoveInstallerFilesTest,
+       EveryEntryIsTriedAndAFailureFailsTheUninstall) {
+  const kit::PathName stuck = target_.Append(L"1.0.0.0\\Installer\\a.dat");
+  const kit::PathName loose = target_.Append(L"1.0.0.0\\Installer\\z.dat");
+  MakeFile(stuck);
+  MakeFile(loose);
+  FaultInjectingFileSystem::Fault fault;
+  fault.op = FaultInjectingFileSystem::Op::kRemoveTree;
+  fault.path = stuck;
+  fs_.AddFault(fault);
+  InstallStatus status = kUninstallDone;
+
+  RemoveInstallerFiles(target_, setup_, &status);
+
+  EXPECT_EQ(status, kUninstallFailed);
+  EXPECT_TRUE(kit::PathExists(stuck));
+  EXPECT_FALSE(kit::PathExists(loose));
+  EXPECT_THAT(log_.text(), HasSubstr("Failed to delete path: " +
+                                     kit::WideToUTF8(stuck.value())));
+}
+
+TEST_F(RemoveInstallerFilesTest,
+       AVersionDirectoryWithContentFailsTheUninstall) {
+  const kit::PathName left = target_.Append(L"1.0.0.0\\left.dll");
+  MakeFile(left);
+  InstallStatus status = kUninstallDone;
+
+  RemoveInstallerFiles(target_, setup_, &status);
+
+  EXPECT_EQ(status, kUninstallFailed);
+  EXPECT_FALSE(kit::PathExists(setup_.DirName()));
+  EXPECT_TRUE(kit::PathExists(left));
+}
+
+TEST_F(RemoveInstallerFilesTest, OnlyASucceededUninstallIsCleanedUp) {
+  for (const InstallStatus before :
+       {kUninstallFailed, kUninstallCancelled, kNotInstalled}) {
+    InstallStatus status = before;
+    RemoveInstallerFiles(target_, setup_, &status);
+    EXPECT_EQ(status, before);
+    EXPECT_TRUE(kit::PathExists(setup_));
+  }
+  EXPECT_EQ(fs_.call_count(), 0);
+}
+
+TEST_F(RemoveInstallerFilesTest, ASetupFromElsewhereLeavesFilesAndStatusAlone) {
+  const kit::PathName outside = scratch_.Append(L"Downloads\\setup.exe");
+  MakeFile(outside);
+  InstallStatus status = kUninstallDone;
+
+  RemoveInstallerFiles(target_, outside, &status);
+
+  EXPECT_EQ(status, kUninstallDone);
+  EXPECT_TRUE(kit::PathExists(outside));
+  EXPECT_TRUE(kit::PathExists(setup_));
+  EXPECT_THAT(log_.text(), HasSubstr("setup.exe is not in target path. "
+                                     "Skipping installer cleanup."));
+}
+
+TEST_F(RemoveInstallerFilesTest, WithoutATargetTheUninstallFails) {
+  InstallStatus status = kUninstallDone;
+
+  RemoveInstallerFiles(kit::PathName(), setup_, &status);
+
+  EXPECT_EQ(status, kUninstallFailed);
+  EXPECT_TRUE(kit::PathExists(setup_));
+  EXPECT_THAT(log_.text(), HasSubstr("No installation destination path."));
 }
 
 }  // namespace
