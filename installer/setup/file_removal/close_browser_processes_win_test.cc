@@ -24,8 +24,10 @@ namespace {
 class CloseBrowserProcessesTest : public ::testing::Test {
  protected:
   ~CloseBrowserProcessesTest() override {
-    for (const kit::OwnedHandle& process : processes_)
+    for (const kit::OwnedHandle& process : processes_) {
       ::TerminateProcess(process.get(), 99);
+      ::WaitForSingleObject(process.get(), INFINITE);
+    }
   }
 
   HANDLE StartBrowserIn(const kit::PathName& directory) {

@@ -69,8 +69,10 @@ class DeleteTreskFilesAndFoldersTest : public ::testing::Test {
     MakeFile(setup_);
   }
   void TearDown() override {
-    for (const kit::OwnedHandle& process : processes_)
+    for (const kit::OwnedHandle& process : processes_) {
       ::TerminateProcess(process.get(), 99);
+      ::WaitForSingleObject(process.get(), INFINITE);
+    }
     install_modes::SetInstallDetails(nullptr);
   }
 
