@@ -78,4 +78,10 @@ bool StartInstallerCrashReportingAt(const InitialPreferences& preferences,
   return start(options);
 }
 
+void StartInstallerCrashReporting(const InitialPreferences& preferences,
+                                  const InstallerState& state) {
+  StartInstallerCrashReportingAt(preferences, state.IsSystemLevel(),
+                                 &kit::StartCrashReporting);
+}
+
 }  // namespace installer

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "installer/setup/state/installer_state_win.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "kit/crash/crash_reporting_win.h"
 
@@ -31,6 +32,11 @@ using CrashReportingStarter =
 bool StartInstallerCrashReportingAt(const InitialPreferences& preferences,
                                     bool system_level,
                                     const CrashReportingStarter& start);
+
+// The above with the state's install level, starting the kit's crash
+// reporting.
+void StartInstallerCrashReporting(const InitialPreferences& preferences,
+                                  const InstallerState& state);
 
 }  // namespace installer
 

@@ -14,9 +14,6 @@
 namespace installer {
 namespace {
 
-constexpr int kEulaRejected = 25;
-constexpr int kEulaAcceptedNoOptIn = 26;
-constexpr int kEulaAcceptedOptIn = 27;
 // ShowModalHtmlDialog's answers.
 constexpr int kDialogRejected = 0;
 constexpr int kDialogAcceptedOptIn = 2;
@@ -37,7 +34,7 @@ void WriteEulaSentinel() {
 
 }  // namespace
 
-int ShowEulaDialog(std::wstring_view dialog_argument) {
+InstallStatus ShowEulaDialog(std::wstring_view dialog_argument) {
   VLOG(1) << "About to show EULA";
   const std::wstring url = GetLocalizedOemPageUrl();
   if (url.empty()) {
@@ -51,7 +48,7 @@ int ShowEulaDialog(std::wstring_view dialog_argument) {
     LOG(ERROR) << "EULA rejected or EULA failure";
     return kEulaRejected;
   }
-  int status = kEulaAcceptedNoOptIn;
+  InstallStatus status = kEulaAcceptedNoOptIn;
   if (answer == kDialogAcceptedOptIn) {
     VLOG(1) << "EULA accepted (opt-in)";
     status = kEulaAcceptedOptIn;

@@ -6,14 +6,17 @@
 
 #include <string_view>
 
+#include "installer/setup/state/install_status.h"
+
 namespace installer {
 
-// Shows the program's EULA page with `dialog_argument` handed to it. 25 when
-// there is no page, the dialog failed or the user rejected it; 26 when the
-// user accepted, 27 when with the opt-in. On acceptance the consent goes to
-// the updater ("eulaaccepted" 1), and only when that was written is the empty
-// sentinel file "EULA Accepted" made in the user-data directory.
-int ShowEulaDialog(std::wstring_view dialog_argument);
+// Shows the program's EULA page with `dialog_argument` handed to it.
+// kEulaRejected when there is no page, the dialog failed or the user rejected
+// it; kEulaAcceptedNoOptIn or kEulaAcceptedOptIn as the user accepted. On
+// acceptance the consent goes to the updater ("eulaaccepted" 1), and only when
+// that was written is the empty sentinel file "EULA Accepted" made in the
+// user-data directory.
+InstallStatus ShowEulaDialog(std::wstring_view dialog_argument);
 
 }  // namespace installer
 

@@ -5,12 +5,43 @@
 #include <memory>
 
 #include "install_modes/install_details.h"
+#include "installer/setup/state/installer_state_win.h"
+#include "installer/util/shell/browser_registration_win.h"
+#include "installer/util/work_items/create_reg_key_work_item.h"
 #include "installer/util/work_items/work_item.h"
 #include "installer/util/work_items/work_item_list.h"
 #include "kit/logging.h"
 #include "kit/string_conversions.h"
 
 namespace installer {
+namespace {
+
+constexpr wchar_t kBrowserExe[] = L"kestrav.exe";
+
+}  // namespace
+
+std::wstring GetMediaPlayerShimKeyPath() {
+  return std::wstring(
+             L"Software\\Microsoft\\MediaPlayer\\ShimInclusionList\\") +
+         kBrowserExe;
+}
+
+void RegisterInstalledBrowser(const InstallerState& installer_state,
+                              const kit::VersionNumber& version) {
+  const std::wstring shim_key = GetMediaPlayerShimKeyPath();
+  VLOG(1) << "Adding Tresk to Media player list at " << shim_key;
+  if (!WorkItem::CreateCreateRegKeyWorkItem(HKEY_LOCAL_MACHINE, shim_key, 0)
+           ->Do()) {
+    LOG(ERROR) << "Could not add Tresk to media player inclusion list.";
+  }
+  if (installer_state.IsSystemLevel()) {
+    RegisterEventLogProvider(installer_state.target_path(), version);
+  }
+  const kit::PathName browser =
+      installer_state.target_path().Append(kBrowserExe);
+  VLOG(1) << "Registering Tresk as browser: " << browser.value();
+  RegisterBrowserEntriesForInstall(browser);
+}
 
 std::wstring GetEventLogProviderKeyPath() {
   return std::wstring(

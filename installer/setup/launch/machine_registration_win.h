@@ -13,6 +13,18 @@
 
 namespace installer {
 
+class InstallerState;
+
+// HKLM "Software\Microsoft\MediaPlayer\ShimInclusionList\kestrav.exe".
+std::wstring GetMediaPlayerShimKeyPath();
+
+// After an install (and after an upgrade of the operating system): the
+// media-player shim key at either level (a failure is only logged), the
+// event-log source at system level, and the shell registration of
+// "kestrav.exe" in the target directory, as much of it as can be written.
+void RegisterInstalledBrowser(const InstallerState& installer_state,
+                              const kit::VersionNumber& version);
+
 // HKLM "SYSTEM\CurrentControlSet\Services\EventLog\Application\Kestrav" and
 // the running install mode's suffix.
 std::wstring GetEventLogProviderKeyPath();

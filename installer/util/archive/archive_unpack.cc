@@ -67,16 +67,22 @@ UnPackStatus UnPackArchive(const kit::PathName& archive,
 UnPackStatus UnPackArchiveFromMemory(const uint8_t* data, size_t size,
                                      const kit::PathName& destination,
                                      kit::PathName* output_file) {
+  MemorySevenZipSource source(data, size);
+  return UnPackArchiveFromSource(&source, destination, output_file);
+}
+
+UnPackStatus UnPackArchiveFromSource(SevenZipSource* source,
+                                     const kit::PathName& destination,
+                                     kit::PathName* output_file) {
   VLOG(1) << "Opening in-memory archive";
   std::optional<DWORD> last_error;
   UnPackStatus status;
-  if (size == 0) {
+  if (source->Size() == 0) {
     LOG(ERROR) << "Unable to open in-memory install archive";
     status = UnpackArchiveNotFound;
   } else {
     VLOG(1) << "Uncompressing archive to path " << destination.value();
-    MemorySevenZipSource source(data, size);
-    status = UnpackWithReader(&source, destination, output_file, &last_error);
+    status = UnpackWithReader(source, destination, output_file, &last_error);
     if (status == UnpackSucceeded) return UnpackSucceeded;
     LOG(ERROR) << "Unable to uncompress in-memory archive; UnPackStatus = "
                << static_cast<int>(status);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "installer/util/archive/archive_unpack_status.h"
+#include "installer/util/archive/seven_zip_source.h"
 #include "kit/path_name.h"
 
 namespace installer {
@@ -19,6 +20,11 @@ UnPackStatus UnPackArchive(const kit::PathName& archive,
 // The same for an archive held in memory, which the caller keeps alive during
 // the call.
 UnPackStatus UnPackArchiveFromMemory(const uint8_t* data, size_t size,
+                                     const kit::PathName& destination,
+                                     kit::PathName* output_file);
+// The same for an archive read through `source`, such as one inside a mapped
+// image whose reads must be guarded against faults.
+UnPackStatus UnPackArchiveFromSource(SevenZipSource* source,
                                      const kit::PathName& destination,
                                      kit::PathName* output_file);
 

@@ -102,6 +102,40 @@ TEST_F(ArchiveUnpackTest, FromMemoryAndStoredTimes) {
             UnpackArchiveNotFound);
 }
 
+// A source that stops reading at a byte, as a failing device would.
+class FailingSource : public MemorySevenZipSource {
+ public:
+  FailingSource(const std::string& bytes, uint64_t fail_from)
+      : MemorySevenZipSource(reinterpret_cast<const uint8_t*>(bytes.data()),
+                             bytes.size()),
+        fail_from_(fail_from) {}
+  bool ReadAt(uint64_t offset, uint8_t* data, size_t size,
+              size_t* read) override {
+    if (offset + size > fail_from_) return false;
+    return MemorySevenZipSource::ReadAt(offset, data, size, read);
+  }
+
+ private:
+  uint64_t fail_from_;
+};
+
+TEST_F(ArchiveUnpackTest, FromASourceAndItsReadErrors) {
+  const std::string archive = ReadFile(kFixtures.Append(L"lzma2.7z"));
+  FailingSource whole(archive, archive.size());
+  kit::PathName output_file;
+  EXPECT_EQ(UnPackArchiveFromSource(&whole, dest_, &output_file),
+            UnpackSucceeded);
+  EXPECT_EQ(output_file, dest_.Append(L"readme.txt"));
+  ASSERT_TRUE(kit::RemoveTree(dest_));
+  for (uint64_t fail_from : {uint64_t{0}, uint64_t{100}, archive.size() - 1}) {
+    SCOPED_TRACE(fail_from);
+    FailingSource failing(archive, fail_from);
+    EXPECT_NE(UnPackArchiveFromSource(&failing, dest_, nullptr),
+              UnpackSucceeded);
+    ExpectOnlyWholeFiles();
+  }
+}
+
 TEST_F(ArchiveUnpackTest, DamagedArchivesGiveTheirStatusAndLeaveNoPartialFile) {
   struct Case {
     const wchar_t* archive;

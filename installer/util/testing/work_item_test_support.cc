@@ -29,4 +29,14 @@ void RecordingWorkItem::RollbackImpl() {
   journal_->push_back(name_ + ".rollback");
 }
 
+LeafFaultCounter::LeafFaultCounter(int fail_at) : fail_at_(fail_at) {}
+
+WorkItemFaultHook LeafFaultCounter::Hook() {
+  return [this](const WorkItem& item) {
+    const bool fail = seen_++ == fail_at_;
+    if (fail) failed_item_ = item.Describe();
+    return !fail;
+  };
+}
+
 }  // namespace installer::test_support

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "installer/util/work_items/work_item.h"
+#include "installer/util/work_items/work_item_fault_point.h"
 
 namespace installer::test_support {
 
@@ -29,6 +30,25 @@ class RecordingWorkItem : public WorkItem {
   std::string name_;
   bool succeeds_;
   std::vector<std::string>* journal_;
+};
+
+// A fault hook that counts the leaf items it is asked about, in the order
+// they run, and fails the one at `fail_at` (0-based; none when negative), so
+// that a test can fail each step of a list in turn.
+class LeafFaultCounter {
+ public:
+  explicit LeafFaultCounter(int fail_at);
+
+  // The hook for a ScopedWorkItemFaultPoint; it refers to this counter.
+  WorkItemFaultHook Hook();
+  int seen() const { return seen_; }
+  // The failed item's listing; empty kind when none failed.
+  const WorkItemListing& failed_item() const { return failed_item_; }
+
+ private:
+  int fail_at_;
+  int seen_ = 0;
+  WorkItemListing failed_item_;
 };
 
 }  // namespace installer::test_support

@@ -30,6 +30,12 @@ bool ConditionalWorkItem::DoImpl() {
   return else_item_ ? else_item_->Do() : true;
 }
 
+void ConditionalWorkItem::DescribeChildren(
+    std::vector<WorkItemListing>* children) const {
+  children->push_back(if_item_->Describe());
+  if (else_item_) children->push_back(else_item_->Describe());
+}
+
 void ConditionalWorkItem::RollbackImpl() {
   VLOG(1) << "Rolling back conditional item " << log_message();
   if (condition_result_) {

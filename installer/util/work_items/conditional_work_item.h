@@ -5,6 +5,7 @@
 // it runs, and the condition interface.
 
 #include <memory>
+#include <vector>
 
 #include "installer/util/work_items/work_item.h"
 
@@ -35,6 +36,8 @@ class ConditionalWorkItem : public WorkItem {
 
   bool DoImpl() override;
   void RollbackImpl() override;
+  bool IsComposite() const override { return true; }
+  void DescribeChildren(std::vector<WorkItemListing>* children) const override;
 
  private:
   std::unique_ptr<WorkItemCondition> condition_;

@@ -1,5 +1,9 @@
 #include "installer/util/work_items/work_item.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
 #include <utility>
 
 #include "installer/util/work_items/callback_work_item.h"
@@ -8,7 +12,9 @@
 #include "installer/util/work_items/delete_reg_key_work_item.h"
 #include "installer/util/work_items/delete_reg_value_work_item.h"
 #include "installer/util/work_items/set_reg_value_work_item.h"
+#include "installer/util/work_items/work_item_fault_point.h"
 #include "installer/util/work_items/work_item_list.h"
+#include "kit/logging.h"
 
 namespace installer {
 
@@ -16,16 +22,58 @@ WorkItem::WorkItem() = default;
 
 WorkItem::~WorkItem() = default;
 
+namespace {
+
+// The demangled class name of `item` without its namespaces.
+std::string KindOf(const WorkItem& item) {
+  const char* mangled = typeid(item).name();
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : mangled;
+  std::free(demangled);
+  const size_t colon = name.rfind("::");
+  return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+}  // namespace
+
 bool WorkItem::Do() {
-  const bool result = DoImpl();
+  const ScopedWorkItemFaultPoint* fault =
+      IsComposite() ? nullptr : CurrentWorkItemFaultPoint();
+  bool result = false;
+  if (fault && fault->timing() == WorkItemFaultTiming::kBeforeStep &&
+      !fault->Allows(*this)) {
+    LOG(ERROR) << "Injected fault before " << log_message_;
+    step_skipped_ = true;
+  } else {
+    result = DoImpl();
+    if (fault && fault->timing() == WorkItemFaultTiming::kAfterStep &&
+        !fault->Allows(*this)) {
+      LOG(ERROR) << "Injected fault after " << log_message_;
+      result = false;
+    }
+  }
   state_ = AFTER_DO;
   return result || best_effort_;
 }
 
 void WorkItem::Rollback() {
-  if (rollback_enabled_) RollbackImpl();
+  if (rollback_enabled_ && !step_skipped_) RollbackImpl();
   state_ = AFTER_ROLLBACK;
 }
+
+WorkItemListing WorkItem::Describe() const {
+  WorkItemListing listing;
+  listing.kind = KindOf(*this);
+  listing.log_message = log_message_;
+  listing.best_effort = best_effort_;
+  listing.rollback_enabled = rollback_enabled_;
+  DescribeChildren(&listing.children);
+  return listing;
+}
+
+void WorkItem::DescribeChildren(
+    std::vector<WorkItemListing>* /*children*/) const {}
 
 std::unique_ptr<WorkItemList> WorkItem::CreateWorkItemList() {
   return std::unique_ptr<WorkItemList>(new WorkItemList());

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kit/once_callback.h"
 #include "kit/path_name.h"
@@ -29,6 +30,21 @@ class SetRegValueWorkItem;
 class WorkItemCondition;
 class WorkItemList;
 struct MoveTreeOptions;
+
+// What a list shows of one item, read-only, so that tests can compare a
+// built list with a table without running it.
+struct WorkItemListing {
+  // The item's class name without its namespace ("CreateDirWorkItem").
+  std::string kind;
+  std::string log_message;
+  bool best_effort = false;
+  bool rollback_enabled = true;
+  // A list's items in the order added; a conditional item's if-item, then
+  // its else-item when it has one. Empty for every other item.
+  std::vector<WorkItemListing> children;
+
+  bool operator==(const WorkItemListing&) const = default;
+};
 
 // One transactional step of an install: a change to the machine that knows
 // how to undo exactly what it did. `Do` runs once; `Rollback` runs at most
@@ -70,6 +86,7 @@ class WorkItem {
   }
   const std::string& log_message() const { return log_message_; }
   State state() const { return state_; }
+  WorkItemListing Describe() const;
 
   // Factories; each returns a new item owned by the caller.
   static std::unique_ptr<WorkItemList> CreateWorkItemList();
@@ -118,12 +135,20 @@ class WorkItem {
 
   virtual bool DoImpl() = 0;
   virtual void RollbackImpl() = 0;
+  // Items that only run other items (lists, conditional items) are not
+  // steps of their own: the fault point skips them, and they list what they
+  // hold.
+  virtual bool IsComposite() const { return false; }
+  virtual void DescribeChildren(std::vector<WorkItemListing>* children) const;
 
  private:
   std::string log_message_;
   State state_ = BEFORE_DO;
   bool best_effort_ = false;
   bool rollback_enabled_ = true;
+  // Set when the fault point kept the step from running, so that rollback
+  // has nothing of its own to undo.
+  bool step_skipped_ = false;
 };
 
 }  // namespace installer

@@ -98,6 +98,16 @@ bool WorkItemList::DoImpl() {
   return true;
 }
 
+void WorkItemList::DescribeChildren(
+    std::vector<WorkItemListing>* children) const {
+  for (auto it = executed_.rbegin(); it != executed_.rend(); ++it) {
+    children->push_back((*it)->Describe());
+  }
+  for (const std::unique_ptr<WorkItem>& item : pending_) {
+    children->push_back(item->Describe());
+  }
+}
+
 void WorkItemList::RollbackImpl() {
   for (const std::unique_ptr<WorkItem>& item : executed_) item->Rollback();
 }

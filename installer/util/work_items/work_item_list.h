@@ -7,6 +7,7 @@
 #include <list>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "installer/util/work_items/work_item.h"
 
@@ -71,6 +72,8 @@ class WorkItemList : public WorkItem {
 
   bool DoImpl() override;
   void RollbackImpl() override;
+  bool IsComposite() const override { return true; }
+  void DescribeChildren(std::vector<WorkItemListing>* children) const override;
 
  private:
   template <typename T>

@@ -1,0 +1,306 @@
+#include "installer/setup/entry/setup_dispatch_win.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "install_modes/install_details.h"
+#include "install_modes/testing/install_details_for_test.h"
+#include "install_modes/testing/registry_writer_win.h"
+#include "installer/setup/entry/setup_install_details_win.h"
+#include "installer/setup/entry/testing/fake_com_library.h"
+#include "installer/setup/state/installer_state_win.h"
+#include "installer/util/product_paths/path_provider_win.h"
+#include "installer/util/product_paths/product_registry_paths.h"
+#include "installer/util/strings/html_dialog_library.h"
+#include "installer/util/strings/installer_strings.h"
+#include "installer/util/strings/localized_strings_win.h"
+#include "installer/util/strings/testing/fake_html_dialog_library.h"
+#include "installer/util/updater/testing/scoped_updater_keys_win.h"
+#include "kit/path_lookup.h"
+#include "kit/testing/fake_shell_execute.h"
+#include "kit/testing/fake_user_rights.h"
+#include "kit/testing/scratch_dir.h"
+#include "kit/win/file_util.h"
+#include "kit/win/launch_process.h"
+#include "kit/win/owned_handle.h"
+#include "kit/win/registry_key.h"
+#include "kit/win/shell_execute.h"
+#include "kit/win/user_rights.h"
+#include "kit/win/windows_paths.h"
+#include "kit/win/windows_version.h"
+
+namespace installer {
+namespace {
+
+// What the result for the updater holds after a run: its status and message.
+struct Result {
+  DWORD error = 0;
+  std::wstring message;
+  bool operator==(const Result&) const = default;
+};
+
+std::optional<Result> ReadResult() {
+  const kit::RegistryKey key(HKEY_CURRENT_USER, GetClientStateKeyPath(),
+                             KEY_QUERY_VALUE | KEY_WOW64_32KEY);
+  Result result;
+  if (key.ReadDwordValue(L"InstallerError", &result.error) != ERROR_SUCCESS)
+    return std::nullopt;
+  key.ReadValue(L"InstallerResultUIString", &result.message);
+  return result;
+}
+
+// Every run is a user-level one of the stable mode, whose updater keys all
+// test programs share (the keys' lock is held); its install directory and
+// user data lie in a scratch folder.
+class SetupDispatchTest : public ::testing::Test {
+ protected:
+  enum class Road { kNone, kInstall, kUninstall };
+
+  struct Outcome {
+    int exit_code = -1;
+    Road road = Road::kNone;
+    std::optional<Result> result;
+    std::vector<std::string> histograms;
+    bool metrics_file = false;
+  };
+
+  void SetUp() override {
+    RegisterPathProviders();
+    CleanKeys();
+  }
+  void TearDown() override {
+    CleanKeys();
+    // The keys' holder cleans up after the test with the stable mode's names.
+    install_modes::test_support::UseInstallDetails(0, L"");
+  }
+  static void CleanKeys() {
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+      install_modes::test_support::DeleteTree(root, GetClientStateKeyPath());
+      install_modes::test_support::DeleteTree(root,
+                                              GetClientStateMediumKeyPath());
+    }
+  }
+
+  kit::PathName Target() const {
+    return scratch_.Append(L"nimbrook\\Kestrav\\Application");
+  }
+
+  // One run of `switches` with `preferences` (JSON) whose roads end with
+  // `road_status`.
+  Outcome Run(const std::wstring& switches, const char* preferences_json = "{}",
+              InstallStatus road_status = kFirstInstallDone) {
+    CleanKeys();
+    kit::RemoveTree(scratch_.path());
+    kit::CreateDirectoryAndGetError(Target().Append(L"SetupMetrics"), nullptr);
+
+    const kit::CommandLineArgs command_line =
+        kit::CommandLineArgs::FromString(L"setup.exe " + switches);
+    InitialPreferences preferences;
+    EXPECT_TRUE(preferences.Parse(preferences_json));
+    InitializeInstallDetails(command_line, preferences);
+    bool system_level = false;
+    preferences.GetBool("system_level", &system_level);
+    InstallationState installation_state;
+    installation_state.Initialize();
+    InstallerState installer_state;
+    installer_state.Initialize(command_line, preferences, installation_state);
+    if (!system_level) {
+      EXPECT_EQ(installer_state.target_path(), Target());
+    }
+
+    Outcome outcome;
+    SetupRoads roads;
+    roads.run_install = [&](const InstallationState&, const kit::PathName&,
+                            const kit::CommandLineArgs&,
+                            const InitialPreferences&, InstallerState*) {
+      outcome.road = Road::kInstall;
+      return road_status;
+    };
+    roads.run_uninstall = [&](const InstallationState&, InstallerState*,
+                              const kit::PathName&,
+                              const kit::CommandLineArgs&) {
+      outcome.road = Road::kUninstall;
+      return road_status;
+    };
+    kit::HistogramRecorder recorder;
+    {
+      kit::PersistentHistogramStore store("SetupMetrics", &recorder);
+      store.SetBaseDirectory(installer_state.target_path().value());
+      outcome.exit_code =
+          DispatchSetup({.command_line = command_line,
+                         .preferences = preferences,
+                         .system_level_requested = system_level,
+                         .installation_state = &installation_state,
+                         .installer_state = &installer_state,
+                         .histogram_store = &store,
+                         .histogram_recorder = &recorder,
+                         .roads = roads});
+    }
+    outcome.result = ReadResult();
+    for (const kit::HistogramSnapshot& histogram : recorder.Snapshot())
+      outcome.histograms.push_back(histogram.name);
+    outcome.metrics_file = !std::filesystem::is_empty(
+        std::filesystem::path(Target().Append(L"SetupMetrics").value()));
+    return outcome;
+  }
+
+  test_support::ScopedUpdaterKeys keys_;
+  kit::test_support::ScratchDir scratch_;
+  kit::ScopedPathOverride local_app_data_{
+      kit::GetPathLookup(), kit::PATH_LOCAL_APP_DATA, scratch_.path()};
+  test_support::FakeHtmlDialogLibrary dialog_;
+  ScopedHtmlDialogLibraryOverride dialog_override_{&dialog_};
+};
+
+const std::vector<std::string> kInstallHistograms = {
+    "Setup.Install.PeakPagefileUsage", "Setup.Install.PeakWorkingSetSize",
+    "Setup.Install.Result"};
+
+TEST_F(SetupDispatchTest, EachSwitchSetTakesItsOneRoad) {
+  struct Case {
+    const wchar_t* switches;
+    // What the EULA page answers, when it is shown.
+    std::optional<int32_t> page_answer;
+    InstallStatus road_status;
+    int exit_code;
+    Road road;
+    bool eula_shown;
+    bool metrics_file;
+  } const cases[] = {
+      // Retired options end the run before any task, written nowhere.
+      {L"--ready-mode", {}, kFirstInstallDone, 53, Road::kNone, false, false},
+      {L"--show-eula --app-launcher", 1, kFirstInstallDone, 53, Road::kNone,
+       false, false},
+      // Only the first task acts; its status is the exit code as it is.
+      {L"--show-eula=x --create-shortcuts=0 --install-level=0", 1,
+       kFirstInstallDone, 26, Road::kNone, true, false},
+      {L"--show-eula", 0, kFirstInstallDone, 25, Road::kNone, true, false},
+      {L"--reenable-autoupdates --show-eula", 1, kFirstInstallDone, 26,
+       Road::kNone, true, false},
+      {L"--reenable-autoupdates",
+       {},
+       kFirstInstallDone,
+       55,
+       Road::kNone,
+       false,
+       false},
+      // An install's status is mapped and kept in the metrics.
+      {L"", {}, kFirstInstallDone, 0, Road::kInstall, false, true},
+      {L"--channel=beta", {}, kVersionUpdated, 0, Road::kInstall, false, true},
+      {L"", {}, kInstallFailed, 7, Road::kInstall, false, true},
+      // An uninstall's metrics are not kept, nor a directory's
+      // configuration's.
+      {L"--uninstall", {}, kUninstallDone, 19, Road::kUninstall, false, false},
+      {L"--configure-browser-in-directory=C:\\x",
+       {},
+       kFirstInstallDone,
+       0,
+       Road::kInstall,
+       false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.switches);
+    if (c.page_answer) dialog_.ReturnNumber(*c.page_answer);
+    const int shows_before = dialog_.show_calls();
+
+    const Outcome outcome = Run(c.switches, "{}", c.road_status);
+
+    EXPECT_EQ(outcome.exit_code, c.exit_code);
+    EXPECT_EQ(outcome.road, c.road);
+    EXPECT_EQ(dialog_.show_calls() - shows_before, c.eula_shown ? 1 : 0);
+    EXPECT_EQ(outcome.result, std::nullopt);
+    EXPECT_EQ(outcome.histograms, c.road == Road::kNone
+                                      ? std::vector<std::string>()
+                                      : kInstallHistograms);
+    EXPECT_EQ(outcome.metrics_file, c.metrics_file);
+  }
+}
+
+TEST_F(SetupDispatchTest, AnUninstallOfAnMsiInstallExitsWithZero) {
+  const Outcome outcome = Run(
+      L"--uninstall", R"({"distribution": {"msi": true}})", kUninstallFailed);
+  EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_EQ(outcome.road, Road::kUninstall);
+  EXPECT_EQ(outcome.histograms, kInstallHistograms);
+  EXPECT_FALSE(outcome.metrics_file);
+}
+
+TEST_F(SetupDispatchTest, WindowsOlderThan10IsRefusedAndReported) {
+  kit::ScopedWindowsVersionOverride windows_7({6, 1, 7601});
+  const Outcome outcome = Run(L"--show-eula");
+  EXPECT_EQ(outcome.exit_code, 9);
+  EXPECT_EQ(outcome.road, Road::kNone);
+  EXPECT_EQ(dialog_.show_calls(), 0);
+  EXPECT_EQ(outcome.result,
+            (Result{9, LoadLocalizedString(messages::kInstallOsNotSupported)}));
+}
+
+TEST_F(SetupDispatchTest, ComThatCannotBeEnteredIsReported) {
+  test_support::FakeComLibrary com(RPC_E_CHANGED_MODE);
+  ScopedComLibraryOverride com_override(&com);
+  const Outcome outcome = Run(L"");
+  EXPECT_EQ(outcome.exit_code, 10);
+  EXPECT_EQ(outcome.road, Road::kNone);
+  EXPECT_EQ(outcome.result,
+            (Result{10, LoadLocalizedString(messages::kInstallOsError)}));
+  EXPECT_EQ(com.uninitialize_calls(), 0);
+}
+
+TEST_F(SetupDispatchTest, AnotherSetupAtWorkOnTheDirectoryIsReported) {
+  // A second setup that holds the directory's singleton and never lets go.
+  const std::wstring ready_name = L"Local\\KestravEntryTestHolderReady" +
+                                  std::to_wstring(::GetCurrentProcessId());
+  const kit::OwnedHandle ready(
+      ::CreateEventW(nullptr, TRUE, FALSE, ready_name.c_str()));
+  ASSERT_TRUE(ready.is_valid());
+  kit::CommandLineArgs holder_command(KESTRAV_SINGLETON_HOLDER);
+  for (const std::wstring& argument :
+       {std::wstring(L"stay"), Target().value(), ready_name,
+        std::to_wstring(::GetCurrentProcessId())}) {
+    holder_command.AppendArgument(argument);
+  }
+  const kit::OwnedHandle holder = kit::LaunchProcess(holder_command);
+  ASSERT_TRUE(holder.is_valid());
+  // Not a timing check: only a bound on a hang.
+  const HANDLE handles[] = {ready.get(), holder.get()};
+  ASSERT_EQ(::WaitForMultipleObjects(2, handles, FALSE, 60000), WAIT_OBJECT_0);
+
+  const Outcome outcome = Run(L"");
+  ::TerminateProcess(holder.get(), 0);
+
+  EXPECT_EQ(outcome.exit_code, 60);
+  EXPECT_EQ(outcome.road, Road::kNone);
+  EXPECT_EQ(
+      outcome.result,
+      (Result{60, LoadLocalizedString(messages::kInstallOperationInProgress)}));
+  EXPECT_TRUE(outcome.histograms.empty());
+  EXPECT_FALSE(outcome.metrics_file);
+}
+
+TEST_F(SetupDispatchTest, ASystemLevelRequestWithoutRightsRunsElevatedInstead) {
+  kit::test_support::FakeUserRights standard_user(false);
+  kit::ScopedUserRightsOverride rights(&standard_user);
+  kit::test_support::FakeShellExecute shell;
+  shell.Decline();
+  kit::ScopedShellExecuteOverride shell_override(&shell);
+
+  const Outcome outcome =
+      Run(L"--channel=beta", R"({"distribution": {"system_level": true}})");
+  EXPECT_EQ(outcome.exit_code, 22);
+  EXPECT_EQ(outcome.road, Road::kNone);
+  ASSERT_EQ(shell.calls().size(), 1u);
+  EXPECT_EQ(shell.calls()[0].verb, L"runas");
+  EXPECT_EQ(shell.calls()[0].parameters,
+            L"--channel=beta --run-as-admin --system-level");
+  EXPECT_TRUE(outcome.histograms.empty());
+}
+
+}  // namespace
+}  // namespace installer

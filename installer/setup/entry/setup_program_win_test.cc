@@ -1,0 +1,104 @@
+// The setup program itself, started as the updater starts it.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "installer/setup/entry/processor_info.h"
+#include "installer/setup/entry/setup_process_win.h"
+#include "installer/setup/entry/testing/fake_processor_info.h"
+#include "installer/util/updater/testing/scoped_updater_keys_win.h"
+#include "kit/command_line_args.h"
+#include "kit/testing/scoped_log_capture.h"
+#include "kit/win/launch_process.h"
+#include "kit/win/module_version_info.h"
+#include "kit/win/owned_handle.h"
+
+namespace installer {
+namespace {
+
+// The exit code of setup started with `switches`, or -1 when it did not run.
+int RunSetupProgram(const std::wstring& switches) {
+  const kit::CommandLineArgs command_line = kit::CommandLineArgs::FromString(
+      std::wstring(L"\"") + KESTRAV_SETUP_PROGRAM + L"\" " + switches);
+  kit::LaunchOptions options;
+  options.wait = true;
+  const kit::OwnedHandle process = kit::LaunchProcess(command_line, options);
+  DWORD exit_code = 0;
+  if (!process.is_valid() || !::GetExitCodeProcess(process.get(), &exit_code))
+    return -1;
+  return static_cast<int>(exit_code);
+}
+
+TEST(SetupProgramTest, ReenablingAutomaticUpdatesWithoutPoliciesSucceeds) {
+  test_support::ScopedUpdaterKeys keys;
+  EXPECT_EQ(RunSetupProgram(L"--reenable-autoupdates"), 55);
+}
+
+TEST(SetupProgramTest, ARetiredOptionIsRefusedInEitherForm) {
+  EXPECT_EQ(RunSetupProgram(L"--ready-mode"), 53);
+  EXPECT_EQ(RunSetupProgram(L"-ready-mode"), 53);
+}
+
+TEST(SetupProgramTest, ACrashHandlerRunServesNoClientWithoutOne) {
+  // The handler itself answers 1 when its command line names no client; no
+  // other step of setup runs.
+  EXPECT_EQ(RunSetupProgram(L"--type=crashpad-handler"), 1);
+}
+
+TEST(SetupProgramTest, CarriesItsVersionAndManifestAsAWindowsProgram) {
+  const kit::PathName program(KESTRAV_SETUP_PROGRAM);
+  const std::unique_ptr<kit::ModuleVersionInfo> version =
+      kit::ModuleVersionInfo::Create(program);
+  ASSERT_TRUE(version);
+  EXPECT_EQ(version->GetStringValue(L"ProductVersion"),
+            KESTRAV_PRODUCT_VERSION);
+  EXPECT_EQ(version->GetStringValue(L"FileVersion"), KESTRAV_PRODUCT_VERSION);
+  EXPECT_EQ(version->GetStringValue(L"OriginalFilename"), L"setup.exe");
+
+  const HMODULE image = ::LoadLibraryExW(
+      program.value().c_str(), nullptr,
+      LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_TRUE(image);
+  const HRSRC manifest_resource =
+      ::FindResourceW(image, CREATEPROCESS_MANIFEST_RESOURCE_ID, RT_MANIFEST);
+  ASSERT_TRUE(manifest_resource);
+  const std::string manifest(static_cast<const char*>(::LockResource(
+                                 ::LoadResource(image, manifest_resource))),
+                             ::SizeofResource(image, manifest_resource));
+  EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
+  EXPECT_NE(manifest.find("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"),
+            std::string::npos);
+  // An image mapped as data keeps its headers at its base, the low bits of
+  // the handle aside.
+  const auto* base = reinterpret_cast<const BYTE*>(
+      reinterpret_cast<uintptr_t>(image) & ~uintptr_t{3});
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt =
+      reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
+  EXPECT_EQ(nt->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+  ::FreeLibrary(image);
+}
+
+TEST(SetupProcessTest, AProcessorWithoutSse3EndsTheRunBeforeAnything) {
+  test_support::FakeProcessorInfo old_processor(false);
+  ScopedProcessorInfoOverride override(&old_processor);
+  kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
+  bool road_taken = false;
+  SetupRoads roads;
+  roads.run_install = [&](auto&&...) {
+    road_taken = true;
+    return kFirstInstallDone;
+  };
+
+  EXPECT_EQ(RunSetupProcess(roads), 54);
+  EXPECT_EQ(old_processor.calls(), 1);
+  EXPECT_FALSE(road_taken);
+  EXPECT_TRUE(log.lines().empty());
+}
+
+}  // namespace
+}  // namespace installer

@@ -1,0 +1,44 @@
+#ifndef INSTALLER_SETUP_UNPACK_TESTING_USER_LEVEL_STATE_TEST_H_
+#define INSTALLER_SETUP_UNPACK_TESTING_USER_LEVEL_STATE_TEST_H_
+
+// Test support: a test with a user-level installer state of the stable mode,
+// its updater keys held under their lock and emptied, and the install folders
+// in a scratch directory.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "install_modes/testing/registry_writer_win.h"
+#include "installer/setup/state/install_status.h"
+#include "installer/setup/state/installer_state_win.h"
+#include "installer/util/testing/install_roots.h"
+#include "kit/testing/scratch_dir.h"
+
+namespace installer::test_support {
+
+class UserLevelStateTest : public ::testing::Test {
+ protected:
+  UserLevelStateTest();
+  ~UserLevelStateTest() override;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // Removes the updater's Clients and ClientState keys at both levels.
+  static void RemoveKeys();
+
+  // The installer result is written (or not) with `status` and the text of
+  // `message_id`.
+  static void ExpectResult(bool written, InstallStatus status,
+                           int32_t message_id);
+
+  install_modes::test_support::UpdaterKeysLock lock_;
+  kit::test_support::ScratchDir scratch_;
+  InstallRootOverrides overrides_;
+  InstallerState state_;
+};
+
+}  // namespace installer::test_support
+
+#endif  // INSTALLER_SETUP_UNPACK_TESTING_USER_LEVEL_STATE_TEST_H_
