@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cwctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/command_line_args.h"
@@ -43,8 +45,10 @@ class ProcessCleanupTest : public ::testing::Test {
                     program_.value().c_str(), TRUE));
   }
   void TearDown() override {
-    for (const OwnedHandle& process : processes_)
+    for (const OwnedHandle& process : processes_) {
       ::TerminateProcess(process.get(), 99);
+      ::WaitForSingleObject(process.get(), INFINITE);
+    }
   }
 
   // Starts a copy that stays `stay_ms` (ten minutes when 0).
@@ -100,7 +104,7 @@ TEST_F(ProcessCleanupTest, WithoutAFilterEndsEveryProcessOfTheName) {
 TEST_F(ProcessCleanupTest, TheNameIsMatchedWithoutLetterCase) {
   HANDLE process = Start();
   std::wstring upper = name_;
-  for (wchar_t& c : upper) c = static_cast<wchar_t>(::towupper(c));
+  for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(c));
 
   EXPECT_FALSE(CleanupProcesses(upper, 0, 3, nullptr));
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,7 @@ TEST_F(CloseBrowserProcessesTest,
 
   // Letter case does not matter, as it does not to the file system.
   std::wstring upper = target.value();
-  for (wchar_t& c : upper) c = static_cast<wchar_t>(::towupper(c));
+  for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(c));
   for (const kit::PathName& dir : {target, kit::PathName(upper)}) {
     const InstallDirProcessFilter filter(dir);
     EXPECT_TRUE(filter.Accepts(EntryOf(in_target)));
