@@ -15,8 +15,8 @@ constexpr UINT kTerminatedExitCode = 2;
 }  // namespace
 
 InstallDirProcessFilter::InstallDirProcessFilter(
-    const kit::PathName& install_dir)
-    : install_dir_(install_dir) {}
+    const kit::PathName& install_dir, ImagePathQuery query_image_path)
+    : install_dir_(install_dir), query_image_path_(query_image_path) {}
 
 bool InstallDirProcessFilter::Accepts(const PROCESSENTRY32W& entry) const {
   const kit::OwnedHandle process(::OpenProcess(
@@ -24,7 +24,7 @@ bool InstallDirProcessFilter::Accepts(const PROCESSENTRY32W& entry) const {
   if (!process.is_valid()) return false;
   wchar_t image_path[MAX_PATH];
   DWORD length = MAX_PATH;
-  if (!::QueryFullProcessImageNameW(process.get(), 0, image_path, &length)) {
+  if (!query_image_path_(process.get(), 0, image_path, &length)) {
     PLOG(WARNING) << "QueryFullProcessImageName failed for PID "
                   << entry.th32ProcessID;
     return false;

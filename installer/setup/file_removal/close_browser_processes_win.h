@@ -18,14 +18,22 @@ namespace installer {
 // is left alone.
 class InstallDirProcessFilter : public kit::ProcessFilter {
  public:
-  explicit InstallDirProcessFilter(const kit::PathName& install_dir);
+  // QueryFullProcessImageNameW, or a stand-in with which tests make the
+  // query fail (under Wine no process makes the real one fail).
+  using ImagePathQuery = BOOL(WINAPI*)(HANDLE process, DWORD flags, LPWSTR path,
+                                       PDWORD length);
 
-  // OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION), then
-  // QueryFullProcessImageNameW into a 260-character buffer.
+  explicit InstallDirProcessFilter(
+      const kit::PathName& install_dir,
+      ImagePathQuery query_image_path = &::QueryFullProcessImageNameW);
+
+  // OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION), then the image path
+  // query into a 260-character buffer.
   bool Accepts(const PROCESSENTRY32W& entry) const override;
 
  private:
   const kit::PathName install_dir_;
+  const ImagePathQuery query_image_path_;
 };
 
 // Terminates at once, with exit code 2, every running "kestrav.exe" whose

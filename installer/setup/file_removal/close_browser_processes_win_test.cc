@@ -86,6 +86,26 @@ TEST_F(CloseBrowserProcessesTest, AProcessThatCannotBeOpenedIsNotAccepted) {
   EXPECT_FALSE(filter.Accepts(entry));
 }
 
+BOOL WINAPI FailImagePathQuery(HANDLE, DWORD, LPWSTR, PDWORD) {
+  ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+  return FALSE;
+}
+
+TEST_F(CloseBrowserProcessesTest,
+       AProgramWhosePathCannotBeReadIsLeftAloneWithAWarning) {
+  const kit::PathName target = scratch_.Append(L"Application");
+  HANDLE in_target = StartBrowserIn(target);
+  kit::test_support::ScopedLogCapture log(kit::LOG_WARNING);
+
+  const InstallDirProcessFilter filter(target, &FailImagePathQuery);
+  EXPECT_FALSE(filter.Accepts(EntryOf(in_target)));
+
+  EXPECT_THAT(log.text(),
+              ::testing::HasSubstr("QueryFullProcessImageName failed for PID " +
+                                   std::to_string(::GetProcessId(in_target))));
+  EXPECT_EQ(log.severities(), std::vector<kit::LogSeverity>{kit::LOG_WARNING});
+}
+
 TEST_F(CloseBrowserProcessesTest,
        EndsTheBrowsersRunFromTheTargetWithExitCode2) {
   const kit::PathName target = scratch_.Append(L"Product\\Application");
