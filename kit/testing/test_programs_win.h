@@ -36,6 +36,12 @@ inline PathName LaunchReportProgramPath() {
   return TestProgramPath(L"launch_report_program.exe");
 }
 
+// Stays running for the milliseconds given as its first argument (ten minutes
+// without one), then exits with 0.
+inline PathName StayRunningProgramPath() {
+  return TestProgramPath(L"stay_running_program.exe");
+}
+
 }  // namespace kit::test_support
 
 #endif  // KIT_TESTING_TEST_PROGRAMS_WIN_H_
