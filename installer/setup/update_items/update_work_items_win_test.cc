@@ -14,6 +14,7 @@
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/setup/install_list/testing/install_list_test_base.h"
 #include "installer/setup/state/install_params_win.h"
+#include "installer/setup/update_items/downgrade_cleanup_win.h"
 #include "installer/setup/update_items/helper_paths.h"
 #include "installer/setup/update_items/wer_helper_items_win.h"
 #include "installer/util/preferences/initial_preferences.h"
@@ -21,7 +22,9 @@
 #include "installer/util/product_state/app_command_win.h"
 #include "installer/util/testing/test_file_tree.h"
 #include "installer/util/work_items/work_item.h"
+#include "installer/util/work_items/work_item_fault_point.h"
 #include "kit/string_conversions.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "kit/win/registry_key.h"
 
 namespace installer {
@@ -242,6 +245,37 @@ TEST_F(UpdateWorkItemsTest, AChannelChosenByTheUpdaterIsRecordedAsRead) {
   EXPECT_TRUE(items[1].best_effort);
   ASSERT_TRUE(list->Do());
   EXPECT_EQ(Clients(L"channel"), L"Beta");
+}
+
+// The installed version asked for a clean-up below its threshold: the
+// installed setup runs it, and reverts it when a later step fails.
+TEST_F(UpdateWorkItemsTest, ADowngradeCleansUpAndRevertsWithTheInstall) {
+  ASSERT_TRUE(WriteString(root(), kView, GetClientStateKeyPath(),
+                          L"CleanInstallRequiredForVersionBelow", L"3.0"));
+  ASSERT_TRUE(WriteString(root(), kView, GetClientStateKeyPath(),
+                          L"DowngradeCleanupCommand",
+                          BuildDowngradeCleanupCommand(
+                              kit::PathName(KESTRAV_SETUP_PROGRAM), state_)));
+  kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
+  const ScopedWorkItemFaultPoint fault(
+      WorkItemFaultTiming::kBeforeStep, [](const WorkItem& item) {
+        return item.Describe().kind != "MoveTreeWorkItem";
+      });
+  auto list = Build("3.0.0.0", "2.0.0.0");
+  EXPECT_FALSE(list->Do());
+  list->Rollback();
+  const std::string text = log.text();
+  EXPECT_NE(text.find("--cleanup-for-downgrade-version=2.0.0.0 "
+                      "--cleanup-for-downgrade-operation=cleanup"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Downgrade cleanup process succeeded"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Downgrade cleanup undo process succeeded"),
+            std::string::npos)
+      << text;
+  // The values of the installed version are back.
+  EXPECT_EQ(ClientState(L"CleanInstallRequiredForVersionBelow"), L"3.0");
 }
 
 // The two branches as built, before either runs.
