@@ -14,6 +14,7 @@
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/setup/install_list/testing/install_list_test_base.h"
 #include "installer/setup/state/install_params_win.h"
+#include "installer/setup/testing/stand_in_browser_win.h"
 #include "installer/setup/update_items/downgrade_cleanup_win.h"
 #include "installer/setup/update_items/helper_paths.h"
 #include "installer/setup/update_items/wer_helper_items_win.h"
@@ -25,6 +26,10 @@
 #include "installer/util/work_items/work_item_fault_point.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/scoped_log_capture.h"
+#include "kit/win/guid_string.h"
+#include "kit/win/launch_process.h"
+#include "kit/win/owned_handle.h"
+#include "kit/win/random_guid.h"
 #include "kit/win/registry_key.h"
 
 namespace installer {
@@ -137,6 +142,36 @@ TEST_F(UpdateWorkItemsTest, AnInUseUpdateRegistersOnlyItsRenameCommand) {
   EXPECT_EQ(Clients(L"opv"), std::nullopt);
   EXPECT_EQ(AppCommandLine(), std::nullopt);
   EXPECT_EQ(ReadTestFile(source_.Append(L"tresk_proxy.exe")), "new proxy");
+}
+
+// The browser runs from the target directory while the install lays the new
+// executable beside it; the update then waits for the rename command.
+TEST_F(UpdateWorkItemsTest, ARunningBrowserLeavesTheUpdateInUse) {
+  test_support::StandInSettings settings;
+  settings.stop_event = L"Local\\KestravStandInStop-" +
+                        kit::GuidToString(kit::GenerateRandomGuid());
+  const kit::OwnedHandle stop(
+      ::CreateEventW(nullptr, TRUE, FALSE, settings.stop_event.c_str()));
+  ASSERT_TRUE(stop.is_valid());
+  ASSERT_TRUE(test_support::InstallStandInBrowser(state_.target_path(),
+                                                  settings, "1.0.0.0"));
+  const kit::OwnedHandle browser = kit::LaunchProcess(kit::CommandLineArgs(
+      state_.target_path().Append(L"kestrav.exe").value()));
+  ASSERT_TRUE(browser.is_valid());
+  ASSERT_TRUE(test_support::WaitForStandInRuns(state_.target_path(), 1));
+  BrowserInUse();
+
+  const bool done = Build()->Do();
+  ::SetEvent(stop.get());
+  ::WaitForSingleObject(browser.get(), INFINITE);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(Clients(L"opv"), L"1.0.0.0");
+  EXPECT_EQ(AppCommandLine(), RenameCommand());
+  EXPECT_EQ(Clients(L"cmd"), RenameCommand());
+  EXPECT_EQ(ReadTestFile(state_.target_path().Append(L"new_tresk_proxy.exe")),
+            "new proxy");
+  EXPECT_EQ(ClientState(L"DowngradeCleanupCommand"), std::nullopt);
+  EXPECT_EQ(Clients(L"channel"), std::nullopt);
 }
 
 TEST_F(UpdateWorkItemsTest, AClosedBrowserIsUpdatedAtOnce) {
