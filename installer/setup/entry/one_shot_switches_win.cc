@@ -10,8 +10,12 @@
 #include "installer/setup/registration_removal/remove_registration_switch_win.h"
 #include "installer/setup/state/install_status.h"
 #include "installer/setup/unpack/setup_exe_patch_win.h"
+#include "installer/setup/update_items/downgrade_cleanup_win.h"
+#include "installer/setup/update_items/system_tracing_win.h"
 #include "installer/util/install/install_status.h"
 #include "installer/util/updater/palisor_update_settings_win.h"
+#include "kit/logging.h"
+#include "kit/string_conversions.h"
 
 namespace installer {
 namespace {
@@ -23,6 +27,30 @@ struct OneShotSwitch {
 
 int ShowEula(const OneShotContext& context) {
   return ShowEulaDialog(context.command_line.GetSwitchValue("show-eula"));
+}
+
+int CleanupForDowngrade(const OneShotContext& context) {
+  const std::string operation = context.command_line.GetSwitchValueASCII(
+      "cleanup-for-downgrade-operation");
+  if (operation != "cleanup" && operation != "revert") {
+    LOG(ERROR) << "Ignoring \""
+               << kit::WideToUTF8(context.command_line.ToString())
+               << "\" because of invalid \"operation\" argument.";
+    return kInvalidDowngradeOperation;
+  }
+  return HandleDowngradeCleanupSwitch(
+      context.command_line.GetSwitchValueASCII("cleanup-for-downgrade-version"),
+      operation == "revert");
+}
+
+int EnableTracing(const OneShotContext& context) {
+  return EnableSystemTracing(context.command_line, context.setup_path,
+                             context.installer_state, context.current_version);
+}
+
+int DisableTracing(const OneShotContext& context) {
+  return DisableSystemTracing(context.command_line, context.installer_state,
+                              context.current_version);
 }
 
 int RegisterDevBrowser(const OneShotContext& context) {
@@ -64,9 +92,12 @@ constexpr OneShotSwitch kOneShotSwitches[] = {
     {"show-eula", &ShowEula},
     {"register-dev-tresk", &RegisterDevBrowser},
     {"register-tresk-browser", &RegisterBrowser},
+    {"cleanup-for-downgrade-version", &CleanupForDowngrade},
     {"remove-tresk-registration", &RemoveRegistration},
     {"reenable-autoupdates", &ReenableAutoUpdates},
     {"configure-browser-in-directory", &ConfigureBrowserDirectory},
+    {"enable-system-tracing", &EnableTracing},
+    {"disable-system-tracing", &DisableTracing},
     {"update-setup-exe", &UpdateSetupExe},
 };
 

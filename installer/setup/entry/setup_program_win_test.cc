@@ -12,6 +12,7 @@
 #include "installer/setup/entry/testing/fake_processor_info.h"
 #include "installer/util/updater/testing/scoped_updater_keys_win.h"
 #include "kit/command_line_args.h"
+#include "kit/string_conversions.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/win/launch_process.h"
 #include "kit/win/module_version_info.h"
@@ -36,6 +37,37 @@ int RunSetupProgram(const std::wstring& switches) {
 TEST(SetupProgramTest, ReenablingAutomaticUpdatesWithoutPoliciesSucceeds) {
   test_support::ScopedUpdaterKeys keys;
   EXPECT_EQ(RunSetupProgram(L"--reenable-autoupdates"), 55);
+}
+
+TEST(SetupProgramTest, TheDowngradeCleanupSwitchOnlyReportsItsStatus) {
+  struct Case {
+    const wchar_t* switches;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {L"--cleanup-for-downgrade-version=1.2.3.4 "
+       L"--cleanup-for-downgrade-operation=cleanup",
+       67},
+      {L"--cleanup-for-downgrade-version=1.2.3.4 "
+       L"--cleanup-for-downgrade-operation=revert",
+       69},
+      {L"--cleanup-for-downgrade-version=x "
+       L"--cleanup-for-downgrade-operation=cleanup",
+       66},
+      {L"--cleanup-for-downgrade-version=1.2 "
+       L"--cleanup-for-downgrade-operation=Revert",
+       70},
+      {L"--cleanup-for-downgrade-version=1.2", 70},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunSetupProgram(c.switches), c.exit_code)
+        << kit::WideToUTF8(c.switches);
+  }
+}
+
+TEST(SetupProgramTest, SystemTracingNeedsASystemLevelInstall) {
+  EXPECT_EQ(RunSetupProgram(L"--enable-system-tracing"), 7);
+  EXPECT_EQ(RunSetupProgram(L"--disable-system-tracing"), 7);
 }
 
 TEST(SetupProgramTest, ARetiredOptionIsRefusedInEitherForm) {

@@ -57,8 +57,19 @@ LONG InstallServiceWorkItem::QueryAppIdLocalService(const GUID& clsid) {
   return key.ReadValue(L"LocalService", nullptr, nullptr, nullptr);
 }
 
-bool IsComServiceInstalled(const GUID& clsid) {
-  return InstallServiceWorkItem::QueryAppIdLocalService(clsid) == ERROR_SUCCESS;
+bool IsComServiceInstalled(const GUID& clsid, const std::wstring& service_name,
+                           const std::wstring& registry_path,
+                           std::unique_ptr<kit::ServiceControlManager> scm) {
+  if (!IsAllZeroGuid(clsid)) {
+    return InstallServiceWorkItem::QueryAppIdLocalService(clsid) ==
+           ERROR_SUCCESS;
+  }
+  if (service_name.empty()) return false;
+  InstallServiceWorkItemImpl impl(service_name, L"", L"", SERVICE_DISABLED,
+                                  kit::CommandLineArgs(),
+                                  kit::CommandLineArgs(), registry_path, {}, {},
+                                  {}, OrSystem(std::move(scm)));
+  return impl.ServiceExists();
 }
 
 }  // namespace installer

@@ -25,6 +25,8 @@ class InstallServiceWorkItemImpl;
 // under HKLM\<registry path> (32-bit view), in a value named after the
 // service. Rollback restores the previous service and registration as far as
 // the Service Control Manager allows.
+// An all-zero class or interface identifier stands for "none": it gets no
+// COM keys, since those would be shared by every product that has none.
 class InstallServiceWorkItem : public WorkItem {
  public:
   // `service_cmd_line` is what the service runs; only the switches and
@@ -44,7 +46,9 @@ class InstallServiceWorkItem : public WorkItem {
   ~InstallServiceWorkItem() override;
 
   // Removes the COM registration of `clsids` and `iids`, then the service
-  // under its current name, then the recorded current name. False when the
+  // under its current name, then the recorded current name. An all-zero
+  // identifier names no registration of this service, so its keys are left
+  // alone (the item never writes them either). False when the
   // service could not be found or deleted, or the name not removed. A null
   // `scm` means the system's Service Control Manager.
   static bool DeleteService(
@@ -64,8 +68,14 @@ class InstallServiceWorkItem : public WorkItem {
   std::unique_ptr<InstallServiceWorkItemImpl> impl_;
 };
 
-// Whether a COM class is served by a registered Windows service.
-bool IsComServiceInstalled(const GUID& clsid);
+// Whether a COM class is served by a registered Windows service. An all-zero
+// `clsid` is never registered, so for it the answer is whether the service
+// `service_name` (under its current name recorded at `registry_path`) exists.
+// A null `scm` means the system's Service Control Manager.
+bool IsComServiceInstalled(
+    const GUID& clsid, const std::wstring& service_name = {},
+    const std::wstring& registry_path = {},
+    std::unique_ptr<kit::ServiceControlManager> scm = nullptr);
 
 }  // namespace installer
 

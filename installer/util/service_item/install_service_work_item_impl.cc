@@ -47,6 +47,8 @@ bool HasConfigChanges(const InstallServiceWorkItemImpl::ServiceConfig& config) {
 
 }  // namespace
 
+bool IsAllZeroGuid(const GUID& guid) { return guid == GUID{}; }
+
 bool InstallServiceWorkItemImpl::ServiceConfig::Equals(
     const ServiceConfig& other) const {
   return type == other.type && start_type == other.start_type &&
@@ -280,6 +282,7 @@ bool InstallServiceWorkItemImpl::RegisterComServer() {
   constexpr REGSAM kViews[] = {KEY_WOW64_32KEY, KEY_WOW64_64KEY};
 
   for (const GUID& iid : iids_to_unregister_) {
+    if (IsAllZeroGuid(iid)) continue;
     const std::wstring interface_key = ClassesKey(L"Interface", iid);
     for (REGSAM view : kViews) {
       list.AddDeleteRegKeyWorkItem(root, interface_key, view);
@@ -291,6 +294,7 @@ bool InstallServiceWorkItemImpl::RegisterComServer() {
   const std::wstring service_name = GetCurrentServiceName();
   const std::wstring parameters = com_service_cmd_line_.ArgumentsToString();
   for (const GUID& clsid : clsids_) {
+    if (IsAllZeroGuid(clsid)) continue;
     const std::wstring clsid_string = kit::GuidToString(clsid);
     const std::wstring clsid_key = ClassesKey(L"CLSID", clsid);
     const std::wstring appid_key = ClassesKey(L"AppID", clsid);
@@ -311,6 +315,7 @@ bool InstallServiceWorkItemImpl::RegisterComServer() {
 
   const std::wstring program = service_cmd_line_.program();
   for (const GUID& iid : iids_) {
+    if (IsAllZeroGuid(iid)) continue;
     const std::wstring iid_string = kit::GuidToString(iid);
     const std::wstring interface_key = ClassesKey(L"Interface", iid);
     for (REGSAM view : kViews) {
@@ -392,10 +397,12 @@ void InstallServiceWorkItemImpl::RollbackImpl() {
 bool InstallServiceWorkItemImpl::DeleteServiceAndRegistration() {
   const HKEY root = HKEY_LOCAL_MACHINE;
   for (const GUID& clsid : clsids_) {
+    if (IsAllZeroGuid(clsid)) continue;
     DeleteRegistryKey(root, ClassesKey(L"CLSID", clsid), 0);
     DeleteRegistryKey(root, ClassesKey(L"AppID", clsid), 0);
   }
   for (const GUID& iid : iids_) {
+    if (IsAllZeroGuid(iid)) continue;
     DeleteRegistryKey(root, ClassesKey(L"Interface", iid), KEY_WOW64_32KEY);
     DeleteRegistryKey(root, ClassesKey(L"Interface", iid), KEY_WOW64_64KEY);
     DeleteRegistryKey(root, ClassesKey(L"TypeLib", iid), 0);
@@ -416,6 +423,14 @@ bool InstallServiceWorkItemImpl::DeleteServiceAndRegistration() {
   result = key.DeleteValue(service_name_);
   return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND ||
          result == ERROR_PATH_NOT_FOUND;
+}
+
+bool InstallServiceWorkItemImpl::ServiceExists() {
+  scm_handle_.reset(OpenManager(SC_MANAGER_CONNECT));
+  if (!scm_handle_.is_valid()) return false;
+  service_handle_.reset(
+      OpenServiceByName(GetCurrentServiceName(), SERVICE_QUERY_STATUS));
+  return service_handle_.is_valid();
 }
 
 InstallServiceWorkItemImpl::ServiceConfig

@@ -13,6 +13,9 @@
 
 namespace installer {
 
+// Whether `guid` is {00000000-0000-0000-0000-000000000000}.
+bool IsAllZeroGuid(const GUID& guid);
+
 // The work behind InstallServiceWorkItem: the Service Control Manager steps,
 // the current-name bookkeeping and the COM registration list.
 class InstallServiceWorkItemImpl {
@@ -51,6 +54,8 @@ class InstallServiceWorkItemImpl {
   bool DoImpl();
   void RollbackImpl();
   bool DeleteServiceAndRegistration();
+  // Whether the service exists under its current name.
+  bool ServiceExists();
 
   // The name the service is registered under now: the recorded value when
   // there is one, else the service name.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/util/testing/all_zero_com_keys_lock_win.h"
 #include "installer/util/testing/registry_test_util.h"
 #include "installer/util/work_items/registry_util.h"
 #include "kit/histograms.h"
@@ -381,6 +382,74 @@ TEST_F(InstallServiceWorkItemTest, RecordsEveryServiceManagerResult) {
       1);
   EXPECT_GE(recorded["Setup.Install.SCM.CreateService.Result"][0], 1);
   EXPECT_GE(recorded["Setup.Install.SCM.ChangeServiceConfig2.Result"][0], 1);
+}
+
+// The COM keys of the all-zero identifier in every view they could be written
+// to, as text.
+std::string DumpAllZeroComKeys() {
+  const std::wstring zero = kit::GuidToString(GUID{});
+  std::string text;
+  for (const wchar_t* kind : {L"CLSID", L"AppID", L"Interface", L"TypeLib"}) {
+    const std::wstring path =
+        L"Software\\Classes\\" + std::wstring(kind) + L"\\" + zero;
+    for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+      text += test_support::DumpRegistryTree(HKEY_LOCAL_MACHINE, path, view);
+    }
+  }
+  return text;
+}
+
+// "No class" and "no interface" are spelled as the all-zero identifier; a key
+// under it would be shared by every product that has none, and removed by any
+// of them.
+TEST_F(InstallServiceWorkItemTest, AllZeroIdentifiersGetNoComKeys) {
+  const test_support::AllZeroComKeysLock lock;
+  const std::wstring zero_clsid_key =
+      L"Software\\Classes\\CLSID\\" + kit::GuidToString(GUID{});
+  kit::RegistryKey someone_elses;
+  ASSERT_EQ(
+      someone_elses.Create(HKEY_LOCAL_MACHINE, zero_clsid_key, KEY_ALL_ACCESS),
+      ERROR_SUCCESS);
+  ASSERT_EQ(someone_elses.WriteValue(L"Owner", L"another product"),
+            ERROR_SUCCESS);
+  const std::string before = DumpAllZeroComKeys();
+
+  EXPECT_FALSE(IsComServiceInstalled(GUID{}, kServiceName, registry_path_,
+                                     scm_->NewClient()));
+  auto item = std::make_unique<InstallServiceWorkItem>(
+      kServiceName, L"Kestrav Service", L"About", SERVICE_DEMAND_START,
+      kit::CommandLineArgs{std::wstring(kProgramV1)}, kit::CommandLineArgs(),
+      registry_path_, std::vector<GUID>{GUID{}}, std::vector<GUID>{GUID{}},
+      std::vector<GUID>{GUID{}}, scm_->NewClient());
+  ASSERT_TRUE(item->Do());
+  EXPECT_NE(scm_->Find(kServiceName), nullptr);
+  EXPECT_EQ(DumpAllZeroComKeys(), before);
+  // Installed is decided by the service itself.
+  EXPECT_TRUE(IsComServiceInstalled(GUID{}, kServiceName, registry_path_,
+                                    scm_->NewClient()));
+  EXPECT_FALSE(IsComServiceInstalled(GUID{})) << "no service to ask for";
+  item.reset();  // Its handle would keep the deleted service marked.
+
+  EXPECT_TRUE(InstallServiceWorkItem::DeleteService(
+      kServiceName, registry_path_, {GUID{}}, {GUID{}}, scm_->NewClient()));
+  EXPECT_EQ(scm_->Find(kServiceName), nullptr);
+  EXPECT_EQ(DumpAllZeroComKeys(), before);
+  EXPECT_FALSE(IsComServiceInstalled(GUID{}, kServiceName, registry_path_,
+                                     scm_->NewClient()));
+  DeleteRegistryKey(HKEY_LOCAL_MACHINE, zero_clsid_key, 0);
+}
+
+// A versioned service name recorded for the service is the one asked for.
+TEST_F(InstallServiceWorkItemTest, AllZeroClassFollowsTheRecordedName) {
+  kit::RegistryKey names;
+  ASSERT_EQ(names.Create(HKEY_LOCAL_MACHINE, registry_path_,
+                         KEY_SET_VALUE | KEY_WOW64_32KEY),
+            ERROR_SUCCESS);
+  ASSERT_EQ(names.WriteValue(kServiceName, L"KestravTestService1d2"),
+            ERROR_SUCCESS);
+  scm_->AddService(L"KestravTestService1d2", {});
+  EXPECT_TRUE(IsComServiceInstalled(GUID{}, kServiceName, registry_path_,
+                                    scm_->NewClient()));
 }
 
 }  // namespace
