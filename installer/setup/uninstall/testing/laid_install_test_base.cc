@@ -1,0 +1,123 @@
+#include "installer/setup/uninstall/testing/laid_install_test_base.h"
+
+#include <memory>
+#include <sstream>
+
+#include "installer/setup/install_list/install_work_list_win.h"
+#include "installer/setup/state/install_params_win.h"
+#include "installer/util/product_paths/path_provider_win.h"
+#include "installer/util/product_paths/product_registry_paths.h"
+#include "installer/util/testing/registry_test_util.h"
+#include "installer/util/testing/test_file_tree.h"
+#include "installer/util/work_items/work_item.h"
+#include "installer/util/work_items/work_item_list.h"
+#include "kit/string_conversions.h"
+#include "kit/version_number.h"
+#include "kit/win/file_util.h"
+#include "kit/win/windows_paths.h"
+
+namespace installer::test_support {
+namespace {
+
+constexpr char kVersion[] = "2.0.0.0";
+
+void AddRows(const std::string& label, const std::string& dump,
+             std::set<std::string>* rows) {
+  std::istringstream lines(dump);
+  for (std::string line; std::getline(lines, line);) {
+    rows->insert(label + ": " + line);
+  }
+}
+
+}  // namespace
+
+LaidInstallTestBase::LaidInstallTestBase() {
+  user_data_override_ = std::make_unique<kit::ScopedPathOverride>(
+      kit::GetPathLookup(), PATH_USER_DATA, UserData());
+}
+
+LaidInstallTestBase::~LaidInstallTestBase() = default;
+
+kit::PathName LaidInstallTestBase::Target(std::wstring_view relative) const {
+  return relative.empty() ? state_.target_path()
+                          : state_.target_path().Append(relative);
+}
+
+void LaidInstallTestBase::LayInstall(bool system_level,
+                                     const StandInSettings& settings) {
+  InitializeState({.system_level = system_level});
+  ASSERT_TRUE(kit::CreateDirectoryAndGetError(setup_.DirName(), nullptr));
+  WriteTestFile(setup_, "setup");
+  ASSERT_TRUE(kit::CreateDirectoryAndGetError(UserData(), nullptr));
+  WriteTestFile(UserData().Append(L"Local State"), "{}");
+  before_install_ = Snapshot();
+  const kit::PathName source = scratch_.Append(L"unpack\\Tresk-bin");
+  const kit::PathName temp = scratch_.Append(L"work");
+  const kit::PathName version_dir = source.Append(kit::ASCIIToWide(kVersion));
+  ASSERT_TRUE(kit::CreateDirectoryAndGetError(version_dir, nullptr));
+  WriteTestFile(version_dir.Append(L"payload.dll"), "payload");
+  ASSERT_TRUE(
+      CopyStandInBrowser(StandInBrowserPath(), source, kVersion, settings));
+  const kit::PathName archive = temp.Append(L"tresk.7z");
+  ASSERT_TRUE(kit::CreateDirectoryAndGetError(temp, nullptr));
+  WriteTestFile(archive, "archive");
+  state_.set_archive_path(archive);
+
+  const kit::VersionNumber current;
+  const kit::VersionNumber new_version(kVersion);
+  const InstallParams params{
+      state_, installation_state_, setup_, current, source,
+      temp,   new_version,         1234};
+  std::unique_ptr<WorkItemList> list = WorkItem::CreateWorkItemList();
+  BuildInstallWorkItems(params, list.get());
+  ASSERT_TRUE(list->Do());
+  list.reset();
+  ASSERT_TRUE(kit::RemoveTree(temp));
+  ASSERT_TRUE(kit::RemoveTree(scratch_.Append(L"unpack")));
+  // The list copies only the browser; its answers go beside it.
+  ASSERT_TRUE(
+      CopyStandInBrowser(StandInBrowserPath(), Target(), kVersion, settings));
+  InitializeState({.system_level = system_level, .uninstall = true});
+}
+
+void LaidInstallTestBase::UninstallWithoutProduct(bool system_level) {
+  InitializeState({.system_level = system_level, .uninstall = true});
+  ASSERT_TRUE(kit::CreateDirectoryAndGetError(Target(), nullptr));
+  ASSERT_TRUE(kit::CreateDirectoryAndGetError(setup_.DirName(), nullptr));
+  WriteTestFile(setup_, "setup");
+}
+
+std::set<std::string> LaidInstallTestBase::Snapshot() const {
+  std::set<std::string> rows;
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    const std::string level = root == HKEY_CURRENT_USER ? "HKCU " : "HKLM ";
+    for (const std::wstring& key :
+         {GetClientsKeyPath(), GetClientStateKeyPath(),
+          GetUninstallRegistryPath()}) {
+      AddRows(level + kit::WideToUTF8(key),
+              DumpRegistryTree(root, key, KEY_WOW64_32KEY), &rows);
+    }
+  }
+  AddRows("HKLM ActiveSetup",
+          DumpRegistryTree(HKEY_LOCAL_MACHINE, GetActiveSetupPath(), 0), &rows);
+  for (const auto& [path, contents] : SnapshotTree(scratch_.path())) {
+    rows.insert(
+        "file " + kit::WideToUTF8(path) + " " +
+        (contents == "<dir>" ? contents : std::to_string(contents.size())));
+  }
+  return rows;
+}
+
+std::set<std::string> SnapshotChanges(const std::set<std::string>& before,
+                                      const std::set<std::string>& after) {
+  std::set<std::string> changes;
+  for (const std::string& row : after) {
+    if (!before.contains(row)) changes.insert("+ " + row);
+  }
+  for (const std::string& row : before) {
+    if (!after.contains(row)) changes.insert("- " + row);
+  }
+  return changes;
+}
+
+}  // namespace installer::test_support

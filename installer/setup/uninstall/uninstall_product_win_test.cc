@@ -1,0 +1,142 @@
+#include "installer/setup/uninstall/uninstall_product_win.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <set>
+#include <string>
+
+#include "install_modes/testing/registry_writer_win.h"
+#include "installer/setup/testing/stand_in_browser_win.h"
+#include "installer/setup/uninstall/modify_params_win.h"
+#include "installer/setup/uninstall/testing/laid_install_test_base.h"
+#include "installer/util/product_paths/product_registry_paths.h"
+#include "installer/util/testing/test_file_tree.h"
+#include "kit/command_line_args.h"
+#include "kit/string_conversions.h"
+#include "kit/win/file_util.h"
+#include "kit/win/registry_key.h"
+
+namespace installer {
+namespace {
+
+using test_support::SnapshotChanges;
+using test_support::StandInSettings;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+using ::testing::UnorderedElementsAre;
+
+class UninstallProductTest : public test_support::LaidInstallTestBase {
+ protected:
+  void SetUp() override {
+    LaidInstallTestBase::SetUp();
+    install_modes::test_support::DeleteTree(HKEY_CURRENT_USER,
+                                            GetProductRegistryPath());
+  }
+  void TearDown() override {
+    install_modes::test_support::DeleteTree(HKEY_CURRENT_USER,
+                                            GetProductRegistryPath());
+    LaidInstallTestBase::TearDown();
+  }
+
+  InstallStatus Uninstall(const kit::CommandLineArgs& command_line,
+                          bool force = false) {
+    const ModifyParams params{state_, installation_state_, setup_};
+    return UninstallProduct(params, /*remove_all=*/true, force, command_line);
+  }
+
+  static kit::CommandLineArgs UninstallCommand() {
+    kit::CommandLineArgs command_line(L"setup.exe");
+    command_line.AppendSwitch("uninstall");
+    return command_line;
+  }
+
+  static bool ProductSubkeyExists(const wchar_t* name) {
+    kit::RegistryKey key(HKEY_CURRENT_USER,
+                         GetProductRegistryPath() + L"\\" + name, KEY_READ);
+    return key.Valid();
+  }
+};
+
+// What an install at user level leaves after its uninstall: the updater's
+// ClientState key, which the updater owns (only "msi" goes), and the empty
+// target directory with its parents, which the climb after the installer's
+// own files removes.
+TEST_F(UninstallProductTest, AConfirmedUserLevelUninstallRemovesTheInstall) {
+  LayInstall(/*system_level=*/false, {});
+  EXPECT_EQ(Uninstall(UninstallCommand()), InstallStatus::kUninstallDone);
+  const std::string client_state =
+      "HKCU " + kit::WideToUTF8(GetClientStateKeyPath()) + ": ";
+  EXPECT_THAT(
+      SnapshotChanges(before_install_, Snapshot()),
+      UnorderedElementsAre(
+          "- " + client_state + "(missing)", "+ " + client_state + "key .",
+          StartsWith("+ " + client_state + "value . [UninstallArguments] "),
+          StartsWith("+ " + client_state + "value . [UninstallString] "),
+          "+ file Local\\nimbrook <dir>",
+          "+ file Local\\nimbrook\\Kestrav <dir>",
+          "+ file Local\\nimbrook\\Kestrav\\Application <dir>"));
+}
+
+class RefusedUninstallTest : public UninstallProductTest,
+                             public ::testing::WithParamInterface<int> {};
+
+TEST_P(RefusedUninstallTest, ChangesNothing) {
+  StandInSettings settings;
+  settings.uninstall_exit_code = GetParam();
+  LayInstall(/*system_level=*/false, settings);
+  const std::set<std::string> installed = Snapshot();
+  EXPECT_EQ(Uninstall(UninstallCommand()), InstallStatus::kUninstallCancelled);
+  // Only the stand-in's record of its start is new.
+  EXPECT_THAT(SnapshotChanges(installed, Snapshot()),
+              ElementsAre(StartsWith("+ file Local\\nimbrook\\Kestrav\\"
+                                     "Application\\stand_in_runs.txt ")));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRefusal, RefusedUninstallTest,
+                         ::testing::Values(2, 10, 11));
+
+TEST_F(UninstallProductTest, AnswerTwelveAlsoRemovesTheProfile) {
+  StandInSettings settings;
+  settings.uninstall_exit_code = 12;
+  LayInstall(/*system_level=*/false, settings);
+  for (const wchar_t* name :
+       {L"Extensions", L"NativeMessagingHosts", L"Other"}) {
+    kit::RegistryKey key;
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER,
+                         GetProductRegistryPath() + L"\\" + name, KEY_WRITE),
+              ERROR_SUCCESS);
+  }
+  EXPECT_EQ(Uninstall(UninstallCommand()), InstallStatus::kUninstallDone);
+  EXPECT_FALSE(kit::PathExists(UserData()));
+  EXPECT_TRUE(ProductSubkeyExists(L"Extensions"));
+  EXPECT_TRUE(ProductSubkeyExists(L"NativeMessagingHosts"));
+  EXPECT_FALSE(ProductSubkeyExists(L"Other"));
+}
+
+TEST_F(UninstallProductTest, AnyOtherAnswerKeepsTheProfile) {
+  StandInSettings settings;
+  settings.uninstall_exit_code = 13;
+  LayInstall(/*system_level=*/false, settings);
+  EXPECT_EQ(Uninstall(UninstallCommand()), InstallStatus::kUninstallDone);
+  EXPECT_TRUE(kit::PathExists(UserData().Append(L"Local State")));
+  EXPECT_FALSE(kit::PathExists(Target(L"kestrav.exe")));
+}
+
+TEST_F(UninstallProductTest, AMissingProductIsNotInstalledUnlessForced) {
+  UninstallWithoutProduct(/*system_level=*/false);
+  test_support::WriteTestFile(Target(L"leftover.dll"), "left");
+  const std::set<std::string> before = Snapshot();
+  EXPECT_EQ(Uninstall(UninstallCommand()), InstallStatus::kNotInstalled);
+  EXPECT_THAT(SnapshotChanges(before, Snapshot()), IsEmpty());
+
+  kit::CommandLineArgs forced = UninstallCommand();
+  forced.AppendSwitch("force-uninstall");
+  EXPECT_EQ(Uninstall(forced, /*force=*/true), InstallStatus::kUninstallDone);
+  EXPECT_FALSE(kit::PathExists(Target(L"leftover.dll")));
+}
+
+}  // namespace
+}  // namespace installer
