@@ -4,9 +4,12 @@
 #include <windows.h>
 
 #include "installer/setup/entry/setup_process_win.h"
+#include "installer/setup/uninstall/run_uninstall_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
-  const int exit_code = installer::RunSetupProcess(installer::SetupRoads());
+  installer::SetupRoads roads;
+  roads.run_uninstall = &installer::RunUninstall;
+  const int exit_code = installer::RunSetupProcess(roads);
   // Ending here, rather than returning, skips the run-time library's exit
   // work (static destructors, other threads' clean-up) that could hang or
   // crash after the run's result is final.

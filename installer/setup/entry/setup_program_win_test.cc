@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 
+#include "install_modes/testing/registry_writer_win.h"
 #include "installer/setup/entry/processor_info.h"
 #include "installer/setup/entry/setup_process_win.h"
 #include "installer/setup/entry/testing/fake_processor_info.h"
+#include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/updater/testing/scoped_updater_keys_win.h"
 #include "kit/command_line_args.h"
 #include "kit/string_conversions.h"
@@ -37,6 +39,13 @@ int RunSetupProgram(const std::wstring& switches) {
 TEST(SetupProgramTest, ReenablingAutomaticUpdatesWithoutPoliciesSucceeds) {
   test_support::ScopedUpdaterKeys keys;
   EXPECT_EQ(RunSetupProgram(L"--reenable-autoupdates"), 55);
+}
+
+TEST(SetupProgramTest, AnUninstallOfNothingInstalledEndsNotInstalled) {
+  test_support::ScopedUpdaterKeys keys;
+  install_modes::test_support::DeleteTree(HKEY_CURRENT_USER,
+                                          GetClientsKeyPath());
+  EXPECT_EQ(RunSetupProgram(L"--uninstall"), 15);
 }
 
 TEST(SetupProgramTest, TheDowngradeCleanupSwitchOnlyReportsItsStatus) {

@@ -1,0 +1,102 @@
+#include "installer/setup/uninstall/run_uninstall_win.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <set>
+#include <string>
+
+#include "install_modes/testing/registry_writer_win.h"
+#include "installer/setup/testing/stand_in_browser_win.h"
+#include "installer/setup/uninstall/testing/laid_install_test_base.h"
+#include "installer/util/product_paths/product_registry_paths.h"
+#include "installer/util/registration/registration_names.h"
+#include "installer/util/testing/test_file_tree.h"
+#include "kit/command_line_args.h"
+#include "kit/string_conversions.h"
+#include "kit/win/file_util.h"
+#include "kit/win/registry_key.h"
+
+namespace installer {
+namespace {
+
+using test_support::SnapshotChanges;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+using ::testing::UnorderedElementsAre;
+
+class RunUninstallTest : public test_support::LaidInstallTestBase {
+ protected:
+  void TearDown() override {
+    install_modes::test_support::DeleteTree(
+        HKEY_CURRENT_USER, L"Software\\Classes\\" + GetFileProgIdPrefix());
+    LaidInstallTestBase::TearDown();
+  }
+
+  InstallStatus Run(std::initializer_list<const char*> switches) {
+    kit::CommandLineArgs command_line(L"setup.exe");
+    command_line.AppendSwitch("uninstall");
+    for (const char* name : switches) command_line.AppendSwitch(name);
+    return RunUninstall(installation_state_, &state_, setup_, command_line);
+  }
+
+  static bool FileProgIdExists() {
+    kit::RegistryKey key(HKEY_CURRENT_USER,
+                         L"Software\\Classes\\" + GetFileProgIdPrefix(),
+                         KEY_READ);
+    return key.Valid();
+  }
+  static void WriteFileProgId() {
+    kit::RegistryKey key;
+    ASSERT_EQ(
+        key.Create(HKEY_CURRENT_USER,
+                   L"Software\\Classes\\" + GetFileProgIdPrefix(), KEY_WRITE),
+        ERROR_SUCCESS);
+  }
+};
+
+// All that stays of a user-level install is the updater's ClientState key,
+// which the updater owns; the emptied install directories go too.
+TEST_F(RunUninstallTest, AConfirmedUserLevelUninstallLeavesOnlyTheUpdatersKey) {
+  LayInstall(/*system_level=*/false, {});
+  WriteFileProgId();
+  EXPECT_EQ(Run({}), InstallStatus::kUninstallDone);
+  const std::string client_state =
+      "HKCU " + kit::WideToUTF8(GetClientStateKeyPath()) + ": ";
+  EXPECT_THAT(
+      SnapshotChanges(before_install_, Snapshot()),
+      UnorderedElementsAre(
+          "- " + client_state + "(missing)", "+ " + client_state + "key .",
+          StartsWith("+ " + client_state + "value . [UninstallArguments] "),
+          StartsWith("+ " + client_state + "value . [UninstallString] ")));
+  EXPECT_FALSE(FileProgIdExists());
+}
+
+TEST_F(RunUninstallTest, ARefusalKeepsTheInstallAndTheFileProgId) {
+  test_support::StandInSettings settings;
+  settings.uninstall_exit_code = 11;
+  LayInstall(/*system_level=*/false, settings);
+  WriteFileProgId();
+  EXPECT_EQ(Run({}), InstallStatus::kUninstallCancelled);
+  EXPECT_TRUE(kit::PathExists(Target(L"kestrav.exe")));
+  EXPECT_TRUE(FileProgIdExists());
+}
+
+// A product that is not recorded still loses the generic file ProgId; its
+// directories stay.
+TEST_F(RunUninstallTest, AMissingProductRemovesOnlyTheFileProgIdUnlessForced) {
+  UninstallWithoutProduct(/*system_level=*/false);
+  test_support::WriteTestFile(Target(L"leftover.dll"), "left");
+  WriteFileProgId();
+  const std::set<std::string> before = Snapshot();
+  EXPECT_EQ(Run({}), InstallStatus::kNotInstalled);
+  EXPECT_THAT(SnapshotChanges(before, Snapshot()), IsEmpty());
+  EXPECT_FALSE(FileProgIdExists());
+
+  EXPECT_EQ(Run({"force-uninstall"}), InstallStatus::kUninstallDone);
+  EXPECT_FALSE(kit::PathExists(Target()));
+}
+
+}  // namespace
+}  // namespace installer

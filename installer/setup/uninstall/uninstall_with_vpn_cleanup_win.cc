@@ -1,0 +1,34 @@
+#include "installer/setup/uninstall/uninstall_with_vpn_cleanup_win.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "installer/setup/state/installer_state_win.h"
+#include "installer/setup/uninstall/file_prog_id_removal_win.h"
+#include "installer/setup/uninstall/uninstall_product_win.h"
+#include "installer/util/registration/registration_suffix_win.h"
+
+namespace installer {
+
+InstallStatus UninstallProductWithVpnCleanup(
+    const ModifyParams& params, bool remove_all, bool force,
+    const kit::CommandLineArgs& command_line) {
+  const InstallStatus status =
+      UninstallProduct(params, remove_all, force, command_line);
+  if (status == InstallStatus::kUninstallCancelled) return status;
+
+  RemoveFileProgIdRegistration(HKEY_CURRENT_USER);
+  // Asked only now: a declined elevated run leaves the machine-wide
+  // registration, and with it this ProgId's only remover, in place.
+  const kit::PathName browser =
+      params.installer_state.target_path().Append(L"kestrav.exe");
+  const std::wstring suffix = GetBrowserRegistrationSuffix(browser);
+  if (params.installer_state.IsSystemLevel() ||
+      (remove_all && QuickIsBrowserRegistered(browser, suffix))) {
+    RemoveFileProgIdRegistration(HKEY_LOCAL_MACHINE);
+  }
+  return status;
+}
+
+}  // namespace installer

@@ -1,0 +1,23 @@
+#ifndef INSTALLER_SETUP_UNINSTALL_UNINSTALL_WITH_VPN_CLEANUP_WIN_H_
+#define INSTALLER_SETUP_UNINSTALL_UNINSTALL_WITH_VPN_CLEANUP_WIN_H_
+
+// The maker's wrapper around the product's removal: what the maker's own
+// additions left on the machine goes after the product.
+
+#include "installer/setup/state/install_status.h"
+#include "installer/setup/uninstall/modify_params_win.h"
+#include "kit/command_line_args.h"
+
+namespace installer {
+
+// UninstallProduct, whose status comes back unchanged; unless it was
+// kUninstallCancelled, then the generic file ProgId under HKCU, and under
+// HKLM too at system level or, with `remove_all`, while the machine-wide
+// registration (read after the removal) still runs this browser.
+InstallStatus UninstallProductWithVpnCleanup(
+    const ModifyParams& params, bool remove_all, bool force,
+    const kit::CommandLineArgs& command_line);
+
+}  // namespace installer
+
+#endif  // INSTALLER_SETUP_UNINSTALL_UNINSTALL_WITH_VPN_CLEANUP_WIN_H_
