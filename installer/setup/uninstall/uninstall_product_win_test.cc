@@ -12,11 +12,17 @@
 #include "installer/setup/uninstall/modify_params_win.h"
 #include "installer/setup/uninstall/testing/laid_install_test_base.h"
 #include "installer/util/product_paths/product_registry_paths.h"
+#include "installer/util/registration/registration_names.h"
+#include "installer/util/registration/registration_suffix_win.h"
 #include "installer/util/testing/test_file_tree.h"
 #include "kit/command_line_args.h"
 #include "kit/string_conversions.h"
+#include "kit/testing/fake_shell_execute.h"
+#include "kit/testing/fake_user_rights.h"
 #include "kit/win/file_util.h"
 #include "kit/win/registry_key.h"
+#include "kit/win/shell_execute.h"
+#include "kit/win/user_rights.h"
 
 namespace installer {
 namespace {
@@ -136,6 +142,74 @@ TEST_F(UninstallProductTest, AMissingProductIsNotInstalledUnlessForced) {
   forced.AppendSwitch("force-uninstall");
   EXPECT_EQ(Uninstall(forced, /*force=*/true), InstallStatus::kUninstallDone);
   EXPECT_FALSE(kit::PathExists(Target(L"leftover.dll")));
+}
+
+// A user-level install that the machine-wide registration runs, uninstalled
+// by a user who may not be an administrator; the elevation prompt is declined,
+// as its outcome is not looked at.
+class ElevatedRerunTest : public UninstallProductTest {
+ protected:
+  void SetUp() override {
+    UninstallProductTest::SetUp();
+    LayInstall(/*system_level=*/false, {});
+    suffix_ = GetBrowserRegistrationSuffix(Target(L"kestrav.exe"));
+    RegisterMachineWide();
+    shell_.Decline();
+  }
+  // An uninstall by an administrator removes it.
+  void RegisterMachineWide() {
+    ASSERT_TRUE(install_modes::test_support::WriteString(
+        HKEY_LOCAL_MACHINE, 0,
+        GetStartMenuInternetKeyPath(suffix_) + L"\\shell\\open\\command", L"",
+        L"\"" + Target(L"kestrav.exe").value() + L"\""));
+  }
+  void TearDown() override {
+    install_modes::test_support::DeleteTree(
+        HKEY_LOCAL_MACHINE, GetStartMenuInternetKeyPath(suffix_));
+    UninstallProductTest::TearDown();
+  }
+
+  std::wstring suffix_;
+  kit::test_support::FakeShellExecute shell_;
+  kit::ScopedShellExecuteOverride shell_override_{&shell_};
+};
+
+TEST_F(ElevatedRerunTest, ANonAdministratorStartsOneElevatedSetup) {
+  kit::test_support::FakeUserRights rights(/*is_admin=*/false);
+  kit::ScopedUserRightsOverride rights_override(&rights);
+  EXPECT_EQ(Uninstall(UninstallCommand()), InstallStatus::kUninstallDone);
+  ASSERT_EQ(shell_.calls().size(), 1u);
+  EXPECT_EQ(shell_.calls()[0].verb, L"runas");
+  EXPECT_EQ(shell_.calls()[0].file, L"setup.exe");
+  EXPECT_EQ(shell_.calls()[0].parameters,
+            L"--uninstall --run-as-admin --remove-tresk-registration "
+            L"--register-tresk-browser-suffix=" +
+                suffix_);
+}
+
+TEST_F(ElevatedRerunTest, NoElevatedSetupWhenNotNeeded) {
+  struct Case {
+    const char* name;
+    bool is_admin;
+    bool remove_all;
+    const char* extra_switch;
+  } const kCases[] = {
+      {"administrator", true, true, nullptr},
+      {"shared items kept", false, false, nullptr},
+      {"already elevated run", false, true, "run-as-admin"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    RegisterMachineWide();
+    ASSERT_TRUE(QuickIsBrowserRegistered(Target(L"kestrav.exe"), suffix_));
+    kit::test_support::FakeUserRights rights(c.is_admin);
+    kit::ScopedUserRightsOverride rights_override(&rights);
+    kit::CommandLineArgs command_line = UninstallCommand();
+    if (c.extra_switch) command_line.AppendSwitch(c.extra_switch);
+    const ModifyParams params{state_, installation_state_, setup_};
+    UninstallProduct(params, c.remove_all, /*force=*/false, command_line);
+    EXPECT_TRUE(shell_.calls().empty());
+  }
 }
 
 }  // namespace

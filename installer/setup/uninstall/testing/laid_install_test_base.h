@@ -11,6 +11,7 @@
 
 #include "installer/setup/install_list/testing/install_list_test_base.h"
 #include "installer/setup/testing/stand_in_browser_win.h"
+#include "installer/util/testing/shell_keys_lock_win.h"
 #include "kit/path_lookup.h"
 #include "kit/path_name.h"
 #include "kit/testing/fake_path_acl.h"
@@ -18,7 +19,14 @@
 
 namespace installer::test_support {
 
-class LaidInstallTestBase : public InstallListTestBase {
+// The shell keys' lock, taken before the updater keys' lock as every test
+// that holds both takes them: an uninstall removes the browser's shell
+// registration.
+struct ShellKeysHeld {
+  ShellKeysLock shell_lock;
+};
+
+class LaidInstallTestBase : private ShellKeysHeld, public InstallListTestBase {
  protected:
   LaidInstallTestBase();
   ~LaidInstallTestBase() override;
