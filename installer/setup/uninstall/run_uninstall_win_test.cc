@@ -11,6 +11,7 @@
 #include "installer/setup/testing/stand_in_browser_win.h"
 #include "installer/setup/uninstall/testing/laid_install_test_base.h"
 #include "installer/util/product_paths/product_registry_paths.h"
+#include "installer/util/product_paths/product_service_names.h"
 #include "installer/util/registration/registration_names.h"
 #include "installer/util/testing/test_file_tree.h"
 #include "kit/command_line_args.h"
@@ -96,6 +97,23 @@ TEST_F(RunUninstallTest, AMissingProductRemovesOnlyTheFileProgIdUnlessForced) {
 
   EXPECT_EQ(Run({"force-uninstall"}), InstallStatus::kUninstallDone);
   EXPECT_FALSE(kit::PathExists(Target()));
+}
+
+// A system-level install leaves its ClientState key too; its files, updater
+// keys, Active Setup entry and elevation service go.
+TEST_F(RunUninstallTest, AConfirmedSystemLevelUninstallRemovesItsService) {
+  LayInstall(/*system_level=*/true, {});
+  ASSERT_TRUE(Snapshot().contains(
+      "service " + kit::WideToUTF8(GetElevationServiceName()) + " present"));
+  EXPECT_EQ(Run({}), InstallStatus::kUninstallDone);
+  const std::string client_state =
+      "HKLM " + kit::WideToUTF8(GetClientStateKeyPath()) + ": ";
+  EXPECT_THAT(
+      SnapshotChanges(before_install_, Snapshot()),
+      UnorderedElementsAre(
+          "- " + client_state + "(missing)", "+ " + client_state + "key .",
+          StartsWith("+ " + client_state + "value . [UninstallArguments] "),
+          StartsWith("+ " + client_state + "value . [UninstallString] ")));
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 #include "installer/setup/uninstall/testing/laid_install_test_base.h"
 
+#include <windows.h>
+
 #include <memory>
 #include <sstream>
 
+#include "install_modes/install_util.h"
 #include "installer/setup/install_list/install_work_list_win.h"
 #include "installer/setup/state/install_params_win.h"
 #include "installer/util/product_paths/path_provider_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
+#include "installer/util/product_paths/product_service_names.h"
+#include "installer/util/service_item/install_service_work_item.h"
 #include "installer/util/testing/registry_test_util.h"
 #include "installer/util/testing/test_file_tree.h"
 #include "installer/util/work_items/work_item.h"
@@ -20,6 +25,16 @@ namespace installer::test_support {
 namespace {
 
 constexpr char kVersion[] = "2.0.0.0";
+
+bool ServiceExists(const std::wstring& name) {
+  SC_HANDLE manager = ::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+  if (!manager) return false;
+  SC_HANDLE service =
+      ::OpenServiceW(manager, name.c_str(), SERVICE_QUERY_CONFIG);
+  if (service) ::CloseServiceHandle(service);
+  ::CloseServiceHandle(manager);
+  return service != nullptr;
+}
 
 void AddRows(const std::string& label, const std::string& dump,
              std::set<std::string>* rows) {
@@ -37,6 +52,17 @@ LaidInstallTestBase::LaidInstallTestBase() {
 }
 
 LaidInstallTestBase::~LaidInstallTestBase() = default;
+
+void LaidInstallTestBase::TearDown() {
+  // A failed uninstall leaves no service behind for the next test.
+  const std::wstring service = GetElevationServiceName();
+  if (ServiceExists(service)) {
+    InstallServiceWorkItem::DeleteService(service, GetClientStateKeyPath(),
+                                          {install_modes::GetElevatorClsid()},
+                                          {install_modes::GetElevatorIid()});
+  }
+  InstallListTestBase::TearDown();
+}
 
 kit::PathName LaidInstallTestBase::Target(std::wstring_view relative) const {
   return relative.empty() ? state_.target_path()
@@ -98,6 +124,9 @@ std::set<std::string> LaidInstallTestBase::Snapshot() const {
               DumpRegistryTree(root, key, KEY_WOW64_32KEY), &rows);
     }
   }
+  rows.insert(
+      "service " + kit::WideToUTF8(GetElevationServiceName()) +
+      (ServiceExists(GetElevationServiceName()) ? " present" : " missing"));
   AddRows("HKLM ActiveSetup",
           DumpRegistryTree(HKEY_LOCAL_MACHINE, GetActiveSetupPath(), 0), &rows);
   for (const auto& [path, contents] : SnapshotTree(scratch_.path())) {

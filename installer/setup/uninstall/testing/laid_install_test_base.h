@@ -31,6 +31,8 @@ class LaidInstallTestBase : private ShellKeysHeld, public InstallListTestBase {
   LaidInstallTestBase();
   ~LaidInstallTestBase() override;
 
+  void TearDown() override;
+
   // Installs "2.0.0.0" at the level for real, with the setup it ran from and
   // a profile, then fills the state as the uninstall run of that level sees
   // it. `before_install_` holds the snapshot taken before the list ran.
