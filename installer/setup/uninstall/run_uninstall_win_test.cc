@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/setup/testing/stand_in_browser_win.h"
@@ -13,11 +14,14 @@
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_paths/product_service_names.h"
 #include "installer/util/registration/registration_names.h"
+#include "installer/util/shortcuts/testing/shortcut_test_environment.h"
 #include "installer/util/testing/test_file_tree.h"
 #include "kit/command_line_args.h"
 #include "kit/string_conversions.h"
 #include "kit/win/file_util.h"
 #include "kit/win/registry_key.h"
+#include "kit/win/shortcut_link.h"
+#include "kit/win/windows_paths.h"
 
 namespace installer {
 namespace {
@@ -114,6 +118,38 @@ TEST_F(RunUninstallTest, AConfirmedSystemLevelUninstallRemovesItsService) {
           "- " + client_state + "(missing)", "+ " + client_state + "key .",
           StartsWith("+ " + client_state + "value . [UninstallArguments] "),
           StartsWith("+ " + client_state + "value . [UninstallString] ")));
+}
+
+class SelfDestructTest : public RunUninstallTest {
+ protected:
+  test_support::ShortcutTestEnvironment environment_{scratch_};
+};
+
+TEST_F(SelfDestructTest, HandsTheUserOverToTheSystemLevelBrowser) {
+  LayInstall(/*system_level=*/true, {});
+  const kit::PathName system_browser = Target(L"kestrav.exe");
+  LayInstall(/*system_level=*/false, {});
+  const kit::PathName user_browser = Target(L"kestrav.exe");
+  const kit::PathName shortcut =
+      environment_.Folder(kit::PATH_DESKTOP).Append(L"Kestrav.lnk");
+  kit::ShortcutLinkProperties link;
+  link.set_target(user_browser);
+  link.set_arguments(L"--profile-directory=Work");
+  ASSERT_TRUE(kit::CreateOrUpdateShortcutLink(
+      shortcut, link, kit::ShortcutLinkMode::kCreateAlways));
+
+  EXPECT_EQ(Run({"self-destruct"}), InstallStatus::kUninstallDone);
+  kit::ShortcutLinkProperties retargeted;
+  ASSERT_TRUE(kit::ResolveShortcutProperties(
+      shortcut, kit::ShortcutLinkProperties::TARGET, &retargeted));
+  EXPECT_EQ(retargeted.target, system_browser);
+  EXPECT_FALSE(kit::PathExists(user_browser));
+  // Started once, without the confirmation's switch, and not waited for.
+  ASSERT_TRUE(test_support::WaitForStandInRuns(system_browser.DirName(), 1));
+  const std::vector<test_support::StandInRun> runs =
+      test_support::ReadStandInRuns(system_browser.DirName());
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].at("command_line").find("--uninstall"), std::string::npos);
 }
 
 }  // namespace
