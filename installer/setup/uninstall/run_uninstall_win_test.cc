@@ -152,5 +152,17 @@ TEST_F(SelfDestructTest, HandsTheUserOverToTheSystemLevelBrowser) {
   EXPECT_EQ(runs[0].at("command_line").find("--uninstall"), std::string::npos);
 }
 
+TEST_F(SelfDestructTest, ARefusalStillStartsTheSystemLevelBrowser) {
+  LayInstall(/*system_level=*/true, {});
+  const kit::PathName system_browser = Target(L"kestrav.exe");
+  test_support::StandInSettings settings;
+  settings.uninstall_exit_code = 10;
+  LayInstall(/*system_level=*/false, settings);
+  EXPECT_EQ(Run({"self-destruct"}), InstallStatus::kUninstallCancelled);
+  EXPECT_TRUE(kit::PathExists(Target(L"kestrav.exe")));
+  ASSERT_TRUE(test_support::WaitForStandInRuns(system_browser.DirName(), 1));
+  EXPECT_EQ(test_support::ReadStandInRuns(system_browser.DirName()).size(), 1u);
+}
+
 }  // namespace
 }  // namespace installer
