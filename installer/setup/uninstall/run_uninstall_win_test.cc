@@ -14,6 +14,7 @@
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_paths/product_service_names.h"
 #include "installer/util/registration/registration_names.h"
+#include "installer/util/registration/registration_suffix_win.h"
 #include "installer/util/shortcuts/testing/shortcut_test_environment.h"
 #include "installer/util/testing/test_file_tree.h"
 #include "kit/command_line_args.h"
@@ -118,6 +119,30 @@ TEST_F(RunUninstallTest, AConfirmedSystemLevelUninstallRemovesItsService) {
           "- " + client_state + "(missing)", "+ " + client_state + "key .",
           StartsWith("+ " + client_state + "value . [UninstallArguments] "),
           StartsWith("+ " + client_state + "value . [UninstallString] ")));
+}
+
+// A user-level install's removal of the machine-wide registration comes
+// first, so the machine-wide generic file ProgId, asked about afterwards,
+// stays with a user-level install.
+TEST_F(RunUninstallTest, TheMachineFileProgIdIsJudgedAfterTheRemoval) {
+  LayInstall(/*system_level=*/false, {});
+  const kit::PathName browser = Target(L"kestrav.exe");
+  const std::wstring suffix = GetBrowserRegistrationSuffix(browser);
+  ASSERT_TRUE(install_modes::test_support::WriteString(
+      HKEY_LOCAL_MACHINE, 0,
+      GetStartMenuInternetKeyPath(suffix) + L"\\shell\\open\\command", L"",
+      L"\"" + browser.value() + L"\""));
+  const std::wstring prog_id = L"Software\\Classes\\" + GetFileProgIdPrefix();
+  ASSERT_TRUE(install_modes::test_support::WriteString(HKEY_LOCAL_MACHINE, 0,
+                                                       prog_id, L"", L"file"));
+
+  EXPECT_EQ(Run({}), InstallStatus::kUninstallDone);
+  EXPECT_FALSE(QuickIsBrowserRegistered(browser, suffix));
+  kit::RegistryKey key(HKEY_LOCAL_MACHINE, prog_id, KEY_READ);
+  EXPECT_TRUE(key.Valid());
+  install_modes::test_support::DeleteTree(HKEY_LOCAL_MACHINE, prog_id);
+  install_modes::test_support::DeleteTree(HKEY_LOCAL_MACHINE,
+                                          GetStartMenuInternetKeyPath(suffix));
 }
 
 class SelfDestructTest : public RunUninstallTest {
