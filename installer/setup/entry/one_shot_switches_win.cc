@@ -2,8 +2,12 @@
 
 #include <windows.h>
 
+#include <charconv>
+#include <string>
+
 #include "installer/setup/entry/eula_switch_win.h"
 #include "installer/setup/entry/message_box.h"
+#include "installer/setup/install/browser_shortcuts_win.h"
 #include "installer/setup/launch/configure_browser_in_directory_win.h"
 #include "installer/setup/launch/register_browser_switch_win.h"
 #include "installer/setup/launch/register_dev_browser_win.h"
@@ -80,6 +84,36 @@ int ConfigureBrowserDirectory(const OneShotContext& context) {
   return ConfigureBrowserInDirectory(context.command_line);
 }
 
+// A whole decimal number in [0, `limit`); anything else, a sign included, is
+// refused.
+bool ParseBelow(const std::string& text, int limit, int* value) {
+  const char* end = text.data() + text.size();
+  const auto [next, error] = std::from_chars(text.data(), end, *value);
+  return error == std::errc() && next == end && !text.empty() && *value >= 0 &&
+         *value < limit;
+}
+
+int CreateShortcuts(const OneShotContext& context) {
+  const std::string operation_text =
+      context.command_line.GetSwitchValueASCII("create-shortcuts");
+  const std::string level_text =
+      context.command_line.GetSwitchValueASCII("install-level");
+  int operation = 0;
+  if (!ParseBelow(operation_text, SHORTCUT_UPDATE_EXISTING, &operation)) {
+    LOG(ERROR) << "Invalid shortcut operation " << operation_text;
+    return kInvalidOption;
+  }
+  int level = 0;
+  if (!ParseBelow(level_text, 2, &level)) {
+    LOG(ERROR) << "Invalid shortcut level " << level_text;
+    return kInvalidOption;
+  }
+  CreateShortcutsForLevel(context.installer_state, context.preferences,
+                          static_cast<ShortcutInstallLevel>(level),
+                          static_cast<ShortcutOperation>(operation));
+  return kShortcutsCreated;
+}
+
 int UpdateSetupExe(const OneShotContext& context) {
   int exit_code = 0;
   HandleSetupExePatchSwitch(&context.installer_state, context.setup_path,
@@ -95,6 +129,7 @@ constexpr OneShotSwitch kOneShotSwitches[] = {
     {"cleanup-for-downgrade-version", &CleanupForDowngrade},
     {"remove-tresk-registration", &RemoveRegistration},
     {"reenable-autoupdates", &ReenableAutoUpdates},
+    {"create-shortcuts", &CreateShortcuts},
     {"configure-browser-in-directory", &ConfigureBrowserDirectory},
     {"enable-system-tracing", &EnableTracing},
     {"disable-system-tracing", &DisableTracing},

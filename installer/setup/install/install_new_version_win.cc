@@ -105,7 +105,7 @@ void CreateShortcuts(const InstallParams& params, InstallStatus status,
                      const kit::PathName& preferences_path) {
   InstallerState& state = params.installer_state;
   std::optional<kit::PathName> handed_over;
-  ShortcutOperation operation = ShortcutOperation::kCreateAll;
+  ShortcutOperation operation = SHORTCUT_CREATE_ALWAYS;
   if (status == kFirstInstallDone) {
     if (!preferences_path.empty()) {
       const kit::PathName copy =
@@ -121,10 +121,10 @@ void CreateShortcuts(const InstallParams& params, InstallStatus status,
   } else {
     state.SetStage(InstallerStage::kApplyingPreferences);
     if (params.installation_state.GetProductState(state.IsSystemLevel())) {
-      operation = ShortcutOperation::kReplaceExisting;
+      operation = SHORTCUT_REPLACE_EXISTING;
       if (status == kInstallRepaired && IsCurrentProcessInteractiveUser()) {
         VLOG(1) << "User initiated repair, will create shortcuts.";
-        operation = ShortcutOperation::kCreateAll;
+        operation = SHORTCUT_CREATE_ALWAYS;
       }
     }
   }

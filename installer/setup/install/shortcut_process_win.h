@@ -6,21 +6,12 @@
 
 #include <optional>
 
+#include "installer/util/shortcuts/shortcut_properties_win.h"
 #include "kit/path_name.h"
 
 namespace installer {
 
 class InstallerState;
-
-// What a shortcut run does with each shortcut.
-enum class ShortcutOperation : int {
-  // Every shortcut is created or refreshed.
-  kCreateAll = 0,
-  // As kCreateAll, but no per-user shortcut where an all-users one exists.
-  kCreateEachIfNoAllUsers = 1,
-  // Only shortcuts that exist are refreshed.
-  kReplaceExisting = 2,
-};
 
 // Which shortcuts a shortcut run makes.
 enum class ShortcutInstallLevel : int {
@@ -32,6 +23,7 @@ enum class ShortcutInstallLevel : int {
 inline constexpr int kShortcutChildSucceeded = 73;
 
 // Runs `setup_path` with "create-shortcuts" for `level` and `operation`
+// (one of the first three)
 // (and "installerdata" when `preferences_path` is given) and waits for it
 // without limit. Its failures are only logged: shortcuts never decide an
 // install's outcome.
