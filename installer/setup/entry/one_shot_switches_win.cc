@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <charconv>
+#include <memory>
 #include <string>
 
 #include "installer/setup/entry/eula_switch_win.h"
 #include "installer/setup/entry/message_box.h"
 #include "installer/setup/install/browser_shortcuts_win.h"
+#include "installer/setup/install/user_settings_win.h"
 #include "installer/setup/launch/configure_browser_in_directory_win.h"
 #include "installer/setup/launch/register_browser_switch_win.h"
 #include "installer/setup/launch/register_dev_browser_win.h"
@@ -20,6 +22,8 @@
 #include "installer/util/updater/palisor_update_settings_win.h"
 #include "kit/logging.h"
 #include "kit/string_conversions.h"
+#include "kit/version_number.h"
+#include "kit/win/module_version_info.h"
 
 namespace installer {
 namespace {
@@ -31,6 +35,33 @@ struct OneShotSwitch {
 
 int ShowEula(const OneShotContext& context) {
   return ShowEulaDialog(context.command_line.GetSwitchValue("show-eula"));
+}
+
+// The version of the running setup itself, not the installed one: a
+// system's upgrade runs the setup the updater registered.
+int OnOsUpgrade(const OneShotContext& context) {
+  const std::unique_ptr<kit::ModuleVersionInfo> info =
+      kit::ModuleVersionInfo::Create(context.setup_path);
+  const kit::VersionNumber version(
+      info ? kit::WideToUTF8(info->GetStringValue(L"ProductVersion")) : "");
+  if (!version.IsValid()) {
+    LOG(ERROR) << "Failed to extract product version from "
+               << kit::WideToUTF8(context.setup_path.value());
+    return ExitCodeForStatus(kInvalidStateForOption);
+  }
+  HandleOsUpgrade(context.installer_state, version, context.setup_path);
+  return ExitCodeForStatus(kInstallRepaired);
+}
+
+int ConfigureUser(const OneShotContext& context) {
+  if (!context.installer_state.IsSystemLevel()) {
+    LOG(ERROR) << "--configure-user-settings is incompatible with user-level";
+    return ExitCodeForStatus(kInvalidStateForOption);
+  }
+  ConfigureUserSettings(
+      context.installer_state, context.setup_path,
+      context.command_line.HasSwitch("force-configure-user-settings"));
+  return ExitCodeForStatus(kInstallRepaired);
 }
 
 int CleanupForDowngrade(const OneShotContext& context) {
@@ -124,6 +155,8 @@ int UpdateSetupExe(const OneShotContext& context) {
 // The order is the precedence: with several switches only the first acts.
 constexpr OneShotSwitch kOneShotSwitches[] = {
     {"show-eula", &ShowEula},
+    {"on-os-upgrade", &OnOsUpgrade},
+    {"configure-user-settings", &ConfigureUser},
     {"register-dev-tresk", &RegisterDevBrowser},
     {"register-tresk-browser", &RegisterBrowser},
     {"cleanup-for-downgrade-version", &CleanupForDowngrade},
