@@ -9,17 +9,23 @@
 #include "installer/setup/install_list/testing/install_list_test_base.h"
 #include "installer/setup/state/install_params_win.h"
 #include "installer/setup/state/installer_stage.h"
+#include "installer/setup/testing/stand_in_browser_win.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/testing/test_file_tree.h"
 #include "installer/util/work_items/work_item_fault_point.h"
+#include "kit/command_line_args.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/fake_path_acl.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/version_number.h"
 #include "kit/win/file_util.h"
+#include "kit/win/guid_string.h"
+#include "kit/win/launch_process.h"
+#include "kit/win/owned_handle.h"
 #include "kit/win/path_acl.h"
+#include "kit/win/random_guid.h"
 
 namespace installer {
 namespace {
@@ -148,6 +154,48 @@ TEST_F(InstallNewVersionTest, ALowerVersionThatWasNotAllowedIsRolledBack) {
   EXPECT_NE(log.text().find("Not sure how we got here while updating, new "
                             "version: 2.5.0.0, old version: 3.0.0.0"),
             std::string::npos);
+}
+
+// While the installed browser runs, the new one is staged beside it: an
+// update is 30 and never starts the background deletion; a failed reinstall
+// of the running version is 31.
+TEST_F(InstallNewVersionTest, ARunningBrowserChangesTheOutcome) {
+  ASSERT_EQ(Install("1.0.0.0"), kFirstInstallDone);
+  current_ = new_version_;
+  test_support::StandInSettings settings;
+  settings.stop_event = L"Local\\KestravInstallNewVersionStop-" +
+                        kit::GuidToString(kit::GenerateRandomGuid());
+  const kit::OwnedHandle stop(
+      ::CreateEventW(nullptr, TRUE, FALSE, settings.stop_event.c_str()));
+  ASSERT_TRUE(stop.is_valid());
+  ASSERT_TRUE(
+      test_support::InstallStandInBrowser(state_.target_path(), settings));
+  const kit::OwnedHandle browser =
+      kit::LaunchProcess(kit::CommandLineArgs(Target(L"kestrav.exe").value()));
+  ASSERT_TRUE(browser.is_valid());
+  ASSERT_TRUE(test_support::WaitForStandInRuns(state_.target_path(), 1));
+
+  kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
+  const InstallStatus updated = Install("2.0.0.0");
+  const std::string update_log = log.text();
+  current_ = new_version_;
+  int steps = 0;
+  InstallStatus failed;
+  {
+    ScopedWorkItemFaultPoint fault(
+        WorkItemFaultTiming::kAfterStep,
+        [&](const WorkItem&) { return ++steps < 5; });
+    failed = Install("2.0.0.0");
+  }
+  ::SetEvent(stop.get());
+  ::WaitForSingleObject(browser.get(), INFINITE);
+
+  EXPECT_EQ(updated, kInUseUpdated);
+  EXPECT_NE(update_log.find("Version updated to 2.0.0.0 while running 1.0.0.0"),
+            std::string::npos);
+  EXPECT_EQ(update_log.find("to delete old versions."), std::string::npos);
+  EXPECT_EQ(failed, kSameVersionRunning);
+  EXPECT_EQ(ReadTestFile(Target(L"new_tresk.exe")), "browser 2.0.0.0");
 }
 
 TEST_F(InstallNewVersionTest, AFirstInstallKeepsTheHandedOverPreferences) {

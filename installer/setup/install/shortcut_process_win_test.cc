@@ -7,10 +7,12 @@
 
 #include "install_modes/testing/install_details_for_test.h"
 #include "installer/setup/state/installer_state_win.h"
+#include "installer/setup/testing/stand_in_browser_win.h"
 #include "installer/util/testing/test_file_tree.h"
 #include "kit/path_name.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scratch_dir.h"
+#include "kit/win/file_util.h"
 
 namespace installer {
 namespace {
@@ -55,6 +57,20 @@ TEST_F(ShortcutProcessTest, OnlyTheChildsOwnSuccessCodeCounts) {
       refused.find("Launch shortcut creation process failed with exit code 53"),
       std::string::npos)
       << refused;
+}
+
+TEST_F(ShortcutProcessTest, AChildThatEndsWithZeroHasFailed) {
+  const kit::PathName child_dir = scratch_.Append(L"child");
+  ASSERT_TRUE(kit::CreateDirectoryAndGetError(child_dir, nullptr));
+  ASSERT_TRUE(test_support::InstallStandInBrowser(child_dir));
+  kit::test_support::ScopedLogCapture log;
+  LaunchShortcutCreationProcess(state_, child_dir.Append(L"kestrav.exe"),
+                                std::nullopt, ShortcutInstallLevel::kPerUser,
+                                SHORTCUT_CREATE_ALWAYS);
+  EXPECT_NE(log.text().find(
+                "Launch shortcut creation process failed with exit code 0"),
+            std::string::npos)
+      << log.text();
 }
 
 TEST_F(ShortcutProcessTest, AChildThatCannotStartIsLogged) {
