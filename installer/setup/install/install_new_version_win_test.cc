@@ -94,21 +94,27 @@ TEST_F(InstallNewVersionTest, EachOutcomeIsClassifiedAndEndsAfterItsSteps) {
     const char* json;
     InstallStatus status;
     const char* line;
+    // The operation handed to the shortcut child: a repair by the
+    // interactive user (always so under Wine) recreates all shortcuts.
+    const char* shortcuts;
   } const kSteps[] = {
       {"1.0.0.0", R"({"distribution": {}})", kFirstInstallDone,
-       "First install of version 1.0.0.0"},
+       "First install of version 1.0.0.0", "--create-shortcuts=0"},
       {"1.0", R"({"distribution": {}})", kInstallRepaired,
-       "Install repaired of version 1.0"},
+       "Install repaired of version 1.0", "--create-shortcuts=0"},
       {"2.0.0.0", R"({"distribution": {}})", kVersionUpdated,
-       "Version updated to 2.0.0.0"},
+       "Version updated to 2.0.0.0", "--create-shortcuts=2"},
       {"1.5.0.0", kAllowDowngrade, kVersionDowngraded,
-       "Version downgraded to 1.5.0.0"},
+       "Version downgraded to 1.5.0.0", "--create-shortcuts=2"},
   };
   for (const auto& step : kSteps) {
     SCOPED_TRACE(step.version);
     kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
     EXPECT_EQ(Install(step.version, step.json), step.status);
     EXPECT_NE(log.text().find(step.line), std::string::npos);
+    EXPECT_NE(log.text().find(step.shortcuts), std::string::npos);
+    EXPECT_EQ(log.text().find("User initiated repair") != std::string::npos,
+              step.status == kInstallRepaired);
     EXPECT_EQ(state_.stage(), InstallerStage::kDeletingOldVersions);
     EXPECT_EQ(ReadTestFile(Target(L"kestrav.exe")),
               std::string("browser ") + step.version);
