@@ -6,15 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "installer/setup/install/testing/registration_keys_win.h"
 #include "installer/setup/install_list/testing/install_list_test_base.h"
-#include "installer/setup/launch/machine_registration_win.h"
 #include "installer/setup/state/install_params_win.h"
 #include "installer/setup/state/installer_stage.h"
-#include "installer/setup/testing/machine_registration_keys_lock_win.h"
 #include "installer/setup/testing/stand_in_browser_win.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "installer/util/product_paths/product_registry_paths.h"
-#include "installer/util/shell/testing/scoped_shell_keys_win.h"
 #include "installer/util/testing/test_file_tree.h"
 #include "installer/util/work_items/work_item_fault_point.h"
 #include "kit/command_line_args.h"
@@ -38,22 +36,9 @@ using test_support::SnapshotTree;
 using test_support::TreeSnapshot;
 using test_support::WriteTestFile;
 
-// The browser's registrations outside the transaction, under their locks
-// and put back; taken before the updater keys, as every holder takes them.
-struct RegistrationKeys {
-  RegistrationKeys() { RemoveMachineKeys(); }
-  ~RegistrationKeys() { RemoveMachineKeys(); }
-  static void RemoveMachineKeys() {
-    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, GetMediaPlayerShimKeyPath().c_str());
-  }
-
-  test_support::ScopedShellKeys shell_keys_{L"kestrav.exe", {}};
-  test_support::MachineRegistrationKeysLock machine_lock_;
-};
-
 // Installs into a scratch tree through the real work list; the setup program
 // is a plain file, so its children cannot start and are only logged.
-class InstallNewVersionTest : private RegistrationKeys,
+class InstallNewVersionTest : private test_support::RegistrationKeys,
                               public test_support::InstallListTestBase {
  protected:
   // Unpacks `version` and installs it over `current_` with `json` as the
