@@ -2,8 +2,14 @@
 
 #include <windows.h>
 
+#include <charconv>
+#include <memory>
+#include <string>
+
 #include "installer/setup/entry/eula_switch_win.h"
 #include "installer/setup/entry/message_box.h"
+#include "installer/setup/install/browser_shortcuts_win.h"
+#include "installer/setup/install/user_settings_win.h"
 #include "installer/setup/launch/configure_browser_in_directory_win.h"
 #include "installer/setup/launch/register_browser_switch_win.h"
 #include "installer/setup/launch/register_dev_browser_win.h"
@@ -16,6 +22,8 @@
 #include "installer/util/updater/palisor_update_settings_win.h"
 #include "kit/logging.h"
 #include "kit/string_conversions.h"
+#include "kit/version_number.h"
+#include "kit/win/module_version_info.h"
 
 namespace installer {
 namespace {
@@ -27,6 +35,33 @@ struct OneShotSwitch {
 
 int ShowEula(const OneShotContext& context) {
   return ShowEulaDialog(context.command_line.GetSwitchValue("show-eula"));
+}
+
+// The version of the running setup itself, not the installed one: a
+// system's upgrade runs the setup the updater registered.
+int OnOsUpgrade(const OneShotContext& context) {
+  const std::unique_ptr<kit::ModuleVersionInfo> info =
+      kit::ModuleVersionInfo::Create(context.setup_path);
+  const kit::VersionNumber version(
+      info ? kit::WideToUTF8(info->GetStringValue(L"ProductVersion")) : "");
+  if (!version.IsValid()) {
+    LOG(ERROR) << "Failed to extract product version from "
+               << kit::WideToUTF8(context.setup_path.value());
+    return ExitCodeForStatus(kInvalidStateForOption);
+  }
+  HandleOsUpgrade(context.installer_state, version, context.setup_path);
+  return ExitCodeForStatus(kInstallRepaired);
+}
+
+int ConfigureUser(const OneShotContext& context) {
+  if (!context.installer_state.IsSystemLevel()) {
+    LOG(ERROR) << "--configure-user-settings is incompatible with user-level";
+    return ExitCodeForStatus(kInvalidStateForOption);
+  }
+  ConfigureUserSettings(
+      context.installer_state, context.setup_path,
+      context.command_line.HasSwitch("force-configure-user-settings"));
+  return ExitCodeForStatus(kInstallRepaired);
 }
 
 int CleanupForDowngrade(const OneShotContext& context) {
@@ -80,6 +115,36 @@ int ConfigureBrowserDirectory(const OneShotContext& context) {
   return ConfigureBrowserInDirectory(context.command_line);
 }
 
+// A whole decimal number in [0, `limit`); anything else, a sign included, is
+// refused.
+bool ParseBelow(const std::string& text, int limit, int* value) {
+  const char* end = text.data() + text.size();
+  const auto [next, error] = std::from_chars(text.data(), end, *value);
+  return error == std::errc() && next == end && !text.empty() && *value >= 0 &&
+         *value < limit;
+}
+
+int CreateShortcuts(const OneShotContext& context) {
+  const std::string operation_text =
+      context.command_line.GetSwitchValueASCII("create-shortcuts");
+  const std::string level_text =
+      context.command_line.GetSwitchValueASCII("install-level");
+  int operation = 0;
+  if (!ParseBelow(operation_text, SHORTCUT_UPDATE_EXISTING, &operation)) {
+    LOG(ERROR) << "Invalid shortcut operation " << operation_text;
+    return kInvalidOption;
+  }
+  int level = 0;
+  if (!ParseBelow(level_text, 2, &level)) {
+    LOG(ERROR) << "Invalid shortcut level " << level_text;
+    return kInvalidOption;
+  }
+  CreateShortcutsForLevel(context.installer_state, context.preferences,
+                          static_cast<ShortcutInstallLevel>(level),
+                          static_cast<ShortcutOperation>(operation));
+  return kShortcutsCreated;
+}
+
 int UpdateSetupExe(const OneShotContext& context) {
   int exit_code = 0;
   HandleSetupExePatchSwitch(&context.installer_state, context.setup_path,
@@ -90,11 +155,14 @@ int UpdateSetupExe(const OneShotContext& context) {
 // The order is the precedence: with several switches only the first acts.
 constexpr OneShotSwitch kOneShotSwitches[] = {
     {"show-eula", &ShowEula},
+    {"on-os-upgrade", &OnOsUpgrade},
+    {"configure-user-settings", &ConfigureUser},
     {"register-dev-tresk", &RegisterDevBrowser},
     {"register-tresk-browser", &RegisterBrowser},
     {"cleanup-for-downgrade-version", &CleanupForDowngrade},
     {"remove-tresk-registration", &RemoveRegistration},
     {"reenable-autoupdates", &ReenableAutoUpdates},
+    {"create-shortcuts", &CreateShortcuts},
     {"configure-browser-in-directory", &ConfigureBrowserDirectory},
     {"enable-system-tracing", &EnableTracing},
     {"disable-system-tracing", &DisableTracing},

@@ -196,6 +196,20 @@ TEST_F(SetupDispatchTest, EachSwitchSetTakesItsOneRoad) {
        26, Road::kNone, true, false},
       {L"--reenable-autoupdates", Page::kSilent, kFirstInstallDone, 55,
        Road::kNone, false, false},
+      // A shortcut run takes only a whole operation below 3 and a level
+      // below 2, and acts after the updates are re-enabled.
+      {L"--create-shortcuts=3 --install-level=0", Page::kSilent,
+       kFirstInstallDone, 53, Road::kNone, false, false},
+      {L"--create-shortcuts=-1 --install-level=0", Page::kSilent,
+       kFirstInstallDone, 53, Road::kNone, false, false},
+      {L"--create-shortcuts=1x --install-level=0", Page::kSilent,
+       kFirstInstallDone, 53, Road::kNone, false, false},
+      {L"--create-shortcuts=2 --install-level=2", Page::kSilent,
+       kFirstInstallDone, 53, Road::kNone, false, false},
+      {L"--create-shortcuts=2", Page::kSilent, kFirstInstallDone, 53,
+       Road::kNone, false, false},
+      {L"--create-shortcuts=9 --reenable-autoupdates", Page::kSilent,
+       kFirstInstallDone, 55, Road::kNone, false, false},
       // A browser that is not there, or not named by an absolute path, is
       // neither registered nor given access; a registration acts before the
       // later tasks.

@@ -74,6 +74,13 @@ TEST(SetupProgramTest, TheDowngradeCleanupSwitchOnlyReportsItsStatus) {
   }
 }
 
+TEST(SetupProgramTest, ConfiguringAUserNeedsASystemLevelInstall) {
+  EXPECT_EQ(RunSetupProgram(L"--configure-user-settings"), 47);
+  EXPECT_EQ(RunSetupProgram(L"--configure-user-settings "
+                            L"--force-configure-user-settings"),
+            47);
+}
+
 TEST(SetupProgramTest, SystemTracingNeedsASystemLevelInstall) {
   EXPECT_EQ(RunSetupProgram(L"--enable-system-tracing"), 7);
   EXPECT_EQ(RunSetupProgram(L"--disable-system-tracing"), 7);

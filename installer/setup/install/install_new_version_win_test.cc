@@ -1,0 +1,219 @@
+#include "installer/setup/install/install_new_version_win.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "installer/setup/install/testing/registration_keys_win.h"
+#include "installer/setup/install_list/testing/install_list_test_base.h"
+#include "installer/setup/state/install_params_win.h"
+#include "installer/setup/state/installer_stage.h"
+#include "installer/setup/testing/stand_in_browser_win.h"
+#include "installer/util/preferences/initial_preferences.h"
+#include "installer/util/product_paths/product_registry_paths.h"
+#include "installer/util/testing/test_file_tree.h"
+#include "installer/util/work_items/work_item_fault_point.h"
+#include "kit/command_line_args.h"
+#include "kit/path_name.h"
+#include "kit/string_conversions.h"
+#include "kit/testing/fake_path_acl.h"
+#include "kit/testing/scoped_log_capture.h"
+#include "kit/version_number.h"
+#include "kit/win/file_util.h"
+#include "kit/win/guid_string.h"
+#include "kit/win/launch_process.h"
+#include "kit/win/owned_handle.h"
+#include "kit/win/path_acl.h"
+#include "kit/win/random_guid.h"
+
+namespace installer {
+namespace {
+
+using test_support::ReadTestFile;
+using test_support::SnapshotTree;
+using test_support::TreeSnapshot;
+using test_support::WriteTestFile;
+
+// Installs into a scratch tree through the real work list; the setup program
+// is a plain file, so its children cannot start and are only logged.
+class InstallNewVersionTest : private test_support::RegistrationKeys,
+                              public test_support::InstallListTestBase {
+ protected:
+  // Unpacks `version` and installs it over `current_` with `json` as the
+  // initial preferences.
+  InstallStatus Install(const char* version,
+                        const char* json = R"({"distribution": {}})",
+                        const kit::PathName& preferences_path = {}) {
+    new_version_ = kit::VersionNumber(version);
+    InitializeState({});
+    EXPECT_TRUE(kit::RemoveTree(scratch_.Append(L"unpack")));
+    const kit::PathName version_dir = source_.Append(kit::ASCIIToWide(version));
+    EXPECT_TRUE(kit::CreateDirectoryAndGetError(version_dir, nullptr));
+    WriteTestFile(version_dir.Append(L"payload.dll"),
+                  std::string("payload ") + version);
+    WriteTestFile(source_.Append(L"kestrav.exe"),
+                  std::string("browser ") + version);
+    ::CreateDirectoryW(setup_.DirName().value().c_str(), nullptr);
+    WriteTestFile(setup_, std::string("setup ") + version);
+    ::CreateDirectoryW(temp_.value().c_str(), nullptr);
+    WriteTestFile(temp_.Append(L"tresk.7z"), std::string("archive ") + version);
+    state_.set_archive_path(temp_.Append(L"tresk.7z"));
+    InitialPreferences preferences;
+    EXPECT_TRUE(preferences.Parse(json));
+    const InstallParams params{
+        state_, installation_state_, setup_, current_, source_,
+        temp_,  new_version_,        1234};
+    const InstallStatus status =
+        InstallNewVersion(params, preferences_path, preferences);
+    EXPECT_TRUE(kit::RemoveTree(temp_));
+    return status;
+  }
+
+  kit::PathName Target(const wchar_t* name) const {
+    return state_.target_path().Append(name);
+  }
+  std::optional<std::wstring> InstalledVersion() const {
+    return ReadString(HKEY_CURRENT_USER, KEY_WOW64_32KEY, GetClientsKeyPath(),
+                      L"pv");
+  }
+
+  kit::test_support::FakePathAcl acl_;
+  kit::ScopedPathAclOverride acl_override_{&acl_};
+  const kit::PathName setup_ = scratch_.Append(L"setup\\setup.exe");
+  const kit::PathName temp_ = scratch_.Append(L"work");
+  const kit::PathName source_ = scratch_.Append(L"unpack\\Tresk-bin");
+  kit::VersionNumber current_;
+  kit::VersionNumber new_version_;
+};
+
+TEST_F(InstallNewVersionTest, EachOutcomeIsClassifiedAndEndsAfterItsSteps) {
+  constexpr char kAllowDowngrade[] =
+      R"({"distribution": {"allow_downgrade": true}})";
+  struct {
+    const char* version;
+    const char* json;
+    InstallStatus status;
+    const char* line;
+    // The operation handed to the shortcut child: a repair by the
+    // interactive user (always so under Wine) recreates all shortcuts.
+    const char* shortcuts;
+  } const kSteps[] = {
+      {"1.0.0.0", R"({"distribution": {}})", kFirstInstallDone,
+       "First install of version 1.0.0.0", "--create-shortcuts=0"},
+      {"1.0", R"({"distribution": {}})", kInstallRepaired,
+       "Install repaired of version 1.0", "--create-shortcuts=0"},
+      {"2.0.0.0", R"({"distribution": {}})", kVersionUpdated,
+       "Version updated to 2.0.0.0", "--create-shortcuts=2"},
+      {"1.5.0.0", kAllowDowngrade, kVersionDowngraded,
+       "Version downgraded to 1.5.0.0", "--create-shortcuts=2"},
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.version);
+    kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
+    EXPECT_EQ(Install(step.version, step.json), step.status);
+    EXPECT_NE(log.text().find(step.line), std::string::npos);
+    EXPECT_NE(log.text().find(step.shortcuts), std::string::npos);
+    EXPECT_EQ(log.text().find("User initiated repair") != std::string::npos,
+              step.status == kInstallRepaired);
+    EXPECT_EQ(state_.stage(), InstallerStage::kDeletingOldVersions);
+    EXPECT_EQ(ReadTestFile(Target(L"kestrav.exe")),
+              std::string("browser ") + step.version);
+    current_ = new_version_;
+  }
+  EXPECT_EQ(InstalledVersion(), L"1.5.0.0");
+}
+
+TEST_F(InstallNewVersionTest, AFailingListIsRolledBackAndReported) {
+  ASSERT_EQ(Install("1.0.0.0"), kFirstInstallDone);
+  current_ = new_version_;
+  TreeSnapshot before = SnapshotTree(state_.target_path());
+  // The current version's stored archive goes for good: an update never
+  // needs it back.
+  before.erase(L"1.0.0.0\\Installer\\tresk.7z");
+
+  int steps = 0;
+  ScopedWorkItemFaultPoint fault(WorkItemFaultTiming::kAfterStep,
+                                 [&](const WorkItem&) { return ++steps < 5; });
+  kit::test_support::ScopedLogCapture log;
+  EXPECT_EQ(Install("2.0.0.0"), kInstallFailed);
+  EXPECT_EQ(state_.stage(), InstallerStage::kRollingBack);
+  EXPECT_EQ(SnapshotTree(state_.target_path()), before);
+  EXPECT_EQ(InstalledVersion(), L"1.0.0.0");
+  EXPECT_NE(log.text().find("Install failed, rolling back... result: 7"),
+            std::string::npos);
+  EXPECT_NE(log.text().find("Rollback complete. "), std::string::npos);
+}
+
+// After an allowed downgrade from 3 to 2 while 3 ran, the updater still
+// holds 3 as the current version; a later 2.5 passes the downgrade check and
+// meets it here. The machine must keep 2, as the updater is told.
+TEST_F(InstallNewVersionTest, ALowerVersionThatWasNotAllowedIsRolledBack) {
+  ASSERT_EQ(Install("2.0.0.0"), kFirstInstallDone);
+  current_ = kit::VersionNumber("3.0.0.0");
+  const TreeSnapshot before = SnapshotTree(state_.target_path());
+
+  kit::test_support::ScopedLogCapture log;
+  EXPECT_EQ(Install("2.5.0.0"), kInstallFailed);
+  EXPECT_EQ(state_.stage(), InstallerStage::kRollingBack);
+  EXPECT_EQ(SnapshotTree(state_.target_path()), before);
+  EXPECT_EQ(InstalledVersion(), L"2.0.0.0");
+  EXPECT_NE(log.text().find("Not sure how we got here while updating, new "
+                            "version: 2.5.0.0, old version: 3.0.0.0"),
+            std::string::npos);
+}
+
+// While the installed browser runs, the new one is staged beside it: an
+// update is 30 and never starts the background deletion; a failed reinstall
+// of the running version is 31.
+TEST_F(InstallNewVersionTest, ARunningBrowserChangesTheOutcome) {
+  ASSERT_EQ(Install("1.0.0.0"), kFirstInstallDone);
+  current_ = new_version_;
+  test_support::StandInSettings settings;
+  settings.stop_event = L"Local\\KestravInstallNewVersionStop-" +
+                        kit::GuidToString(kit::GenerateRandomGuid());
+  const kit::OwnedHandle stop(
+      ::CreateEventW(nullptr, TRUE, FALSE, settings.stop_event.c_str()));
+  ASSERT_TRUE(stop.is_valid());
+  ASSERT_TRUE(
+      test_support::InstallStandInBrowser(state_.target_path(), settings));
+  const kit::OwnedHandle browser =
+      kit::LaunchProcess(kit::CommandLineArgs(Target(L"kestrav.exe").value()));
+  ASSERT_TRUE(browser.is_valid());
+  ASSERT_TRUE(test_support::WaitForStandInRuns(state_.target_path(), 1));
+
+  kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
+  const InstallStatus updated = Install("2.0.0.0");
+  const std::string update_log = log.text();
+  current_ = new_version_;
+  int steps = 0;
+  InstallStatus failed;
+  {
+    ScopedWorkItemFaultPoint fault(
+        WorkItemFaultTiming::kAfterStep,
+        [&](const WorkItem&) { return ++steps < 5; });
+    failed = Install("2.0.0.0");
+  }
+  ::SetEvent(stop.get());
+  ::WaitForSingleObject(browser.get(), INFINITE);
+
+  EXPECT_EQ(updated, kInUseUpdated);
+  EXPECT_NE(update_log.find("Version updated to 2.0.0.0 while running 1.0.0.0"),
+            std::string::npos);
+  EXPECT_EQ(update_log.find("to delete old versions."), std::string::npos);
+  EXPECT_EQ(failed, kSameVersionRunning);
+  EXPECT_EQ(ReadTestFile(Target(L"new_tresk.exe")), "browser 2.0.0.0");
+}
+
+TEST_F(InstallNewVersionTest, AFirstInstallKeepsTheHandedOverPreferences) {
+  const kit::PathName handed_over = scratch_.Append(L"my.prefs");
+  WriteTestFile(handed_over, R"({"distribution": {"x": 1}})");
+  ASSERT_EQ(Install("1.0.0.0", R"({"distribution": {}})", handed_over),
+            kFirstInstallDone);
+  EXPECT_EQ(ReadTestFile(Target(L"initial_preferences")),
+            R"({"distribution": {"x": 1}})");
+}
+
+}  // namespace
+}  // namespace installer
