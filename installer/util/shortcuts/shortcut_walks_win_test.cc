@@ -259,12 +259,16 @@ TEST_F(ShortcutWalksTest, RetargetingGoesOnPastAnUnreadableShortcut) {
   EXPECT_EQ(Read(b).target, new_browser_);
 }
 
-TEST_F(ShortcutWalksTest, ALocationAboveStartupEndsTheProcess) {
+// Without the walks' fixture: each death test runs its child as a new
+// process, which then dies before any folder, link or COM object is needed.
+TEST(ShortcutWalksDeathTest, ALocationAboveStartupEndsTheProcess) {
+  const kit::PathName browser(L"C:\\Kestrav\\kestrav.exe");
+  const kit::PathName other(L"C:\\Other\\kestrav.exe");
   EXPECT_DEATH(RemoveShortcutsForTargets(static_cast<ShortcutLocation>(7),
-                                         PER_USER, {browser_}),
+                                         PER_USER, {browser}),
                "Unknown shortcut location 7");
   EXPECT_DEATH(RetargetShortcuts(static_cast<ShortcutLocation>(7), PER_USER,
-                                 browser_, other_),
+                                 browser, other),
                "Unknown shortcut location 7");
 }
 
