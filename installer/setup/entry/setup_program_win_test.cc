@@ -1,5 +1,7 @@
 // The setup program itself, started as the updater starts it.
 
+#include "installer/setup/testing/setup_program_win.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -16,24 +18,14 @@
 #include "kit/command_line_args.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/scoped_log_capture.h"
-#include "kit/win/launch_process.h"
 #include "kit/win/module_version_info.h"
-#include "kit/win/owned_handle.h"
 
 namespace installer {
 namespace {
 
 // The exit code of setup started with `switches`, or -1 when it did not run.
 int RunSetupProgram(const std::wstring& switches) {
-  const kit::CommandLineArgs command_line = kit::CommandLineArgs::FromString(
-      std::wstring(L"\"") + KESTRAV_SETUP_PROGRAM + L"\" " + switches);
-  kit::LaunchOptions options;
-  options.wait = true;
-  const kit::OwnedHandle process = kit::LaunchProcess(command_line, options);
-  DWORD exit_code = 0;
-  if (!process.is_valid() || !::GetExitCodeProcess(process.get(), &exit_code))
-    return -1;
-  return static_cast<int>(exit_code);
+  return test_support::RunSetupProgram(KESTRAV_SETUP_PROGRAM, switches);
 }
 
 TEST(SetupProgramTest, ReenablingAutomaticUpdatesWithoutPoliciesSucceeds) {

@@ -11,11 +11,10 @@
 #include "install_modes/install_modes.h"
 #include "install_modes/testing/install_details_for_test.h"
 #include "installer/setup/registration_removal/testing/registration_keys_win.h"
+#include "installer/setup/testing/setup_program_win.h"
 #include "installer/util/install/install_directories_win.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "kit/command_line_args.h"
-#include "kit/win/launch_process.h"
-#include "kit/win/owned_handle.h"
 
 namespace installer {
 namespace {
@@ -26,15 +25,7 @@ using test_support::ScopedRegistrationKeys;
 
 // The exit code of setup started with `switches`, or -1 when it did not run.
 int RunSetupProgram(const std::wstring& switches) {
-  const kit::CommandLineArgs command_line = kit::CommandLineArgs::FromString(
-      std::wstring(L"\"") + KESTRAV_SETUP_PROGRAM + L"\" " + switches);
-  kit::LaunchOptions options;
-  options.wait = true;
-  const kit::OwnedHandle process = kit::LaunchProcess(command_line, options);
-  DWORD exit_code = 0;
-  if (!process.is_valid() || !::GetExitCodeProcess(process.get(), &exit_code))
-    return -1;
-  return static_cast<int>(exit_code);
+  return test_support::RunSetupProgram(KESTRAV_SETUP_PROGRAM, switches);
 }
 
 // The machine-wide registration of a system-level install where setup puts
