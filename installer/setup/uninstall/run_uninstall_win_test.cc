@@ -28,6 +28,7 @@ namespace installer {
 namespace {
 
 using test_support::SnapshotChanges;
+using ::testing::Contains;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 using ::testing::UnorderedElementsAre;
@@ -45,6 +46,22 @@ class RunUninstallTest : public test_support::LaidInstallTestBase {
     command_line.AppendSwitch("uninstall");
     for (const char* name : switches) command_line.AppendSwitch(name);
     return RunUninstall(installation_state_, &state_, setup_, command_line);
+  }
+
+  // The laid install's shell registration and error-reporting helper are
+  // in the snapshot at `level`, so that their removal is checked.
+  void ExpectRegisteredAt(const std::string& level) {
+    const std::set<std::string> installed =
+        SnapshotChanges(before_install_, Snapshot());
+    EXPECT_THAT(installed,
+                Contains(StartsWith("+ " + level + "WER helpers: value ")));
+    EXPECT_THAT(installed,
+                Contains(StartsWith("+ " + level +
+                                    "Software\\Clients\\StartMenuInternet: ")));
+    EXPECT_THAT(
+        installed,
+        Contains(StartsWith("+ " + level +
+                            "Software\\RegisteredApplications: value ")));
   }
 
   static bool FileProgIdExists() {
@@ -66,12 +83,15 @@ class RunUninstallTest : public test_support::LaidInstallTestBase {
 // which the updater owns; the emptied install directories go too.
 TEST_F(RunUninstallTest, AConfirmedUserLevelUninstallLeavesOnlyTheUpdatersKey) {
   LayInstall(/*system_level=*/false, {});
+  ExpectRegisteredAt("HKCU ");
   WriteFileProgId();
   EXPECT_EQ(Run({}), InstallStatus::kUninstallDone);
+  std::set<std::string> changes = SnapshotChanges(before_install_, Snapshot());
+  TakeLeftRegistration("HKCU ", &changes);
   const std::string client_state =
       "HKCU " + kit::WideToUTF8(GetClientStateKeyPath()) + ": ";
   EXPECT_THAT(
-      SnapshotChanges(before_install_, Snapshot()),
+      changes,
       UnorderedElementsAre(
           "- " + client_state + "(missing)", "+ " + client_state + "key .",
           StartsWith("+ " + client_state + "value . [UninstallArguments] "),
@@ -110,11 +130,14 @@ TEST_F(RunUninstallTest, AConfirmedSystemLevelUninstallRemovesItsService) {
   LayInstall(/*system_level=*/true, {});
   ASSERT_TRUE(Snapshot().contains(
       "service " + kit::WideToUTF8(GetElevationServiceName()) + " present"));
+  ExpectRegisteredAt("HKLM ");
   EXPECT_EQ(Run({}), InstallStatus::kUninstallDone);
+  std::set<std::string> changes = SnapshotChanges(before_install_, Snapshot());
+  TakeLeftRegistration("HKLM ", &changes);
   const std::string client_state =
       "HKLM " + kit::WideToUTF8(GetClientStateKeyPath()) + ": ";
   EXPECT_THAT(
-      SnapshotChanges(before_install_, Snapshot()),
+      changes,
       UnorderedElementsAre(
           "- " + client_state + "(missing)", "+ " + client_state + "key .",
           StartsWith("+ " + client_state + "value . [UninstallArguments] "),
@@ -145,15 +168,46 @@ TEST_F(RunUninstallTest, TheMachineFileProgIdIsJudgedAfterTheRemoval) {
                                           GetStartMenuInternetKeyPath(suffix));
 }
 
+// A system-level install and a user-level one that answers the
+// confirmation with `answer`. The system-level browser records whether the
+// user-level install directory is still there as it starts, and the
+// system-level Active Setup program is a stand-in that records its start.
 class SelfDestructTest : public RunUninstallTest {
  protected:
+  void LayBothInstalls(int answer) {
+    LayInstall(/*system_level=*/true, {});
+    system_dir_ = Target();
+    test_support::StandInSettings settings;
+    settings.uninstall_exit_code = answer;
+    LayInstall(/*system_level=*/false, settings);
+    test_support::StandInSettings probing;
+    probing.probe_path = Target();
+    ASSERT_TRUE(
+        test_support::InstallStandInBrowser(system_dir_, probing, "2.0.0.0"));
+    ASSERT_TRUE(::CopyFileW(
+        test_support::StandInBrowserPath().value().c_str(),
+        ActiveSetupDir().Append(L"trskstp.exe").value().c_str(), FALSE));
+  }
+
+  kit::PathName ActiveSetupDir() const {
+    return system_dir_.Append(L"2.0.0.0\\Installer");
+  }
+
+  // The one start of the stand-in in `directory`, once it has recorded it.
+  static test_support::StandInRun OnlyRun(const kit::PathName& directory) {
+    EXPECT_TRUE(test_support::WaitForStandInRuns(directory, 1));
+    const std::vector<test_support::StandInRun> runs =
+        test_support::ReadStandInRuns(directory);
+    EXPECT_EQ(runs.size(), 1u);
+    return runs.empty() ? test_support::StandInRun() : runs[0];
+  }
+
   test_support::ShortcutTestEnvironment environment_{scratch_};
+  kit::PathName system_dir_;
 };
 
 TEST_F(SelfDestructTest, HandsTheUserOverToTheSystemLevelBrowser) {
-  LayInstall(/*system_level=*/true, {});
-  const kit::PathName system_browser = Target(L"kestrav.exe");
-  LayInstall(/*system_level=*/false, {});
+  LayBothInstalls(0);
   const kit::PathName user_browser = Target(L"kestrav.exe");
   const kit::PathName shortcut =
       environment_.Folder(kit::PATH_DESKTOP).Append(L"Kestrav.lnk");
@@ -163,30 +217,35 @@ TEST_F(SelfDestructTest, HandsTheUserOverToTheSystemLevelBrowser) {
   ASSERT_TRUE(kit::CreateOrUpdateShortcutLink(
       shortcut, link, kit::ShortcutLinkMode::kCreateAlways));
 
-  EXPECT_EQ(Run({"self-destruct"}), InstallStatus::kUninstallDone);
+  EXPECT_EQ(Run({"self-destruct", "trigger-active-setup"}),
+            InstallStatus::kUninstallDone);
   kit::ShortcutLinkProperties retargeted;
   ASSERT_TRUE(kit::ResolveShortcutProperties(
       shortcut, kit::ShortcutLinkProperties::TARGET, &retargeted));
-  EXPECT_EQ(retargeted.target, system_browser);
+  EXPECT_EQ(retargeted.target, system_dir_.Append(L"kestrav.exe"));
   EXPECT_FALSE(kit::PathExists(user_browser));
-  // Started once, without the confirmation's switch, and not waited for.
-  ASSERT_TRUE(test_support::WaitForStandInRuns(system_browser.DirName(), 1));
-  const std::vector<test_support::StandInRun> runs =
-      test_support::ReadStandInRuns(system_browser.DirName());
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].at("command_line").find("--uninstall"), std::string::npos);
+  // Started once, without the confirmation's switch, and not waited for;
+  // by then the user-level install was gone.
+  const test_support::StandInRun browser = OnlyRun(system_dir_);
+  EXPECT_EQ(browser.at("command_line").find("--uninstall"), std::string::npos);
+  EXPECT_EQ(browser.at("probe_path_exists"), "0");
+  // The user gets the system-level install's per-user step at once.
+  EXPECT_NE(OnlyRun(ActiveSetupDir())
+                .at("command_line")
+                .find("--force-configure-user-settings"),
+            std::string::npos);
 }
 
 TEST_F(SelfDestructTest, ARefusalStillStartsTheSystemLevelBrowser) {
-  LayInstall(/*system_level=*/true, {});
-  const kit::PathName system_browser = Target(L"kestrav.exe");
-  test_support::StandInSettings settings;
-  settings.uninstall_exit_code = 10;
-  LayInstall(/*system_level=*/false, settings);
-  EXPECT_EQ(Run({"self-destruct"}), InstallStatus::kUninstallCancelled);
+  LayBothInstalls(10);
+  EXPECT_EQ(Run({"self-destruct", "trigger-active-setup"}),
+            InstallStatus::kUninstallCancelled);
   EXPECT_TRUE(kit::PathExists(Target(L"kestrav.exe")));
-  ASSERT_TRUE(test_support::WaitForStandInRuns(system_browser.DirName(), 1));
-  EXPECT_EQ(test_support::ReadStandInRuns(system_browser.DirName()).size(), 1u);
+  EXPECT_EQ(OnlyRun(system_dir_).at("probe_path_exists"), "1");
+  EXPECT_NE(OnlyRun(ActiveSetupDir())
+                .at("command_line")
+                .find("--force-configure-user-settings"),
+            std::string::npos);
 }
 
 }  // namespace
