@@ -5,7 +5,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "install_modes/install_modes.h"
+#include "install_modes/testing/registry_writer_win.h"
 #include "installer/setup/install/testing/registration_keys_win.h"
 #include "installer/setup/install_list/testing/install_list_test_base.h"
 #include "installer/setup/state/install_params_win.h"
@@ -13,20 +16,29 @@
 #include "installer/setup/testing/stand_in_browser_win.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "installer/util/product_paths/product_registry_paths.h"
+#include "installer/util/shortcuts/shortcut_paths_win.h"
+#include "installer/util/shortcuts/shortcut_properties_win.h"
+#include "installer/util/strings/localized_strings_win.h"
 #include "installer/util/testing/test_file_tree.h"
 #include "installer/util/work_items/work_item_fault_point.h"
+#include "kit/com/com_init_scope.h"
 #include "kit/command_line_args.h"
+#include "kit/crash/crash_reporting_win.h"
+#include "kit/crash/report_files_win.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/fake_path_acl.h"
 #include "kit/testing/scoped_log_capture.h"
+#include "kit/testing/scratch_dir.h"
 #include "kit/version_number.h"
+#include "kit/win/directory_walker.h"
 #include "kit/win/file_util.h"
 #include "kit/win/guid_string.h"
 #include "kit/win/launch_process.h"
 #include "kit/win/owned_handle.h"
 #include "kit/win/path_acl.h"
 #include "kit/win/random_guid.h"
+#include "kit/win/shortcut_link.h"
 
 namespace installer {
 namespace {
@@ -37,7 +49,8 @@ using test_support::TreeSnapshot;
 using test_support::WriteTestFile;
 
 // Installs into a scratch tree through the real work list; the setup program
-// is a plain file, so its children cannot start and are only logged.
+// is a plain file unless a test says otherwise, so its children cannot start
+// and are only logged.
 class InstallNewVersionTest : private test_support::RegistrationKeys,
                               public test_support::InstallListTestBase {
  protected:
@@ -55,8 +68,10 @@ class InstallNewVersionTest : private test_support::RegistrationKeys,
                   std::string("payload ") + version);
     WriteTestFile(source_.Append(L"kestrav.exe"),
                   std::string("browser ") + version);
-    ::CreateDirectoryW(setup_.DirName().value().c_str(), nullptr);
-    WriteTestFile(setup_, std::string("setup ") + version);
+    if (scratch_.path().IsParent(setup_)) {
+      ::CreateDirectoryW(setup_.DirName().value().c_str(), nullptr);
+      WriteTestFile(setup_, std::string("setup ") + version);
+    }
     ::CreateDirectoryW(temp_.value().c_str(), nullptr);
     WriteTestFile(temp_.Append(L"tresk.7z"), std::string("archive ") + version);
     state_.set_archive_path(temp_.Append(L"tresk.7z"));
@@ -81,7 +96,8 @@ class InstallNewVersionTest : private test_support::RegistrationKeys,
 
   kit::test_support::FakePathAcl acl_;
   kit::ScopedPathAclOverride acl_override_{&acl_};
-  const kit::PathName setup_ = scratch_.Append(L"setup\\setup.exe");
+  // A plain file unless a test runs setup itself.
+  kit::PathName setup_ = scratch_.Append(L"setup\\setup.exe");
   const kit::PathName temp_ = scratch_.Append(L"work");
   const kit::PathName source_ = scratch_.Append(L"unpack\\Tresk-bin");
   kit::VersionNumber current_;
@@ -165,8 +181,8 @@ TEST_F(InstallNewVersionTest, ALowerVersionThatWasNotAllowedIsRolledBack) {
 }
 
 // While the installed browser runs, the new one is staged beside it: an
-// update is 30 and never starts the background deletion; a failed reinstall
-// of the running version is 31.
+// update is 30 and an allowed downgrade 58, and neither starts the background
+// deletion; a failed reinstall of the running version is 31.
 TEST_F(InstallNewVersionTest, ARunningBrowserChangesTheOutcome) {
   ASSERT_EQ(Install("1.0.0.0"), kFirstInstallDone);
   current_ = new_version_;
@@ -195,6 +211,9 @@ TEST_F(InstallNewVersionTest, ARunningBrowserChangesTheOutcome) {
         [&](const WorkItem&) { return ++steps < 5; });
     failed = Install("2.0.0.0");
   }
+  kit::test_support::ScopedLogCapture downgrade_log(kit::LOG_VERBOSE);
+  const InstallStatus downgraded =
+      Install("1.5.0.0", R"({"distribution": {"allow_downgrade": true}})");
   ::SetEvent(stop.get());
   ::WaitForSingleObject(browser.get(), INFINITE);
 
@@ -203,7 +222,15 @@ TEST_F(InstallNewVersionTest, ARunningBrowserChangesTheOutcome) {
             std::string::npos);
   EXPECT_EQ(update_log.find("to delete old versions."), std::string::npos);
   EXPECT_EQ(failed, kSameVersionRunning);
-  EXPECT_EQ(ReadTestFile(Target(L"new_tresk.exe")), "browser 2.0.0.0");
+  EXPECT_EQ(downgraded, kInUseDowngraded);
+  EXPECT_NE(downgrade_log.text().find(
+                "Version downgraded to 1.5.0.0 while running 2.0.0.0"),
+            std::string::npos);
+  EXPECT_EQ(downgrade_log.text().find("to delete old versions."),
+            std::string::npos);
+  EXPECT_EQ(state_.stage(), InstallerStage::kDeletingOldVersions);
+  EXPECT_EQ(ReadTestFile(Target(L"new_tresk.exe")), "browser 1.5.0.0");
+  EXPECT_EQ(InstalledVersion(), L"1.5.0.0");
 }
 
 TEST_F(InstallNewVersionTest, AFirstInstallKeepsTheHandedOverPreferences) {
@@ -213,6 +240,143 @@ TEST_F(InstallNewVersionTest, AFirstInstallKeepsTheHandedOverPreferences) {
             kFirstInstallDone);
   EXPECT_EQ(ReadTestFile(Target(L"initial_preferences")),
             R"({"distribution": {"x": 1}})");
+}
+
+// The shortcut child is setup itself, which finds the install folders and
+// the shortcut folders as Windows names them, not as this process's lookup
+// answers: this install goes to the user's own folders, and everything it
+// leaves there is removed afterwards.
+class ShortcutChildInstallTest : public InstallNewVersionTest {
+ protected:
+  void SetUp() override {
+    InstallNewVersionTest::SetUp();
+    overrides_.clear();
+    setup_ = kit::PathName(KESTRAV_SETUP_PROGRAM);
+    for (ShortcutLocation location : {DESKTOP, QUICK_LAUNCH, START_MENU_ROOT}) {
+      kit::PathName folder;
+      ASSERT_TRUE(GetShortcutPath(location, PER_USER, &folder));
+      shortcuts_.push_back(folder.Append(GetLocalizedProductName() + L".lnk"));
+      ::DeleteFileW(shortcuts_.back().value().c_str());
+    }
+  }
+  void TearDown() override {
+    for (const kit::PathName& shortcut : shortcuts_)
+      ::DeleteFileW(shortcut.value().c_str());
+    // The browser here has no version resource, so the old versions' removal
+    // is left to a background setup, run from the new version's installer
+    // directory; it ends soon.
+    bool removed = false;
+    for (int i = 0; i < 300 && !removed; ++i) {
+      removed = kit::RemoveTree(state_.target_path());
+      if (!removed) ::Sleep(100);
+    }
+    EXPECT_TRUE(removed);
+    install_modes::test_support::DeleteTree(HKEY_CURRENT_USER,
+                                            GetProductRegistryPath());
+    InstallNewVersionTest::TearDown();
+  }
+
+  // The desktop, Quick Launch and Start menu shortcuts, in that order.
+  std::vector<kit::PathName> shortcuts_;
+  // The shortcuts are read through the shell.
+  kit::ComInitScope com_{kit::ComInitScope::Apartment::kSingleThreaded};
+};
+
+TEST_F(ShortcutChildInstallTest, AFirstInstallsChildWritesTheAllowedShortcuts) {
+  const kit::PathName handed_over = scratch_.Append(L"my.prefs");
+  WriteTestFile(handed_over, R"({"distribution": {
+      "do_not_create_quick_launch_shortcut": true,
+      "do_not_create_taskbar_shortcut": true}})");
+  kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
+  ASSERT_EQ(Install("1.0.0.0", R"({"distribution": {}})", handed_over),
+            kFirstInstallDone);
+  EXPECT_NE(log.text().find("--create-shortcuts=0 --install-level=0\" to "
+                            "create shortcuts"),
+            std::string::npos)
+      << log.text();
+  EXPECT_NE(log.text().find("Shortcut creation process succeeded."),
+            std::string::npos);
+
+  struct {
+    const kit::PathName& shortcut;
+    const wchar_t* arguments;
+  } const kExpected[] = {
+      {shortcuts_[0], L"--source-shortcut-location=desktop"},
+      {shortcuts_[2], L"--source-shortcut-location=start-menu"},
+  };
+  for (const auto& expected : kExpected) {
+    SCOPED_TRACE(kit::WideToUTF8(expected.shortcut.value()));
+    kit::ShortcutLinkProperties link;
+    ASSERT_TRUE(kit::ResolveShortcutProperties(
+        expected.shortcut,
+        kit::ShortcutLinkProperties::TARGET |
+            kit::ShortcutLinkProperties::ARGUMENTS,
+        &link));
+    EXPECT_EQ(link.target, Target(L"kestrav.exe"));
+    EXPECT_EQ(link.arguments, expected.arguments);
+  }
+  EXPECT_FALSE(kit::PathExists(shortcuts_[1]));
+  // Nothing was asked to be pinned.
+  EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, 0, GetProductRegistryPath(),
+                      L"InstallerPinned"),
+            0u);
+}
+
+// Each run is a setup process of its own, with its crash reporting started,
+// whose install list fails; the random draw is 0.05 in every run.
+class SampledDumpTest : public ::testing::Test {
+ protected:
+  int FailInstall(size_t mode_index, const wchar_t* channel) {
+    kit::CommandLineArgs command_line(KESTRAV_FAILING_INSTALL_PROGRAM);
+    command_line.AppendSwitch("dump-dir", dump_dir_.value());
+    command_line.AppendSwitch("mode-index", std::to_wstring(mode_index));
+    command_line.AppendSwitch("channel", channel);
+    command_line.AppendSwitch("random", L"0.05");
+    kit::LaunchOptions options;
+    options.wait = true;
+    const kit::OwnedHandle process = kit::LaunchProcess(command_line, options);
+    DWORD exit_code = 0;
+    if (!process.is_valid() || !::GetExitCodeProcess(process.get(), &exit_code))
+      return -1;
+    return static_cast<int>(exit_code);
+  }
+
+  std::vector<kit::PathName> Reports() const {
+    std::vector<kit::PathName> reports;
+    kit::DirectoryWalker walker(dump_dir_.Append(kit::kCrashReportsDirName),
+                                false, kit::DirectoryWalker::DIRECTORIES);
+    for (kit::PathName dir = walker.Next(); !dir.empty(); dir = walker.Next())
+      reports.push_back(dir);
+    return reports;
+  }
+
+  // The failing installs write nothing before their first step fails; the
+  // lock still keeps them apart from the tests that lay the product's keys.
+  install_modes::test_support::UpdaterKeysLock lock_;
+  kit::test_support::ScratchDir scratch_;
+  const kit::PathName dump_dir_ = scratch_.Append(L"dumps");
+};
+
+TEST_F(SampledDumpTest, ANightlyFailureTakesOneDumpADay) {
+  // The shipping channel's share lies far below the draw.
+  EXPECT_EQ(FailInstall(install_modes::kStableIndex, L""), kInstallFailed);
+  EXPECT_TRUE(Reports().empty());
+
+  // The nightly channel's share, 0.1, lies above it.
+  EXPECT_EQ(FailInstall(install_modes::kNightlyIndex, L"nightly"),
+            kInstallFailed);
+  const std::vector<kit::PathName> reports = Reports();
+  ASSERT_EQ(reports.size(), 1u);
+  std::string description;
+  ASSERT_TRUE(kit::ReadFileHead(
+      reports[0].Append(kit::kReportDescriptionFileName), 4096, &description));
+  EXPECT_NE(description.find("Tresk Installer"), std::string::npos)
+      << description;
+
+  // Another setup, another failure, the same day: no second dump.
+  EXPECT_EQ(FailInstall(install_modes::kNightlyIndex, L"nightly"),
+            kInstallFailed);
+  EXPECT_EQ(Reports().size(), 1u);
 }
 
 }  // namespace
