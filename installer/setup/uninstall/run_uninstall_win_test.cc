@@ -15,6 +15,8 @@
 #include "installer/util/product_paths/product_service_names.h"
 #include "installer/util/registration/registration_names.h"
 #include "installer/util/registration/registration_suffix_win.h"
+#include "installer/util/shortcuts/shortcut_paths_win.h"
+#include "installer/util/shortcuts/shortcut_properties_win.h"
 #include "installer/util/shortcuts/testing/shortcut_test_environment.h"
 #include "installer/util/testing/test_file_tree.h"
 #include "kit/command_line_args.h"
@@ -29,6 +31,7 @@ namespace {
 
 using test_support::SnapshotChanges;
 using ::testing::Contains;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 using ::testing::UnorderedElementsAre;
@@ -64,6 +67,23 @@ class RunUninstallTest : public test_support::LaidInstallTestBase {
                             "Software\\RegisteredApplications: value ")));
   }
 
+  // Shortcuts to the laid browser on the desktop and in the Start menu of
+  // the level, as the install's shortcut child leaves them; their folders are
+  // in the scratch directory, so the file snapshot holds them.
+  void CreateShortcuts(ShortcutLevel level) {
+    for (ShortcutLocation location : {DESKTOP, START_MENU_ROOT}) {
+      kit::PathName folder;
+      ASSERT_TRUE(GetShortcutPath(location, level, &folder));
+      kit::ShortcutLinkProperties link;
+      link.set_target(Target(L"kestrav.exe"));
+      ASSERT_TRUE(kit::CreateOrUpdateShortcutLink(
+          folder.Append(L"Kestrav.lnk"), link,
+          kit::ShortcutLinkMode::kCreateAlways));
+    }
+    EXPECT_THAT(SnapshotChanges(before_install_, Snapshot()),
+                Contains(HasSubstr("\\Kestrav.lnk ")).Times(2));
+  }
+
   static bool FileProgIdExists() {
     kit::RegistryKey key(HKEY_CURRENT_USER,
                          L"Software\\Classes\\" + GetFileProgIdPrefix(),
@@ -77,13 +97,18 @@ class RunUninstallTest : public test_support::LaidInstallTestBase {
                    L"Software\\Classes\\" + GetFileProgIdPrefix(), KEY_WRITE),
         ERROR_SUCCESS);
   }
+
+  test_support::ShortcutTestEnvironment environment_{scratch_};
 };
 
 // All that stays of a user-level install is the updater's ClientState key,
-// which the updater owns; the emptied install directories go too.
+// which the updater owns, and what the registration's removal leaves; its
+// shortcuts, registration, error-reporting helper and emptied install
+// directories go.
 TEST_F(RunUninstallTest, AConfirmedUserLevelUninstallLeavesOnlyTheUpdatersKey) {
   LayInstall(/*system_level=*/false, {});
   ExpectRegisteredAt("HKCU ");
+  CreateShortcuts(PER_USER);
   WriteFileProgId();
   EXPECT_EQ(Run({}), InstallStatus::kUninstallDone);
   std::set<std::string> changes = SnapshotChanges(before_install_, Snapshot());
@@ -124,13 +149,15 @@ TEST_F(RunUninstallTest, AMissingProductRemovesOnlyTheFileProgIdUnlessForced) {
   EXPECT_FALSE(kit::PathExists(Target()));
 }
 
-// A system-level install leaves its ClientState key too; its files, updater
-// keys, Active Setup entry and elevation service go.
+// A system-level install leaves its ClientState key too; its files,
+// shortcuts, updater keys, registration, error-reporting helper, Active Setup
+// entry and elevation service go.
 TEST_F(RunUninstallTest, AConfirmedSystemLevelUninstallRemovesItsService) {
   LayInstall(/*system_level=*/true, {});
   ASSERT_TRUE(Snapshot().contains(
       "service " + kit::WideToUTF8(GetElevationServiceName()) + " present"));
   ExpectRegisteredAt("HKLM ");
+  CreateShortcuts(ALL_USERS);
   EXPECT_EQ(Run({}), InstallStatus::kUninstallDone);
   std::set<std::string> changes = SnapshotChanges(before_install_, Snapshot());
   TakeLeftRegistration("HKLM ", &changes);
@@ -202,7 +229,6 @@ class SelfDestructTest : public RunUninstallTest {
     return runs.empty() ? test_support::StandInRun() : runs[0];
   }
 
-  test_support::ShortcutTestEnvironment environment_{scratch_};
   kit::PathName system_dir_;
 };
 
