@@ -144,8 +144,10 @@ InstallStatus InstallFromArchive(const InstallationState& installation_state,
 
   if (status == kFirstInstallDone) {
     VLOG(1) << "First install successful.";
-    if (!system_level && !GetPreference(preferences, "do_not_launch_tresk"))
-      LaunchBrowser(target);
+    if (!system_level && !GetPreference(preferences, "do_not_launch_tresk") &&
+        !LaunchBrowser(target)) {
+      LOG(ERROR) << "Could not start the browser in " << target.value();
+    }
   } else if (status == kVersionUpdated || status == kInUseUpdated) {
     RemoveLegacyCrxAssociation(target.Append(L"kestrav.exe"));
   }

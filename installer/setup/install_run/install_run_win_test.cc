@@ -35,8 +35,11 @@
 #include "kit/testing/fake_path_acl.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/win/file_util.h"
+#include "kit/win/guid_string.h"
+#include "kit/win/launch_process.h"
 #include "kit/win/owned_handle.h"
 #include "kit/win/path_acl.h"
+#include "kit/win/random_guid.h"
 #include "kit/win/registry_key.h"
 #include "kit/win/windows_paths.h"
 
@@ -331,6 +334,34 @@ TEST_F(InstallRunTest, ASystemLevelInstallServesTheUsersWithoutOneOfTheirOwn) {
             std::string::npos);
   EXPECT_EQ(runs[0].at("command_line").find("--from-installer"),
             std::string::npos);
+}
+
+// An update while the browser runs waits for its restart: the updater gets no
+// command to start it.
+TEST_F(InstallRunTest, AnUpdateWhileTheBrowserRunsCarriesNoLaunchCommand) {
+  ASSERT_EQ(Run(Payload(kVersion)), kFirstInstallDone);
+  const kit::PathName target = state_.target_path();
+  ASSERT_TRUE(test_support::WaitForStandInRuns(target, 1));
+  const std::wstring stop_event = L"Local\\KestravInstallRunStop-" +
+                                  kit::GuidToString(kit::GenerateRandomGuid());
+  const kit::OwnedHandle stop(
+      ::CreateEventW(nullptr, TRUE, FALSE, stop_event.c_str()));
+  ASSERT_TRUE(stop.is_valid());
+  WriteTestFile(target.Append(L"stand_in_settings.txt"),
+                "stop_event=" + kit::WideToUTF8(stop_event) + "\n");
+  const kit::OwnedHandle browser = kit::LaunchProcess(
+      kit::CommandLineArgs(target.Append(L"kestrav.exe").value()));
+  ASSERT_TRUE(browser.is_valid());
+  ASSERT_TRUE(test_support::WaitForStandInRuns(target, 2));
+
+  const InstallStatus status = Run(Payload(kHigherVersion));
+  ::SetEvent(stop.get());
+  ::WaitForSingleObject(browser.get(), INFINITE);
+  EXPECT_EQ(status, kInUseUpdated);
+  const Result result = ReadResult(false);
+  EXPECT_EQ(result.error, static_cast<DWORD>(kInUseUpdated));
+  EXPECT_EQ(result.launch_command, std::nullopt);
+  EXPECT_EQ(ReadStandInRuns(target).size(), 2u);
 }
 
 TEST_F(InstallRunTest, AFirstInstallCanLeaveTheBrowserAndItsLaunchToOthers) {
