@@ -15,6 +15,7 @@
 #include "installer/setup/install_list/testing/install_list_test_base.h"
 #include "installer/setup/install_run/install_rules.h"
 #include "installer/setup/install_run/testing/fake_process_priority.h"
+#include "installer/setup/state/installer_stage.h"
 #include "installer/setup/testing/stand_in_browser_win.h"
 #include "installer/util/file_items/file_system.h"
 #include "installer/util/preferences/initial_preferences.h"
@@ -222,6 +223,7 @@ TEST_F(InstallRunTest,
               std::string::npos);
   }
   EXPECT_EQ(priority_.background_requests(), 1);
+  EXPECT_EQ(state_.stage(), InstallerStage::kFinishing);
   priority_.set_priority_class(NORMAL_PRIORITY_CLASS);
   const kit::PathName target = state_.target_path();
   const kit::PathName browser = target.Append(L"kestrav.exe");
@@ -327,6 +329,7 @@ TEST_F(InstallRunTest, ASystemLevelInstallServesTheUsersWithoutOneOfTheirOwn) {
             LoadLocalizedString(messages::kInstallSystemLevelExists));
   EXPECT_EQ(result.launch_command, std::nullopt);
   EXPECT_FALSE(kit::PathExists(state_.target_path()));
+  EXPECT_EQ(state_.stage(), InstallerStage::kInstallStarting);
   ASSERT_TRUE(test_support::WaitForStandInRuns(system_target, 1));
   const std::vector<StandInRun> runs = ReadStandInRuns(system_target);
   ASSERT_EQ(runs.size(), 1u);
@@ -398,6 +401,34 @@ TEST_F(InstallRunTest, RunsThatCannotGoOnEndBeforeThePayloadIsRead) {
   EXPECT_EQ(result.message,
             LoadLocalizedString(messages::kInstallTempDirFailed));
   EXPECT_FALSE(kit::PathExists(state_.target_path()));
+}
+
+// The updater asks for a full payload while incremental ones fail; any
+// success, an in-use update too, or a full payload takes that back.
+TEST_F(InstallRunTest, TheUpdaterLearnsWhenAnIncrementalPayloadFails) {
+  InitializeState({});
+  ASSERT_TRUE(install_modes::test_support::WriteString(
+      HKEY_CURRENT_USER, KEY_WOW64_32KEY, GetClientStateKeyPath(), L"ap",
+      L"stable"));
+  struct {
+    ArchiveType type;
+    InstallStatus status;
+    const wchar_t* ap;
+  } const kSteps[] = {
+      {ArchiveType::INCREMENTAL_ARCHIVE_TYPE, kPatchFailed, L"stable-full"},
+      {ArchiveType::INCREMENTAL_ARCHIVE_TYPE, kInUseUpdated, L"stable"},
+      {ArchiveType::INCREMENTAL_ARCHIVE_TYPE, kInstallFailed, L"stable-full"},
+      {ArchiveType::UNKNOWN_ARCHIVE_TYPE, kUncompressFailed, L"stable-full"},
+      {ArchiveType::FULL_ARCHIVE_TYPE, kInstallFailed, L"stable"},
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(testing::Message()
+                 << static_cast<int>(step.type) << " " << step.status);
+    ReportInstallStatusToUpdater(step.type, step.status);
+    EXPECT_EQ(ReadString(HKEY_CURRENT_USER, KEY_WOW64_32KEY,
+                         GetClientStateKeyPath(), L"ap"),
+              step.ap);
+  }
 }
 
 TEST_F(InstallRunTest, APreferencesFileThatCannotGoNowGoesAtTheNextRestart) {
