@@ -1,10 +1,9 @@
 #ifndef INSTALLER_SETUP_INSTALL_RUN_INSTALL_FROM_ARCHIVE_WIN_H_
 #define INSTALLER_SETUP_INSTALL_RUN_INSTALL_FROM_ARCHIVE_WIN_H_
 
-// The road of every install, repair and update: the payload unpacked beside
-// the target directory, its version checked against what is installed, the
-// new version installed, the outcome written for the updater and, after a
-// first install, the browser started.
+// The road of every install, repair and update: the payload unpacked and its
+// version checked against what is installed, the new version installed, the
+// outcome written for the updater and the browser's first start.
 
 #include "installer/setup/state/install_status.h"
 #include "kit/command_line_args.h"

@@ -57,7 +57,7 @@ InstallStatus LaunchSystemLevelBrowser(
 void DeleteInitialPreferencesFile(const kit::CommandLineArgs& command_line) {
   if (!command_line.HasSwitch("installerdata")) return;
   const kit::PathName path(command_line.GetSwitchValue("installerdata"));
-  // An empty value names no file; scheduling it would name the directory.
+  // An empty value names no file and must not reach the deletion at restart.
   if (path.empty() || kit::RemoveFile(path)) return;
   LOG(ERROR) << "Failed deleting initial preferences file " << path.value()
              << ", scheduling for deletion after reboot.";
