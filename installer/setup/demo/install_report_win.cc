@@ -9,6 +9,9 @@
 
 #include "install_modes/install_util.h"
 #include "installer/util/install/install_directories_win.h"
+#include "installer/util/preferences/initial_preferences.h"
+#include "installer/util/preferences/installer_log_win.h"
+#include "installer/util/product_paths/path_provider_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_paths/product_service_names.h"
 #include "installer/util/registration/registration_names.h"
@@ -19,6 +22,7 @@
 #include "kit/string_conversions.h"
 #include "kit/win/registry_key.h"
 #include "kit/win/shortcut_link.h"
+#include "kit/win/windows_paths.h"
 
 namespace installer {
 namespace {
@@ -108,6 +112,15 @@ void AppendInstallSection(bool system_level, std::string* out) {
   if (directory.empty())
     directory = GetDefaultApplicationDirectory(system_level);
   AppendLine("application directory", Narrow(directory.value()), out);
+  kit::PathName user_data;
+  if (kit::GetPathLookup().Get(PATH_USER_DATA_AS_IS, &user_data)) {
+    AppendLine("user data directory", Narrow(user_data.value()), out);
+  }
+  AppendLine(
+      "installer log",
+      Narrow(
+          GetInstallerLogPath(InitialPreferences::ForCurrentProcess()).value()),
+      out);
 }
 
 void AppendStartMenuInternet(HKEY root, std::string* out) {

@@ -26,10 +26,11 @@ void AppendKeyTree(HKEY root, std::wstring_view path, REGSAM view,
                    std::string* out);
 
 // The whole report of the install at the level of the process's install
-// details: the application directory, the updater's Clients and ClientState
-// values, the Uninstall key, the StartMenuInternet registration, at system
-// level the Active Setup key and the elevation service's configuration, and
-// the browser's shortcuts with their targets. The install details and the
+// details: the application and user-data directories, setup's log (as the
+// process's switches and preferences place it), the updater's Clients and
+// ClientState values, the Uninstall key, the StartMenuInternet registration, at
+// system level the Active Setup key and the elevation service's configuration,
+// and the browser's shortcuts with their targets. The install details and the
 // path providers must be set up, and COM initialised.
 std::string MakeInstallReport();
 
