@@ -10,21 +10,36 @@ REPORTER=$DEMO_DIR/install_report.exe
 SETUP_EXE=$BUILD/installer/setup/entry/setup.exe
 MISSING=()
 
-# A copy of the template prefix with a persistent server and no display, ended with the caller.
+# Wine without address randomization, as tools/wine-test runs programs: a rare start otherwise ends
+# at once with nothing said.
+wine_run() { setarch "$(uname -m)" -R wine "$@"; }
+
+# A copy of the template prefix with a persistent server and a desktop (setup starts the browser
+# through the shell's desktop window), ended with the caller. The caller's display is used when
+# it has one, else a virtual one of its own.
+XVFB_PID=
 start_prefix() {  # <wine-prefix.sh>
-  local template
+  local template display i
   template=$("$1")
   export WINEPREFIX=$SCRATCH/prefix WINEARCH=win64 WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-  unset DISPLAY
   rm -rf "$WINEPREFIX"; mkdir -p "$SCRATCH"
   cp -a "$template" "$WINEPREFIX"
   trap stop_prefix EXIT
+  if [ -z "${DISPLAY:-}" ]; then
+    display=$((100 + RANDOM % 800))
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$display"
+    for i in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+  fi
   # Kept for the whole run; should the caller be killed, it ends two minutes after its last
   # program.
   wineserver -p120
-  # Started here, Wine's background processes do not hold the caller's output open.
-  wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+  # Started here, Wine's background processes do not hold the caller's output open; a window
+  # kept open keeps the desktop for the run.
+  wine_run cmd.exe /c exit </dev/null >/dev/null 2>&1
+  wine_run start /min notepad.exe </dev/null >/dev/null 2>&1
   WIN_USER=$(basename "$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -1)")
   DOWNLOADS=$WINEPREFIX/drive_c/users/$WIN_USER/Downloads
   DOWNLOADS_WIN="C:\\users\\$WIN_USER\\Downloads"
@@ -33,6 +48,7 @@ start_prefix() {  # <wine-prefix.sh>
 stop_prefix() {
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
+  [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
 }
 
 # A Windows path of the prefix's C: drive as a host path.
@@ -58,7 +74,7 @@ finish_checks() {
 run_windows() {  # <command line as one text>
   local out=$SCRATCH/runner.out rc=0
   printf '%s' "$1" > "$SCRATCH/command.txt"
-  (cd "$DOWNLOADS" && wine "$RUNNER" "--command-file=Z:${SCRATCH//\//\\}\\command.txt") \
+  (cd "$DOWNLOADS" && wine_run "$RUNNER" "--command-file=Z:${SCRATCH//\//\\}\\command.txt") \
     </dev/null >"$out" 2>"$SCRATCH/runner.err" || rc=$?
   RUN_EXIT=$(sed -nE 's/^exit code: ([0-9]+) .*/\1/p' "$out")
   RUN_PEAK_KIB=$(sed -nE 's/^peak working set: ([0-9]+) KiB/\1/p' "$out")
@@ -77,7 +93,7 @@ report() {  # <level> [more switches]
   local level=$1; shift
   local switches=()
   [ "$level" = system ] && switches+=(--system-level)
-  REPORT=$(wine "$REPORTER" "${switches[@]}" "$@" </dev/null 2>/dev/null) || missing "the install reporter ran"
+  REPORT=$(wine_run "$REPORTER" "${switches[@]}" "$@" </dev/null 2>/dev/null) || missing "the install reporter ran"
 }
 # The value <name> of section [<section>] of the last report, or nothing (status 1) when absent.
 report_value() {  # <section> <name>
