@@ -35,7 +35,7 @@ start_prefix() {  # <wine-prefix.sh>
   fi
   # Kept for the whole run; should the caller be killed, it ends two minutes after its last
   # program.
-  wineserver -p120
+  wineserver -p120 </dev/null >/dev/null 2>&1
   # Started here, Wine's background processes do not hold the caller's output open; a window
   # kept open keeps the desktop for the run.
   wine_run cmd.exe /c exit </dev/null >/dev/null 2>&1
