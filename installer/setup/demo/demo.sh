@@ -10,6 +10,8 @@
 set -euo pipefail
 BUILD=$1 TEMPLATE_SCRIPT=$2 SCRATCH=$3 PAYLOAD=$4 VERSION=$5
 source "$(dirname "${BASH_SOURCE[0]}")/wine_setup_lib.sh"
+# The payload's tree, when it lies beside the payload as the build makes it.
+PAYLOAD_TREE=$(dirname "$PAYLOAD")/Tresk-bin
 
 for file in "$RUNNER" "$REPORTER" "$SETUP_EXE" "$PAYLOAD"; do
   [ -f "$file" ] || { echo "demo: $file is missing (build first)" >&2; exit 1; }
@@ -56,6 +58,7 @@ for level in user system; do
   print_tree "$app" | indent
   [ -f "$app/kestrav.exe" ] || missing "$level level: kestrav.exe in $app"
   [ -d "$app/$VERSION" ] || missing "$level level: the version directory $VERSION in $app"
+  [ ! -d "$PAYLOAD_TREE" ] || need_installed_tree "$level level" "$app" "$PAYLOAD_TREE" "$VERSION"
 
   step "registry and shortcuts, read back by install_report.exe"
   indent <<<"$REPORT"
@@ -69,13 +72,18 @@ for level in user system; do
   need_value Uninstall UninstallString --uninstall
   need_value Uninstall DisplayVersion "$VERSION"
   report_has_key StartMenuInternet || missing "$level level: the StartMenuInternet registration"
+  need_program_of "$level level: the uninstall command" "$(report_value Uninstall UninstallString || true)"
   if [ $level = system ]; then
-    report_has_key "Active Setup" || missing "system level: the Active Setup key"
+    need_value "Active Setup" StubPath --configure-user-settings
+    need_program_of "system level: Active Setup" "$(report_value "Active Setup" StubPath || true)"
     need_value "Elevation service" "binary path" elevation_service.exe
+    need_program_of "system level: the elevation service" "$(report_value "Elevation service" "binary path" || true)"
     need_value ClientState InstallerSuccessLaunchCmdLine --from-installer
   fi
   need_value Shortcuts "Desktop target" kestrav.exe
   need_value Shortcuts "Start menu target" kestrav.exe
+  need_value Shortcuts "Start menu arguments" --source-shortcut-location=start-menu
+  need_file "$level level: the Start menu shortcut's target" "$(report_value Shortcuts "Start menu target" || true)"
   UNINSTALL_COMMANDS[$level]=$(report_value Uninstall UninstallString || true)
 
   step "how the browser was started (the stand-in's records)"

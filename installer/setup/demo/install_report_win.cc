@@ -234,11 +234,12 @@ void AppendShortcuts(bool system_level, std::string* out) {
       continue;
     }
     AppendLine(place.name, Narrow(link.value()), out);
-    std::string target = Narrow(properties.target.value());
+    AppendLine(std::string(place.name) + " target",
+               Narrow(properties.target.value()), out);
     if (!properties.arguments.empty()) {
-      target += " " + Narrow(properties.arguments);
+      AppendLine(std::string(place.name) + " arguments",
+                 Narrow(properties.arguments), out);
     }
-    AppendLine(std::string(place.name) + " target", target, out);
     any = true;
   }
   if (!any) *out += "  (none)\n";

@@ -30,8 +30,8 @@ void AppendKeyTree(HKEY root, std::wstring_view path, REGSAM view,
 // process's switches and preferences place it), the updater's Clients and
 // ClientState values, the Uninstall key, the StartMenuInternet registration, at
 // system level the Active Setup key and the elevation service's configuration,
-// and the browser's shortcuts with their targets. The install details and the
-// path providers must be set up, and COM initialised.
+// and the browser's shortcuts with their targets and arguments. The install
+// details and the path providers must be set up, and COM initialised.
 std::string MakeInstallReport();
 
 }  // namespace installer

@@ -78,6 +78,7 @@ case_sequence() {
   run_setup "first install" "$PRODUCT"
   expect_status "first install" 0 0
   local app; app=$(app_dir)
+  need_installed_tree "first install" "$app" "$PAYLOADS/$PRODUCT_VERSION/Tresk-bin" "$PRODUCT_VERSION"
   wait_for_start "$app" "--from-installer" || missing "first install: the browser started with --from-installer"
   grep -q "version=$PRODUCT_VERSION" "$app/stand_in_runs.txt" 2>/dev/null ||
     missing "first install: the started browser is version $PRODUCT_VERSION"
@@ -91,7 +92,7 @@ case_sequence() {
   run_setup "update" "$HIGHER"
   expect_status "update" 0 2
   need_value Clients pv "$HIGHER_VERSION"
-  [ -d "$app/$HIGHER_VERSION" ] || missing "update: the version directory $HIGHER_VERSION"
+  need_installed_tree "update" "$app" "$PAYLOADS/$HIGHER_VERSION/Tresk-bin" "$HIGHER_VERSION"
   ! crx_association || missing "update: the legacy .crx association removed"
 
   local before after

@@ -9,7 +9,8 @@
 //
 // Prints "exit code: N (0xXXXXXXXX)" from GetExitCodeProcess, then "peak
 // working set: N KiB", the child's peak from GetProcessMemoryInfo (sampled
-// while it runs as well: Wine answers for a running process only). Exits 0
+// while it runs as well: Wine answers for a running process only), or
+// "unknown" when no answer came. Exits 0
 // once the child has ended; 2 for a usage error, 3 when the child could not
 // be started.
 
@@ -101,7 +102,9 @@ int wmain() {
   }
   ::CloseHandle(process.hThread);
 
-  SIZE_T peak = 0;
+  // A first sample at once: a program that ends within the first wait would
+  // otherwise leave nothing to measure under Wine.
+  SIZE_T peak = PeakWorkingSet(process.hProcess);
   while (::WaitForSingleObject(process.hProcess, kSampleMilliseconds) ==
          WAIT_TIMEOUT) {
     peak = std::max(peak, PeakWorkingSet(process.hProcess));
@@ -116,8 +119,12 @@ int wmain() {
     return 3;
   }
   std::printf("exit code: %lu (0x%08lX)\n", exit_code, exit_code);
-  std::printf("peak working set: %llu KiB\n",
-              static_cast<unsigned long long>(peak >> 10));
+  if (peak) {
+    std::printf("peak working set: %llu KiB\n",
+                static_cast<unsigned long long>(peak >> 10));
+  } else {
+    std::printf("peak working set: unknown (not measurable)\n");
+  }
   std::fflush(stdout);
   return 0;
 }

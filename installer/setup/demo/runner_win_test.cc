@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "kit/path_name.h"
@@ -65,7 +66,7 @@ std::wstring Quoted(const kit::PathName& path) {
   return L"\"" + path.value() + L"\"";
 }
 
-TEST(RunnerTest, PrintsTheWholeExitCodeAndAPeak) {
+TEST(RunnerTest, PrintsTheWholeExitCode) {
   kit::test_support::ScratchDir scratch;
   // 0xC0000135: the host would see only its low byte, 0x35.
   const RunnerRun run =
@@ -76,8 +77,19 @@ TEST(RunnerTest, PrintsTheWholeExitCodeAndAPeak) {
       << run.output;
   EXPECT_NE(run.output.find("\npeak working set: "), std::string::npos)
       << run.output;
-  EXPECT_EQ(run.output.find("peak working set: 0 KiB"), std::string::npos)
-      << run.output;
+}
+
+TEST(RunnerTest, PrintsThePeakOfAProgramThatRuns) {
+  kit::test_support::ScratchDir scratch;
+  const RunnerRun run = RunRunner(
+      scratch, Quoted(kit::test_support::StayRunningProgramPath()) + L" 300");
+  EXPECT_EQ(run.output.find("exit code: 0 (0x00000000)\n"), 0u) << run.output;
+  const size_t at = run.output.find("\npeak working set: ");
+  ASSERT_NE(at, std::string::npos) << run.output;
+  const unsigned long kib =
+      std::strtoul(run.output.c_str() + at + sizeof("\npeak working set: ") - 1,
+                   nullptr, 10);
+  EXPECT_GT(kib, 0u) << run.output;
 }
 
 TEST(RunnerTest, StartsACommandFileExactlyAsStored) {

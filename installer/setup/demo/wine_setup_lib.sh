@@ -138,6 +138,27 @@ print_tree() {  # <dir>
   fi
 }
 
+# The browser and its version directory installed as the payload's tree holds them (setup adds
+# files of its own to that directory).
+need_installed_tree() {  # <what> <app dir> <payload's Tresk-bin> <version>
+  local out rc=0
+  cmp -s "$3/kestrav.exe" "$2/kestrav.exe" || missing "$1: kestrav.exe as the payload holds it"
+  out=$(diff -r -q "$3/$4" "$2/$4" 2>&1) || rc=$?
+  out=$(grep -v "^Only in $2/$4" <<<"$out" || true)
+  if [ $rc -gt 1 ] || [ -n "$out" ]; then
+    missing "$1: the version directory $4 as the payload holds it ($(head -3 <<<"$out" | tr '\n' ' '))"
+  fi
+}
+# The program of a command line (quoted or not) exists in the prefix.
+need_program_of() {  # <what> <command line>
+  local program=$2
+  if [[ "$program" == \"* ]]; then program=${program#\"}; program=${program%%\"*}; else program=${program%% *}; fi
+  need_file "$1" "$program"
+}
+need_file() {  # <what> <C:\... path>
+  [ -f "$(host_path "$2")" ] || missing "$1: the file $2"
+}
+
 # The stand-in browser's records of its starts in the application directory.
 stand_in_runs() {  # <app dir>
   cat "$1/stand_in_runs.txt" 2>/dev/null || true
