@@ -115,8 +115,12 @@ class DeleteOldVersionsWithRetryTest : public ::testing::Test {
 
 TEST_F(DeleteOldVersionsWithRetryTest, AnAttemptThatSucceedsEndsTheRun) {
   kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
+  const int priority = ::GetThreadPriority(::GetCurrentThread());
 
   EXPECT_EQ(Run({milliseconds(0), kLongWait}), kDeleteOldVersionsDone);
+
+  // The attempt's background mode ends with it.
+  EXPECT_EQ(::GetThreadPriority(::GetCurrentThread()), priority);
 
   EXPECT_FALSE(kit::PathExists(old_version_));
   EXPECT_TRUE(kit::PathExists(target_.Append(KESTRAV_PRODUCT_VERSION)));

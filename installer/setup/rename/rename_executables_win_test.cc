@@ -34,8 +34,8 @@ using test_support::WriteTestFile;
 
 constexpr REGSAM kView = KEY_WOW64_32KEY;
 
-// A user-level install in a scratch folder, left by an update made while the
-// browser ran: the new executables wait beside the old ones, and the values
+// An install in a scratch folder, left by an update made while the browser
+// ran: the new executables wait beside the old ones, and the values
 // that announce the pending swap are registered. Its setup is an image of
 // this build's version that cannot be started, so the background deletion is
 // only logged.
@@ -55,20 +55,24 @@ class RenameExecutablesTest : public test_support::InstallListTestBase {
  protected:
   void SetUp() override {
     InstallListTestBase::SetUp();
-    InitializeState({});
-    LayPendingRename(/*old_proxy=*/true);
+    LayPendingRename(/*system_level=*/false, /*old_proxy=*/true);
   }
   void TearDown() override {
     // The error-reporting key is shared: drop this install's values.
     auto list = WorkItem::CreateWorkItemList();
-    AddOldWerHelperRegistrationCleanupItems(HKEY_CURRENT_USER,
-                                            state_.target_path(), list.get());
+    for (const bool system_level : {false, true}) {
+      InitializeState({.system_level = system_level});
+      AddOldWerHelperRegistrationCleanupItems(Root(), Target(), list.get());
+    }
     list->Do();
     InstallListTestBase::TearDown();
   }
 
-  void LayPendingRename(bool old_proxy) {
+  // At both levels the rename command was also left as a Clients value, so
+  // that its removal at user level only shows.
+  void LayPendingRename(bool system_level, bool old_proxy) {
     RemoveProductKeys();
+    InitializeState({.system_level = system_level});
     ASSERT_TRUE(kit::RemoveTree(Target()));
     ASSERT_TRUE(kit::CreateDirectoryAndGetError(Setup().DirName(), nullptr));
     ASSERT_TRUE(::CopyFileW(KESTRAV_NEW_BUILD, Setup().value().c_str(), FALSE));
@@ -89,19 +93,23 @@ class RenameExecutablesTest : public test_support::InstallListTestBase {
         {L"cmd", rename_command},
         {L"channel", L"beta"}};
     for (const auto& [name, value] : values) {
-      ASSERT_TRUE(WriteString(HKEY_CURRENT_USER, kView, clients, name, value));
+      ASSERT_TRUE(WriteString(Root(), kView, clients, name, value));
     }
-    ASSERT_TRUE(WriteString(HKEY_CURRENT_USER, kView, GetClientStateKeyPath(),
+    ASSERT_TRUE(WriteString(Root(), kView, GetClientStateKeyPath(),
                             L"UninstallString",
                             L"\"" + Setup().value() + L"\" --uninstall"));
     auto list = WorkItem::CreateWorkItemList();
     AppCommand(L"cmd", rename_command)
-        .AddCreateAppCommandWorkItems(HKEY_CURRENT_USER, list.get());
+        .AddCreateAppCommandWorkItems(Root(), list.get());
     ASSERT_TRUE(list->Do());
+    // The state of a run of that level, with the product installed.
+    InitializeState({.system_level = system_level});
   }
 
+  HKEY Root() const { return state_.root_key(); }
+
   std::optional<std::wstring> ClientsValue(const wchar_t* name) const {
-    return ReadString(HKEY_CURRENT_USER, kView, GetClientsKeyPath(), name);
+    return ReadString(Root(), kView, GetClientsKeyPath(), name);
   }
   InstallStatus Rename() {
     return RenameExecutables(Setup(), installation_state_, state_);
@@ -117,9 +125,9 @@ class RenameExecutablesTest : public test_support::InstallListTestBase {
     }
     for (const std::wstring& key :
          {GetClientsKeyPath(), GetClientStateKeyPath()}) {
-      text += test_support::DumpRegistryTree(HKEY_CURRENT_USER, key, kView);
+      text += test_support::DumpRegistryTree(Root(), key, kView);
     }
-    text += ReadDword(HKEY_CURRENT_USER, 0, GetWerHelperRegistryPath(),
+    text += ReadDword(Root(), 0, GetWerHelperRegistryPath(),
                       WerHelper().value().c_str())
                 ? "helper registered"
                 : "no helper";
@@ -133,9 +141,15 @@ class RenameExecutablesTest : public test_support::InstallListTestBase {
 
 TEST_F(RenameExecutablesTest,
        SwapsTheWaitingExecutablesAndEndsThePendingUpdate) {
-  for (const bool old_proxy : {true, false}) {
-    SCOPED_TRACE(old_proxy ? "with an old proxy" : "without an old proxy");
-    LayPendingRename(old_proxy);
+  struct Case {
+    bool system_level;
+    bool old_proxy;
+  };
+  for (const Case& c :
+       {Case{false, true}, Case{false, false}, Case{true, true}}) {
+    SCOPED_TRACE(testing::Message() << "system level " << c.system_level
+                                    << ", old proxy " << c.old_proxy);
+    LayPendingRename(c.system_level, c.old_proxy);
     kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
 
     EXPECT_EQ(Rename(), kRenameDone) << log.text();
@@ -150,23 +164,21 @@ TEST_F(RenameExecutablesTest,
     // The old version is the background deletion's to remove.
     EXPECT_TRUE(kit::PathExists(Target(L"1.0.0.0\\payload.dll")));
 
-    for (const wchar_t* gone : {L"opv", L"cpv", L"cmd", L"channel"}) {
+    for (const wchar_t* gone : {L"opv", L"cpv", L"channel"}) {
       EXPECT_EQ(ClientsValue(gone), std::nullopt) << kit::WideToUTF8(gone);
     }
+    EXPECT_EQ(ClientsValue(L"cmd").has_value(), c.system_level);
     EXPECT_EQ(ClientsValue(L"pv"), KESTRAV_PRODUCT_VERSION);
-    EXPECT_FALSE(
-        KeyExists(HKEY_CURRENT_USER, kView, GetAppCommandKeyPath(L"cmd")));
+    EXPECT_FALSE(KeyExists(Root(), kView, GetAppCommandKeyPath(L"cmd")));
     // What every finished update of this version leaves for the next one.
-    const std::optional<std::wstring> cleanup =
-        ReadString(HKEY_CURRENT_USER, kView, GetClientStateKeyPath(),
-                   L"DowngradeCleanupCommand");
+    const std::optional<std::wstring> cleanup = ReadString(
+        Root(), kView, GetClientStateKeyPath(), L"DowngradeCleanupCommand");
     ASSERT_TRUE(cleanup);
     EXPECT_NE(cleanup->find(Setup().value()), std::wstring::npos);
-    EXPECT_TRUE(ReadDword(HKEY_CURRENT_USER, 0, GetWerHelperRegistryPath(),
+    EXPECT_TRUE(ReadDword(Root(), 0, GetWerHelperRegistryPath(),
                           WerHelper().value().c_str()));
 
-    EXPECT_NE(log.text().find("--delete-old-versions"), std::string::npos)
-        << log.text();
+    EXPECT_NE(log.text().find("--delete-old-versions"), std::string::npos);
     EXPECT_NE(log.text().find("Failed to launch"), std::string::npos);
     EXPECT_NE(log.text().find(
                   "Deleting temporary directory " +
@@ -208,7 +220,7 @@ TEST_F(RenameExecutablesTest, AFailureAtAnyStepIsUndoneExactly) {
   int failures = 0;
   for (int failing = 1; failing <= steps_in_all; ++failing) {
     SCOPED_TRACE(testing::Message() << "step " << failing);
-    LayPendingRename(/*old_proxy=*/true);
+    LayPendingRename(/*system_level=*/false, /*old_proxy=*/true);
     const std::string before = Snapshot();
     int step = 0;
     ScopedWorkItemFaultPoint fault(
@@ -249,7 +261,7 @@ TEST_F(RenameExecutablesTest, WhatCannotStartChangesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LayPendingRename(/*old_proxy=*/true);
+    LayPendingRename(/*system_level=*/false, /*old_proxy=*/true);
     c.prepare(*this);
     const std::string before = Snapshot();
     kit::test_support::ScopedLogCapture log;
