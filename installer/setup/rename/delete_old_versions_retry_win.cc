@@ -50,6 +50,12 @@ bool AttemptInBackground(const kit::PathName& target_dir) {
 InstallStatus DeleteOldVersionsWithRetry(
     const kit::PathName& target_dir, const SetupSingleton& singleton,
     const DeleteOldVersionsDelays& delays) {
+  // Without one (no folder to install in could be found) the version
+  // directories would be looked for in the current directory.
+  if (!target_dir.IsAbsolute()) {
+    LOG(ERROR) << "No install directory to delete old versions from.";
+    return kDeleteOldVersionsGaveUp;
+  }
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (singleton.WaitForInterrupt(attempt == 0 ? delays.first_wait
                                                 : delays.retry_wait)) {

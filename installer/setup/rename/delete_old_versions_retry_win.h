@@ -26,7 +26,8 @@ struct DeleteOldVersionsDelays {
 // the thread's background processing mode, after the waits of `delays`.
 // kDeleteOldVersionsDone once an attempt succeeds, kDeleteOldVersionsGaveUp
 // after the third failure, and kDeleteOldVersionsInterrupted as soon as
-// another setup asks `singleton`'s holder to stop during a wait.
+// another setup asks `singleton`'s holder to stop during a wait. A
+// `target_dir` that is not absolute is given up at once.
 InstallStatus DeleteOldVersionsWithRetry(
     const kit::PathName& target_dir, const SetupSingleton& singleton,
     const DeleteOldVersionsDelays& delays = {});

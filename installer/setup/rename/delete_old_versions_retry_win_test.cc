@@ -180,5 +180,20 @@ TEST_F(DeleteOldVersionsWithRetryTest, ANewSetupInterruptsTheWaitToRetry) {
   EXPECT_NE(log.text().find(kInterrupted), std::string::npos);
 }
 
+// No folder to install in could be found: nothing is looked for in the
+// current directory.
+TEST_F(DeleteOldVersionsWithRetryTest, NoInstallDirectoryIsGivenUpAtOnce) {
+  kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
+
+  EXPECT_EQ(DeleteOldVersionsWithRetry(kit::PathName(), *singleton_,
+                                       {kLongWait, kLongWait}),
+            kDeleteOldVersionsGaveUp);
+
+  EXPECT_EQ(Count(log.text(), kAttempt), 0u);
+  EXPECT_NE(
+      log.text().find("No install directory to delete old versions from."),
+      std::string::npos);
+}
+
 }  // namespace
 }  // namespace installer

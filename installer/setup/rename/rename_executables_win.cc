@@ -85,6 +85,12 @@ InstallStatus RenameExecutables(const kit::PathName& setup_path,
                                 const InstallationState& installation_state,
                                 const InstallerState& installer_state) {
   const kit::PathName& target = installer_state.target_path();
+  // Without one (no folder to install in could be found) every name below
+  // would be taken in the current directory.
+  if (!target.IsAbsolute()) {
+    LOG(ERROR) << "No install directory to rename the executables in.";
+    return kRenameFailed;
+  }
   const kit::PathName temp_parent = target.DirName();
   SelfCleaningTempDir temp_dir;
   if (!temp_dir.Initialize(temp_parent, L"Temp")) {

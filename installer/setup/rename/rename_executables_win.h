@@ -21,7 +21,8 @@ class InstallerState;
 // through "Temp" beside the target directory. On success the background
 // deletion of old versions is started from `setup_path` and the status is
 // kRenameDone; any failure (also no "Temp" and no readable version) rolls
-// every change back and is kRenameFailed.
+// every change back and is kRenameFailed, as is a target directory that is
+// not absolute, where nothing is touched.
 InstallStatus RenameExecutables(const kit::PathName& setup_path,
                                 const InstallationState& installation_state,
                                 const InstallerState& installer_state);

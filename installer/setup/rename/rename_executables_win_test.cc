@@ -274,5 +274,19 @@ TEST_F(RenameExecutablesTest, WhatCannotStartChangesNothing) {
   }
 }
 
+// No folder to install in could be found: nothing is looked for, or made,
+// in the current directory.
+TEST_F(RenameExecutablesTest, NoInstallDirectoryIsRefused) {
+  const InstallerState no_target;
+  const std::string before = Snapshot();
+  kit::test_support::ScopedLogCapture log;
+
+  EXPECT_EQ(RenameExecutables(Setup(), installation_state_, no_target),
+            kRenameFailed);
+
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(log.text(), "No install directory to rename the executables in.\n");
+}
+
 }  // namespace
 }  // namespace installer
