@@ -74,6 +74,10 @@ TEST_F(RunUninstallTest, AConfirmedUserLevelUninstallLeavesOnlyTheUpdatersKey) {
       SnapshotChanges(before_install_, Snapshot()),
       UnorderedElementsAre(
           "- " + client_state + "(missing)", "+ " + client_state + "key .",
+          StartsWith("+ " + client_state +
+                     "value . [CleanInstallRequiredForVersionBelow] "),
+          StartsWith("+ " + client_state +
+                     "value . [DowngradeCleanupCommand] "),
           StartsWith("+ " + client_state + "value . [UninstallArguments] "),
           StartsWith("+ " + client_state + "value . [UninstallString] ")));
   EXPECT_FALSE(FileProgIdExists());
@@ -117,6 +121,10 @@ TEST_F(RunUninstallTest, AConfirmedSystemLevelUninstallRemovesItsService) {
       SnapshotChanges(before_install_, Snapshot()),
       UnorderedElementsAre(
           "- " + client_state + "(missing)", "+ " + client_state + "key .",
+          StartsWith("+ " + client_state +
+                     "value . [CleanInstallRequiredForVersionBelow] "),
+          StartsWith("+ " + client_state +
+                     "value . [DowngradeCleanupCommand] "),
           StartsWith("+ " + client_state + "value . [UninstallArguments] "),
           StartsWith("+ " + client_state + "value . [UninstallString] ")));
 }
