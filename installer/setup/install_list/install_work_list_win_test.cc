@@ -696,12 +696,21 @@ TEST_F(InstallWorkListTest, ASystemLevelInstallRunsWithItsServiceAndRollsBack) {
   EXPECT_EQ(acl_.calls()[2].access_mask, 0x001200C9u);
   EXPECT_EQ(acl_.calls()[2].inheritance,
             static_cast<DWORD>(OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE));
+  // The machine's notification activator and the updater's per-machine key.
+  const std::wstring server = GetClsidRegistryPath() + L"\\LocalServer32";
+  EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, 0, server, L"ServerExecutable"),
+            GetNotificationHelperPath(Target(), new_version_).value());
+  EXPECT_TRUE(install_modes::test_support::KeyExists(
+      HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, GetClientStateMediumKeyPath()));
 
   list->Rollback();
   EXPECT_EQ(QueryBinaryPath(service), L"(missing)");
   EXPECT_FALSE(
       ReadString(HKEY_LOCAL_MACHINE, 0, GetActiveSetupPath(), L"StubPath"));
   EXPECT_FALSE(kit::PathExists(Target(L"91.0.0.0")));
+  EXPECT_FALSE(ReadString(HKEY_LOCAL_MACHINE, 0, server, L"ServerExecutable"));
+  EXPECT_FALSE(install_modes::test_support::KeyExists(
+      HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, GetClientStateMediumKeyPath()));
 }
 
 // Every leaf whose failure fails the list, in both modes, is rolled back to

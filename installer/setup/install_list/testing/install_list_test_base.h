@@ -1,9 +1,9 @@
 #ifndef INSTALLER_SETUP_INSTALL_LIST_TESTING_INSTALL_LIST_TEST_BASE_H_
 #define INSTALLER_SETUP_INSTALL_LIST_TESTING_INSTALL_LIST_TEST_BASE_H_
 
-// The install list tests' fixture: the updater keys held and cleaned, the
-// install folders in a scratch directory, an installer state of the level and
-// flags a test asks for, and readers of the values the list writes.
+// The install list tests' fixture: the updater keys held and cleaned, COM up,
+// the install folders in a scratch directory, an installer state of the level
+// and flags a test asks for, and readers of the values the list writes.
 
 #include <gtest/gtest.h>
 #include <windows.h>
