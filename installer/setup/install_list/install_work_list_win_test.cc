@@ -32,6 +32,7 @@
 #include "installer/util/testing/registry_test_util.h"
 #include "installer/util/testing/test_file_tree.h"
 #include "installer/util/testing/work_item_test_support.h"
+#include "installer/util/work_items/work_item_conditions.h"
 #include "installer/util/work_items/work_item_fault_point.h"
 #include "installer/util/work_items/work_item_list.h"
 #include "kit/command_line_args.h"
@@ -728,7 +729,7 @@ TEST_F(InstallWorkListTest, ASystemLevelInstallRunsWithItsServiceAndRollsBack) {
 // so each is cut into shards that are tests of their own. A shard fails the
 // leaves of one residue class, which spreads the longer runs of the late
 // leaves evenly.
-enum class Sweep { kFirstInstall, kUpdate, kSystemLevelInstall };
+enum class Sweep { kFirstInstall, kUpdate, kInUseUpdate, kSystemLevelInstall };
 struct SweepShard {
   Sweep sweep;
   WorkItemFaultTiming timing;
@@ -811,6 +812,8 @@ std::vector<SweepShard> AllShards() {
         Shards(Sweep::kFirstInstall, kAfterStep, kFirstInstallShards),
         Shards(Sweep::kUpdate, kBeforeStep, kUpdateShards),
         Shards(Sweep::kUpdate, kAfterStep, kUpdateShards),
+        // The in-use branch of the update's end instead of the regular one.
+        Shards(Sweep::kInUseUpdate, kAfterStep, kUpdateShards),
         // With the elevation service, Active Setup and the copies of a
         // machine-wide install; each step fails after it acted, the harder
         // case to undo.
@@ -822,9 +825,10 @@ std::vector<SweepShard> AllShards() {
 
 // The shard's name, which ctest puts in the test's name.
 void PrintTo(const SweepShard& shard, std::ostream* out) {
-  *out << (shard.sweep == Sweep::kFirstInstall ? "FirstInstall"
-           : shard.sweep == Sweep::kUpdate     ? "Update"
-                                               : "SystemLevelInstall")
+  *out << (shard.sweep == Sweep::kFirstInstall  ? "FirstInstall"
+           : shard.sweep == Sweep::kUpdate      ? "Update"
+           : shard.sweep == Sweep::kInUseUpdate ? "InUseUpdate"
+                                                : "SystemLevelInstall")
        << (shard.timing == WorkItemFaultTiming::kBeforeStep ? "FailingBefore"
                                                             : "FailingAfter")
        << "Step" << shard.shard << "of" << shard.shards;
@@ -832,6 +836,9 @@ void PrintTo(const SweepShard& shard, std::ostream* out) {
 
 TEST_P(InstallWorkListFaultTest, EveryFailedStepIsRolledBackExactly) {
   const SweepShard& shard = GetParam();
+  // Held open without sharing its writes, the installed browser is in use as
+  // a running one is.
+  kit::OwnedHandle browser;
   switch (shard.sweep) {
     case Sweep::kFirstInstall:
       InitializeState({});
@@ -841,6 +848,17 @@ TEST_P(InstallWorkListFaultTest, EveryFailedStepIsRolledBackExactly) {
       InitializeState({});
       InstallForReal("90.0.0.0");
       WriteTestFile(Target(L"old_tresk.exe"), "old");
+      InitializeState({});
+      Unpack("91.0.0.0", /*archive_in_temp=*/true);
+      break;
+    case Sweep::kInUseUpdate:
+      InitializeState({});
+      InstallForReal("90.0.0.0");
+      browser.reset(::CreateFileW(Target(L"kestrav.exe").value().c_str(),
+                                  GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(browser.is_valid());
+      ASSERT_TRUE(FileInUseCondition(Target(L"kestrav.exe")).ShouldRun());
       InitializeState({});
       Unpack("91.0.0.0", /*archive_in_temp=*/true);
       break;
