@@ -725,8 +725,8 @@ TEST_F(InstallWorkListTest, ASystemLevelInstallRunsWithItsServiceAndRollsBack) {
 // the list succeeding. The probe of the notification activator (item 21) only
 // asks COM, which no snapshot sees.
 //
-// A whole sweep runs the list a hundred times and more, minutes under load,
-// so each is cut into shards that are tests of their own. A shard fails the
+// A whole sweep runs the list once for every step, minutes under load, so
+// each is cut into shards that are tests of their own. A shard fails the
 // leaves of one residue class, which spreads the longer runs of the late
 // leaves evenly.
 enum class Sweep { kFirstInstall, kUpdate, kInUseUpdate, kSystemLevelInstall };
