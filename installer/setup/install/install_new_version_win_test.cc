@@ -68,6 +68,8 @@ class InstallNewVersionTest : private test_support::RegistrationKeys,
                   std::string("payload ") + version);
     WriteTestFile(source_.Append(L"kestrav.exe"),
                   std::string("browser ") + version);
+    WriteTestFile(source_.Append(L"tresk_proxy.exe"),
+                  std::string("proxy ") + version);
     if (scratch_.path().IsParent(setup_)) {
       ::CreateDirectoryW(setup_.DirName().value().c_str(), nullptr);
       WriteTestFile(setup_, std::string("setup ") + version);
@@ -116,14 +118,14 @@ TEST_F(InstallNewVersionTest, EachOutcomeIsClassifiedAndEndsAfterItsSteps) {
     // interactive user (always so under Wine) recreates all shortcuts.
     const char* shortcuts;
   } const kSteps[] = {
-      {"1.0.0.0", R"({"distribution": {}})", kFirstInstallDone,
-       "First install of version 1.0.0.0", "--create-shortcuts=0"},
-      {"1.0", R"({"distribution": {}})", kInstallRepaired,
-       "Install repaired of version 1.0", "--create-shortcuts=0"},
-      {"2.0.0.0", R"({"distribution": {}})", kVersionUpdated,
-       "Version updated to 2.0.0.0", "--create-shortcuts=2"},
-      {"1.5.0.0", kAllowDowngrade, kVersionDowngraded,
-       "Version downgraded to 1.5.0.0", "--create-shortcuts=2"},
+      {"90.0.0.0", R"({"distribution": {}})", kFirstInstallDone,
+       "First install of version 90.0.0.0", "--create-shortcuts=0"},
+      {"90.0", R"({"distribution": {}})", kInstallRepaired,
+       "Install repaired of version 90.0", "--create-shortcuts=0"},
+      {"91.0.0.0", R"({"distribution": {}})", kVersionUpdated,
+       "Version updated to 91.0.0.0", "--create-shortcuts=2"},
+      {"90.5.0.0", kAllowDowngrade, kVersionDowngraded,
+       "Version downgraded to 90.5.0.0", "--create-shortcuts=2"},
   };
   for (const auto& step : kSteps) {
     SCOPED_TRACE(step.version);
@@ -138,25 +140,25 @@ TEST_F(InstallNewVersionTest, EachOutcomeIsClassifiedAndEndsAfterItsSteps) {
               std::string("browser ") + step.version);
     current_ = new_version_;
   }
-  EXPECT_EQ(InstalledVersion(), L"1.5.0.0");
+  EXPECT_EQ(InstalledVersion(), L"90.5.0.0");
 }
 
 TEST_F(InstallNewVersionTest, AFailingListIsRolledBackAndReported) {
-  ASSERT_EQ(Install("1.0.0.0"), kFirstInstallDone);
+  ASSERT_EQ(Install("90.0.0.0"), kFirstInstallDone);
   current_ = new_version_;
   TreeSnapshot before = SnapshotTree(state_.target_path());
   // The current version's stored archive goes for good: an update never
   // needs it back.
-  before.erase(L"1.0.0.0\\Installer\\tresk.7z");
+  before.erase(L"90.0.0.0\\Installer\\tresk.7z");
 
   int steps = 0;
   ScopedWorkItemFaultPoint fault(WorkItemFaultTiming::kAfterStep,
                                  [&](const WorkItem&) { return ++steps < 5; });
   kit::test_support::ScopedLogCapture log;
-  EXPECT_EQ(Install("2.0.0.0"), kInstallFailed);
+  EXPECT_EQ(Install("91.0.0.0"), kInstallFailed);
   EXPECT_EQ(state_.stage(), InstallerStage::kRollingBack);
   EXPECT_EQ(SnapshotTree(state_.target_path()), before);
-  EXPECT_EQ(InstalledVersion(), L"1.0.0.0");
+  EXPECT_EQ(InstalledVersion(), L"90.0.0.0");
   EXPECT_NE(log.text().find("Install failed, rolling back... result: 7"),
             std::string::npos);
   EXPECT_NE(log.text().find("Rollback complete. "), std::string::npos);
@@ -166,17 +168,17 @@ TEST_F(InstallNewVersionTest, AFailingListIsRolledBackAndReported) {
 // holds 3 as the current version; a later 2.5 passes the downgrade check and
 // meets it here. The machine must keep 2, as the updater is told.
 TEST_F(InstallNewVersionTest, ALowerVersionThatWasNotAllowedIsRolledBack) {
-  ASSERT_EQ(Install("2.0.0.0"), kFirstInstallDone);
-  current_ = kit::VersionNumber("3.0.0.0");
+  ASSERT_EQ(Install("91.0.0.0"), kFirstInstallDone);
+  current_ = kit::VersionNumber("92.0.0.0");
   const TreeSnapshot before = SnapshotTree(state_.target_path());
 
   kit::test_support::ScopedLogCapture log;
-  EXPECT_EQ(Install("2.5.0.0"), kInstallFailed);
+  EXPECT_EQ(Install("91.5.0.0"), kInstallFailed);
   EXPECT_EQ(state_.stage(), InstallerStage::kRollingBack);
   EXPECT_EQ(SnapshotTree(state_.target_path()), before);
-  EXPECT_EQ(InstalledVersion(), L"2.0.0.0");
+  EXPECT_EQ(InstalledVersion(), L"91.0.0.0");
   EXPECT_NE(log.text().find("Not sure how we got here while updating, new "
-                            "version: 2.5.0.0, old version: 3.0.0.0"),
+                            "version: 91.5.0.0, old version: 92.0.0.0"),
             std::string::npos);
 }
 
@@ -184,7 +186,7 @@ TEST_F(InstallNewVersionTest, ALowerVersionThatWasNotAllowedIsRolledBack) {
 // update is 30 and an allowed downgrade 58, and neither starts the background
 // deletion; a failed reinstall of the running version is 31.
 TEST_F(InstallNewVersionTest, ARunningBrowserChangesTheOutcome) {
-  ASSERT_EQ(Install("1.0.0.0"), kFirstInstallDone);
+  ASSERT_EQ(Install("90.0.0.0"), kFirstInstallDone);
   current_ = new_version_;
   test_support::StandInSettings settings;
   settings.stop_event = L"Local\\KestravInstallNewVersionStop-" +
@@ -200,7 +202,7 @@ TEST_F(InstallNewVersionTest, ARunningBrowserChangesTheOutcome) {
   ASSERT_TRUE(test_support::WaitForStandInRuns(state_.target_path(), 1));
 
   kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
-  const InstallStatus updated = Install("2.0.0.0");
+  const InstallStatus updated = Install("91.0.0.0");
   const std::string update_log = log.text();
   current_ = new_version_;
   int steps = 0;
@@ -209,34 +211,35 @@ TEST_F(InstallNewVersionTest, ARunningBrowserChangesTheOutcome) {
     ScopedWorkItemFaultPoint fault(
         WorkItemFaultTiming::kAfterStep,
         [&](const WorkItem&) { return ++steps < 5; });
-    failed = Install("2.0.0.0");
+    failed = Install("91.0.0.0");
   }
   kit::test_support::ScopedLogCapture downgrade_log(kit::LOG_VERBOSE);
   const InstallStatus downgraded =
-      Install("1.5.0.0", R"({"distribution": {"allow_downgrade": true}})");
+      Install("90.5.0.0", R"({"distribution": {"allow_downgrade": true}})");
   ::SetEvent(stop.get());
   ::WaitForSingleObject(browser.get(), INFINITE);
 
   EXPECT_EQ(updated, kInUseUpdated);
-  EXPECT_NE(update_log.find("Version updated to 2.0.0.0 while running 1.0.0.0"),
-            std::string::npos);
+  EXPECT_NE(
+      update_log.find("Version updated to 91.0.0.0 while running 90.0.0.0"),
+      std::string::npos);
   EXPECT_EQ(update_log.find("to delete old versions."), std::string::npos);
   EXPECT_EQ(failed, kSameVersionRunning);
   EXPECT_EQ(downgraded, kInUseDowngraded);
   EXPECT_NE(downgrade_log.text().find(
-                "Version downgraded to 1.5.0.0 while running 2.0.0.0"),
+                "Version downgraded to 90.5.0.0 while running 91.0.0.0"),
             std::string::npos);
   EXPECT_EQ(downgrade_log.text().find("to delete old versions."),
             std::string::npos);
   EXPECT_EQ(state_.stage(), InstallerStage::kDeletingOldVersions);
-  EXPECT_EQ(ReadTestFile(Target(L"new_tresk.exe")), "browser 1.5.0.0");
-  EXPECT_EQ(InstalledVersion(), L"1.5.0.0");
+  EXPECT_EQ(ReadTestFile(Target(L"new_tresk.exe")), "browser 90.5.0.0");
+  EXPECT_EQ(InstalledVersion(), L"90.5.0.0");
 }
 
 TEST_F(InstallNewVersionTest, AFirstInstallKeepsTheHandedOverPreferences) {
   const kit::PathName handed_over = scratch_.Append(L"my.prefs");
   WriteTestFile(handed_over, R"({"distribution": {"x": 1}})");
-  ASSERT_EQ(Install("1.0.0.0", R"({"distribution": {}})", handed_over),
+  ASSERT_EQ(Install("90.0.0.0", R"({"distribution": {}})", handed_over),
             kFirstInstallDone);
   EXPECT_EQ(ReadTestFile(Target(L"initial_preferences")),
             R"({"distribution": {"x": 1}})");

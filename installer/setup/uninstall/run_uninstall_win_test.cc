@@ -119,6 +119,10 @@ TEST_F(RunUninstallTest, AConfirmedUserLevelUninstallLeavesOnlyTheUpdatersKey) {
       changes,
       UnorderedElementsAre(
           "- " + client_state + "(missing)", "+ " + client_state + "key .",
+          StartsWith("+ " + client_state +
+                     "value . [CleanInstallRequiredForVersionBelow] "),
+          StartsWith("+ " + client_state +
+                     "value . [DowngradeCleanupCommand] "),
           StartsWith("+ " + client_state + "value . [UninstallArguments] "),
           StartsWith("+ " + client_state + "value . [UninstallString] ")));
   EXPECT_FALSE(FileProgIdExists());
@@ -167,6 +171,10 @@ TEST_F(RunUninstallTest, AConfirmedSystemLevelUninstallRemovesItsService) {
       changes,
       UnorderedElementsAre(
           "- " + client_state + "(missing)", "+ " + client_state + "key .",
+          StartsWith("+ " + client_state +
+                     "value . [CleanInstallRequiredForVersionBelow] "),
+          StartsWith("+ " + client_state +
+                     "value . [DowngradeCleanupCommand] "),
           StartsWith("+ " + client_state + "value . [UninstallArguments] "),
           StartsWith("+ " + client_state + "value . [UninstallString] ")));
 }

@@ -92,6 +92,10 @@ TEST_F(UninstallProductTest, AConfirmedUserLevelUninstallRemovesTheInstall) {
       changes,
       UnorderedElementsAre(
           "- " + client_state + "(missing)", "+ " + client_state + "key .",
+          StartsWith("+ " + client_state +
+                     "value . [CleanInstallRequiredForVersionBelow] "),
+          StartsWith("+ " + client_state +
+                     "value . [DowngradeCleanupCommand] "),
           StartsWith("+ " + client_state + "value . [UninstallArguments] "),
           StartsWith("+ " + client_state + "value . [UninstallString] "),
           "+ file Local\\nimbrook <dir>",

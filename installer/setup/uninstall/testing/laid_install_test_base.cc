@@ -104,6 +104,7 @@ void LaidInstallTestBase::LayInstall(bool system_level,
   const kit::PathName version_dir = source.Append(kit::ASCIIToWide(kVersion));
   ASSERT_TRUE(kit::CreateDirectoryAndGetError(version_dir, nullptr));
   WriteTestFile(version_dir.Append(L"payload.dll"), "payload");
+  WriteTestFile(source.Append(L"tresk_proxy.exe"), "proxy");
   ASSERT_TRUE(
       CopyStandInBrowser(StandInBrowserPath(), source, kVersion, settings));
   const kit::PathName archive = temp.Append(L"tresk.7z");
