@@ -736,9 +736,9 @@ struct SweepShard {
   int shard;
   int shards;
 };
-constexpr int kFirstInstallShards = 4;
+constexpr int kFirstInstallShards = 6;
 constexpr int kUpdateShards = 6;
-constexpr int kSystemLevelShards = 6;
+constexpr int kSystemLevelShards = 8;
 
 class InstallWorkListFaultTest
     : public InstallWorkListTest,
