@@ -9,6 +9,7 @@
 
 #include "install_modes/install_modes.h"
 #include "install_modes/testing/registry_writer_win.h"
+#include "installer/setup/file_removal/close_browser_processes_win.h"
 #include "installer/setup/install/testing/registration_keys_win.h"
 #include "installer/setup/install_list/testing/install_list_test_base.h"
 #include "installer/setup/state/install_params_win.h"
@@ -37,6 +38,7 @@
 #include "kit/win/launch_process.h"
 #include "kit/win/owned_handle.h"
 #include "kit/win/path_acl.h"
+#include "kit/win/process_cleanup.h"
 #include "kit/win/random_guid.h"
 #include "kit/win/shortcut_link.h"
 
@@ -265,15 +267,13 @@ class ShortcutChildInstallTest : public InstallNewVersionTest {
   void TearDown() override {
     for (const kit::PathName& shortcut : shortcuts_)
       ::DeleteFileW(shortcut.value().c_str());
-    // The browser here has no version resource, so the old versions' removal
-    // is left to a background setup, run from the new version's installer
-    // directory; it ends soon.
-    bool removed = false;
-    for (int i = 0; i < 300 && !removed; ++i) {
-      removed = kit::RemoveTree(state_.target_path());
-      if (!removed) ::Sleep(100);
-    }
-    EXPECT_TRUE(removed);
+    // The old versions' removal is left to a background setup run from the
+    // new version's installer directory, which waits and retries for minutes
+    // (the browser here has no version resource to name the version to keep).
+    const InstallDirProcessFilter below_target(state_.target_path());
+    kit::CleanupProcesses(L"setup.exe", /*wait_ms=*/0, /*exit_code=*/1,
+                          &below_target);
+    EXPECT_TRUE(kit::RemoveTree(state_.target_path()));
     install_modes::test_support::DeleteTree(HKEY_CURRENT_USER,
                                             GetProductRegistryPath());
     InstallNewVersionTest::TearDown();
