@@ -2,6 +2,9 @@
 // (fake_setup_win.h says what it does and how it is told).
 
 #include <windows.h>
+// psapi.h and tlhelp32.h need the types of windows.h.
+#include <psapi.h>
+#include <tlhelp32.h>
 
 #include <string>
 
@@ -14,6 +17,7 @@ namespace {
 using launchling::test_support::kFakePreviousSetupExitCodeVariable;
 using launchling::test_support::kFakePreviousSetupRecord;
 using launchling::test_support::kFakeSetupExitCodeVariable;
+using launchling::test_support::kFakeSetupMeasureParentVariable;
 using launchling::test_support::kFakeSetupRecord;
 using launchling::test_support::kFakeSetupRecordsVariable;
 using launchling::test_support::kFakeSetupTryRenamesVariable;
@@ -44,6 +48,42 @@ DWORD TryRename(const std::wstring& path) {
   return 0;
 }
 
+// The process that started this one, from the system's process list.
+DWORD ParentProcessId() {
+  const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  DWORD parent = 0;
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more;
+       more = ::Process32NextW(snapshot, &entry)) {
+    if (entry.th32ProcessID == ::GetCurrentProcessId()) {
+      parent = entry.th32ParentProcessID;
+      break;
+    }
+  }
+  ::CloseHandle(snapshot);
+  return parent;
+}
+
+// The parent's private bytes now and at their peak, as record lines.
+std::string ParentMemory() {
+  const HANDLE parent =
+      ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE,
+                    ParentProcessId());
+  if (!parent) return "";
+  PROCESS_MEMORY_COUNTERS counters = {};
+  counters.cb = sizeof(counters);
+  std::string lines;
+  if (::GetProcessMemoryInfo(parent, &counters, sizeof(counters))) {
+    lines = "parent_private_bytes=" + std::to_string(counters.PagefileUsage) +
+            "\nparent_peak_private_bytes=" +
+            std::to_string(counters.PeakPagefileUsage) + "\n";
+  }
+  ::CloseHandle(parent);
+  return lines;
+}
+
 bool WriteRecord(const std::wstring& path, const std::string& text) {
   HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -60,13 +100,19 @@ bool WriteRecord(const std::wstring& path, const std::string& text) {
 }  // namespace
 
 int wmain() {
+  LARGE_INTEGER started_at;
+  ::QueryPerformanceCounter(&started_at);
   const std::wstring records = Variable(kFakeSetupRecordsVariable);
   if (records.empty()) return 1;
   const kit::CommandLineArgs command_line =
       kit::CommandLineArgs::ForCurrentProcess();
   const bool previous = command_line.HasSwitch("update-setup-exe");
-  std::string text =
-      "command_line=" + kit::WideToUTF8(::GetCommandLineW()) + "\n";
+  std::string text = "command_line=" + kit::WideToUTF8(::GetCommandLineW()) +
+                     "\nstarted_at=" + std::to_string(started_at.QuadPart) +
+                     "\n";
+  if (!Variable(kFakeSetupMeasureParentVariable).empty()) {
+    text += ParentMemory();
+  }
 
   if (previous) {
     const std::wstring new_setup = command_line.GetSwitchValue("new-setup-exe");

@@ -12,13 +12,10 @@ namespace {
 
 const wchar_t* const kOrders[] = {
     kFakeSetupRecordsVariable, kFakeSetupExitCodeVariable,
-    kFakePreviousSetupExitCodeVariable, kFakeSetupTryRenamesVariable};
+    kFakePreviousSetupExitCodeVariable, kFakeSetupTryRenamesVariable,
+    kFakeSetupMeasureParentVariable};
 
 }  // namespace
-
-std::wstring FakeSetupProgramPath() {
-  return KESTRAV_BINARY_DIR L"/installer/launchling/fake_setup.exe";
-}
 
 FakeSetupRecord ReadFakeSetupRecord(const std::wstring& records_dir,
                                     const wchar_t* record_name) {
@@ -39,6 +36,12 @@ FakeSetupRecord ReadFakeSetupRecord(const std::wstring& records_dir,
       record.rename_own_file_error = std::stoul(value);
     } else if (name == "rename_temp_dir") {
       record.rename_temp_dir_error = std::stoul(value);
+    } else if (name == "started_at") {
+      record.started_at = std::stoll(value);
+    } else if (name == "parent_private_bytes") {
+      record.parent_private_bytes = std::stoull(value);
+    } else if (name == "parent_peak_private_bytes") {
+      record.parent_peak_private_bytes = std::stoull(value);
     }
   }
   return record;
@@ -47,7 +50,8 @@ FakeSetupRecord ReadFakeSetupRecord(const std::wstring& records_dir,
 ScopedFakeSetupOrders::ScopedFakeSetupOrders(const std::wstring& records_dir,
                                              DWORD setup_exit_code,
                                              DWORD previous_setup_exit_code,
-                                             bool try_renames) {
+                                             bool try_renames,
+                                             bool measure_parent) {
   ::SetEnvironmentVariableW(kFakeSetupRecordsVariable, records_dir.c_str());
   ::SetEnvironmentVariableW(kFakeSetupExitCodeVariable,
                             std::to_wstring(setup_exit_code).c_str());
@@ -55,6 +59,8 @@ ScopedFakeSetupOrders::ScopedFakeSetupOrders(const std::wstring& records_dir,
                             std::to_wstring(previous_setup_exit_code).c_str());
   ::SetEnvironmentVariableW(kFakeSetupTryRenamesVariable,
                             try_renames ? L"1" : nullptr);
+  ::SetEnvironmentVariableW(kFakeSetupMeasureParentVariable,
+                            measure_parent ? L"1" : nullptr);
 }
 
 ScopedFakeSetupOrders::~ScopedFakeSetupOrders() {

@@ -28,11 +28,20 @@ inline constexpr wchar_t kFakePreviousSetupExitCodeVariable[] =
 inline constexpr wchar_t kFakeSetupTryRenamesVariable[] =
     L"KESTRAV_FAKE_SETUP_TRY_RENAMES";
 
+// When set, the stand-in for `setup` also records the private bytes of the
+// process that started it, now and at their peak, as the system counts them.
+inline constexpr wchar_t kFakeSetupMeasureParentVariable[] =
+    L"KESTRAV_FAKE_SETUP_MEASURE_PARENT";
+
 inline constexpr wchar_t kFakeSetupRecord[] = L"setup.txt";
 inline constexpr wchar_t kFakePreviousSetupRecord[] = L"previous_setup.txt";
 
-// The built stand-in.
-std::wstring FakeSetupProgramPath();
+// The built stand-in, for test programs (which know the build folder).
+#ifdef KESTRAV_BINARY_DIR
+inline std::wstring FakeSetupProgramPath() {
+  return KESTRAV_BINARY_DIR L"/installer/launchling/fake_setup.exe";
+}
+#endif
 
 // What one start of the stand-in left; `started` is false when it left no
 // record.
@@ -43,6 +52,11 @@ struct FakeSetupRecord {
   // unset without kFakeSetupTryRenamesVariable.
   DWORD rename_own_file_error = ERROR_INVALID_FUNCTION;
   DWORD rename_temp_dir_error = ERROR_INVALID_FUNCTION;
+  // QueryPerformanceCounter when it started, which processes share.
+  LONGLONG started_at = 0;
+  // With kFakeSetupMeasureParentVariable; 0 otherwise.
+  ULONGLONG parent_private_bytes = 0;
+  ULONGLONG parent_peak_private_bytes = 0;
 };
 FakeSetupRecord ReadFakeSetupRecord(const std::wstring& records_dir,
                                     const wchar_t* record_name);
@@ -52,7 +66,8 @@ FakeSetupRecord ReadFakeSetupRecord(const std::wstring& records_dir,
 class ScopedFakeSetupOrders {
  public:
   ScopedFakeSetupOrders(const std::wstring& records_dir, DWORD setup_exit_code,
-                        DWORD previous_setup_exit_code, bool try_renames);
+                        DWORD previous_setup_exit_code, bool try_renames,
+                        bool measure_parent = false);
   ScopedFakeSetupOrders(const ScopedFakeSetupOrders&) = delete;
   ScopedFakeSetupOrders& operator=(const ScopedFakeSetupOrders&) = delete;
   ~ScopedFakeSetupOrders();
