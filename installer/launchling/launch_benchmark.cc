@@ -122,19 +122,22 @@ int Run(bool quick) {
   const Figures small = Measure(small_image, runs);
   const Figures large = Measure(large_image, runs);
   if (!small.ok || !large.ok) return 1;
+  const char* small_label = quick ? "small" : "20 MB";
+  const char* large_label = quick ? "small" : "200 MB";
   std::printf("%-9s %22s %16s %21s\n", "payload", "to setup's start (s)",
               "private (KiB)", "peak private (KiB)");
-  std::printf("%-9s %22.3f %16.0f %21.0f\n", quick ? "small" : "20 MB",
-              small.seconds, small.private_kib, small.peak_private_kib);
-  std::printf("%-9s %22.3f %16.0f %21.0f\n", quick ? "small" : "200 MB",
-              large.seconds, large.private_kib, large.peak_private_kib);
+  std::printf("%-9s %22.3f %16.0f %21.0f\n", small_label, small.seconds,
+              small.private_kib, small.peak_private_kib);
+  std::printf("%-9s %22.3f %16.0f %21.0f\n", large_label, large.seconds,
+              large.private_kib, large.peak_private_kib);
   const double growth =
       std::max(large.private_kib - small.private_kib,
                large.peak_private_kib - small.peak_private_kib);
   std::printf(
-      "200 MB over 20 MB: %.0f KiB (goal: under %.0f KiB); start of setup "
-      "with 200 MB: %.3f s (goal: under %.1f s)\n",
-      growth, kMemoryGoalKib, large.seconds, kTimeGoalSeconds);
+      "%s over %s: %.0f KiB (goal: under %.0f KiB); start of setup with %s: "
+      "%.3f s (goal: under %.1f s)\n",
+      large_label, small_label, growth, kMemoryGoalKib, large_label,
+      large.seconds, kTimeGoalSeconds);
   if (quick) return 0;
   return growth < kMemoryGoalKib && large.seconds < kTimeGoalSeconds ? 0 : 2;
 }
