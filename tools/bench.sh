@@ -287,6 +287,7 @@ install_goal() {
 DISASSEMBLER_EXE=$HOST/varnick/varnick_disassembler_benchmark
 TASK_LOOP_EXE=$WIN/kit/task/kit_task_benchmark.exe
 WRITE_RESOURCE_EXE=$WIN/installer/launchling/installer_launchling_write_benchmark.exe
+LAUNCH_EXE=$WIN/installer/launchling/installer_launchling_launch_benchmark.exe
 GOALS=()
 goal() {  # NAME COMMAND...
   local name=$1 rc=0 verdict; shift
@@ -302,8 +303,8 @@ goal() {  # NAME COMMAND...
 }
 
 for exe in "$UNPACK_EXE" "$BSDIFF_EXE" "$VARNICK_EXE" "$CRX3_EXE" "$WATCHER_EXE" "$TEST_SERVICE_EXE" \
-           "$DISASSEMBLER_EXE" "$TASK_LOOP_EXE" "$WRITE_RESOURCE_EXE" "$SETUP_EXE" "$RUNNER_EXE" \
-           "$REPORT_EXE" "$STAND_IN_EXE"; do
+           "$DISASSEMBLER_EXE" "$TASK_LOOP_EXE" "$WRITE_RESOURCE_EXE" "$LAUNCH_EXE" "$SETUP_EXE" \
+           "$RUNNER_EXE" "$REPORT_EXE" "$STAND_IN_EXE"; do
   [ -f "$exe" ] || { echo "build first: $exe is missing" >&2; exit 1; }
 done
 # Warm the page cache of Wine and the programs before anything is timed.
@@ -327,6 +328,10 @@ goal "task loop under Wine: 4 x 100,000 posted tasks, idle latency, rest" \
   wine "$TASK_LOOP_EXE" $QUICK_FLAG
 goal "launchling writes a 64 MB setup resource: peak private bytes over a 1 MB one" \
   wine "$WRITE_RESOURCE_EXE"
+# Its images (20 MB and 200 MB of payload) are built for a full run only.
+[ $QUICK -eq 1 ] || cmake --build "$WIN" --target installer_launchling_launch_bench_images >/dev/null
+goal "launchling with a 200 MB payload: start of setup under 1 s, private bytes as with 20 MB" \
+  wine "$LAUNCH_EXE" $QUICK_FLAG
 install_goal
 
 printf '%s\n' "work|yardstick|median time ratio|peak ours|peak yardstick" "${ROWS[@]}" | python3 -c '
