@@ -6,6 +6,8 @@
 # shortcuts the install reporter reads back, and how the browser was started; then it runs each
 # registered uninstall command exactly as stored and shows what is left; last, a damaged payload
 # is refused. Every item shown is also checked; the run ends non-zero naming each one missing.
+# Then launchling.exe, as the build assembles it, installs at both levels in a fresh prefix of its
+# own (installer/launchling/launchling_wine_test.sh).
 #   demo.sh <Windows build folder> <wine-prefix.sh> <scratch folder> <tresk.packed.7z> <version>
 set -euo pipefail
 BUILD=$1 TEMPLATE_SCRIPT=$2 SCRATCH=$3 PAYLOAD=$4 VERSION=$5
@@ -137,6 +139,12 @@ if [ -d "$app" ] && [ -n "$(find "$app" -type f -print -quit)" ]; then
   missing "nothing installed after the damaged payload (found $(find "$app" -type f | head -3))"
 fi
 print_tree "$app" | indent
+
+title "launchling.exe as it ships (setup and the sample payload inside), in a fresh prefix of its own"
+if ! "$(dirname "${BASH_SOURCE[0]}")/../../launchling/launchling_wine_test.sh" "$BUILD" \
+    "$TEMPLATE_SCRIPT" "$SCRATCH/launchling" "$VERSION" | indent; then
+  missing "launchling's installs at user and system level"
+fi
 
 title "result"
 finish_checks
