@@ -19,13 +19,10 @@
 #include "installer/setup/install_list/testing/install_list_test_base.h"
 #include "installer/setup/state/install_params_win.h"
 #include "installer/setup/testing/stand_in_browser_win.h"
-#include "installer/setup/update_items/wer_helper_items_win.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_state/app_command_win.h"
 #include "installer/util/testing/test_file_tree.h"
-#include "installer/util/work_items/work_item.h"
-#include "installer/util/work_items/work_item_list.h"
 #include "kit/command_line_args.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
@@ -94,11 +91,6 @@ class RenameProgramTest : private test_support::RegistrationKeys,
     const InstallDirProcessFilter from_target(Target());
     kit::CleanupProcesses(L"setup.exe", 0, 1, &from_target);
     if (browser_.is_valid()) ::TerminateProcess(browser_.get(), 0);
-    // The error-reporting key is shared: drop this install's values.
-    auto list = WorkItem::CreateWorkItemList();
-    AddOldWerHelperRegistrationCleanupItems(HKEY_CURRENT_USER, Target(),
-                                            list.get());
-    list->Do();
     InstallListTestBase::TearDown();
   }
 
@@ -174,13 +166,9 @@ class RenameProgramTest : private test_support::RegistrationKeys,
     StopOldBrowser();
 
     AppCommand command;
-    if (!command.Initialize(kit::RegistryKey(HKEY_CURRENT_USER,
-                                             GetAppCommandKeyPath(L"cmd"),
-                                             KEY_QUERY_VALUE | kView))) {
-      // Until the install list ends with the update's own items, an update
-      // made while the browser ran registers no swap to run.
-      GTEST_SKIP() << "The update registered no rename command.";
-    }
+    ASSERT_TRUE(command.Initialize(
+        kit::RegistryKey(HKEY_CURRENT_USER, GetAppCommandKeyPath(L"cmd"),
+                         KEY_QUERY_VALUE | kView)));
     EXPECT_EQ(ClientsValue(L"cmd"), command.command_line());
     *command_line = command.command_line();
   }
@@ -232,8 +220,7 @@ class RenameProgramTest : private test_support::RegistrationKeys,
 
 TEST_F(RenameProgramTest, TheRegisteredCommandSwapsTheBrowserAndDeletesTheOld) {
   std::wstring command;
-  UpdateWhileInUse(&command);
-  if (IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(UpdateWhileInUse(&command));
   ASSERT_FALSE(command.empty());
   ASSERT_TRUE(ClientsValue(L"opv"));
   const kit::PathName old_version_dir =
@@ -274,8 +261,7 @@ TEST_F(RenameProgramTest, TheRegisteredCommandSwapsTheBrowserAndDeletesTheOld) {
 
 TEST_F(RenameProgramTest, WithoutTheNewBrowserTheOldOneStays) {
   std::wstring command;
-  UpdateWhileInUse(&command);
-  if (IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(UpdateWhileInUse(&command));
   ASSERT_FALSE(command.empty());
   ASSERT_TRUE(kit::RemoveFile(Target(L"new_tresk.exe")));
 
@@ -292,8 +278,7 @@ TEST_F(RenameProgramTest, WithoutTheNewBrowserTheOldOneStays) {
 // told nothing but the exit code, and the swap can run later.
 TEST_F(RenameProgramTest, ABusyInstallKeepsTheSwapOutUntilItIsFree) {
   std::wstring command;
-  UpdateWhileInUse(&command);
-  if (IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(UpdateWhileInUse(&command));
   ASSERT_FALSE(command.empty());
   const test_support::TreeSnapshot files = test_support::SnapshotTree(Target());
   const std::wstring ready_name = L"Local\\KestravRenameProgramHolderReady" +
