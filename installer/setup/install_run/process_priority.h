@@ -19,6 +19,8 @@ class ProcessPriority {
   // SetThreadPriority of the calling thread with THREAD_MODE_BACKGROUND_BEGIN;
   // false, with the thread's last error set, when the call fails.
   virtual bool BeginThreadBackgroundMode() = 0;
+  // SetThreadPriority of the calling thread with THREAD_MODE_BACKGROUND_END.
+  virtual bool EndThreadBackgroundMode() = 0;
 };
 
 // The priorities in use: the system's unless a test has put others in place.

@@ -12,6 +12,10 @@ class SystemProcessPriority : public ProcessPriority {
     return ::SetThreadPriority(::GetCurrentThread(),
                                THREAD_MODE_BACKGROUND_BEGIN);
   }
+  bool EndThreadBackgroundMode() override {
+    return ::SetThreadPriority(::GetCurrentThread(),
+                               THREAD_MODE_BACKGROUND_END);
+  }
 };
 
 ProcessPriority* g_override = nullptr;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "installer/setup/install_run/process_priority.h"
 #include "installer/setup/state/setup_singleton_win.h"
 #include "installer/util/versions/delete_old_versions.h"
 #include "kit/logging.h"
@@ -25,15 +26,13 @@ constexpr char kInterrupted[] =
 class ScopedBackgroundMode {
  public:
   ScopedBackgroundMode()
-      : entered_(::SetThreadPriority(::GetCurrentThread(),
-                                     THREAD_MODE_BACKGROUND_BEGIN) != FALSE) {
+      : entered_(GetProcessPriority().BeginThreadBackgroundMode()) {
     if (!entered_) VPLOG(1) << "Failed to enter background processing mode";
   }
   ScopedBackgroundMode(const ScopedBackgroundMode&) = delete;
   ScopedBackgroundMode& operator=(const ScopedBackgroundMode&) = delete;
   ~ScopedBackgroundMode() {
-    if (entered_)
-      ::SetThreadPriority(::GetCurrentThread(), THREAD_MODE_BACKGROUND_END);
+    if (entered_) GetProcessPriority().EndThreadBackgroundMode();
   }
 
  private:

@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "installer/setup/install_run/process_priority.h"
+#include "installer/setup/install_run/testing/fake_process_priority.h"
 #include "installer/setup/state/setup_singleton_win.h"
 #include "installer/util/testing/test_file_tree.h"
 #include "installer/util/versions/testing/scoped_file_in_use_win.h"
@@ -133,14 +135,34 @@ TEST_F(DeleteOldVersionsWithRetryTest, ThreeFailedAttemptsEndTheRun) {
       KESTRAV_FILE_HOLDER, old_version_.Append(L"payload.dll"));
   ASSERT_TRUE(in_use.holding());
   kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
+  test_support::FakeProcessPriority priority;
+  const ScopedProcessPriorityOverride use_priority(&priority);
 
   EXPECT_EQ(Run({milliseconds(0), milliseconds(10)}), kDeleteOldVersionsGaveUp);
+
+  // Each attempt in the background mode, left as the attempt ends.
+  EXPECT_EQ(priority.background_requests(), 3);
+  EXPECT_EQ(priority.background_ends(), 3);
 
   EXPECT_TRUE(kit::PathExists(old_version_.Append(L"payload.dll")));
   EXPECT_EQ(Count(log.text(), kAttempt), 3u);
   EXPECT_EQ(Count(log.text(), kWillRetry), 1u);
   EXPECT_NE(log.text().find(kGaveUp), std::string::npos);
   EXPECT_EQ(log.text().find(kSucceeded), std::string::npos);
+}
+
+TEST_F(DeleteOldVersionsWithRetryTest, ARefusedBackgroundModeStillDeletes) {
+  kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
+  test_support::FakeProcessPriority priority;
+  priority.set_refuse_background(true);
+  const ScopedProcessPriorityOverride use_priority(&priority);
+
+  EXPECT_EQ(Run({milliseconds(0), kLongWait}), kDeleteOldVersionsDone);
+
+  EXPECT_FALSE(kit::PathExists(old_version_));
+  EXPECT_EQ(priority.background_ends(), 0);
+  EXPECT_NE(log.text().find("Failed to enter background processing mode"),
+            std::string::npos);
 }
 
 TEST_F(DeleteOldVersionsWithRetryTest, ANewSetupInterruptsTheFirstWait) {

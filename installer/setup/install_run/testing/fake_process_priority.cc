@@ -16,4 +16,9 @@ bool FakeProcessPriority::BeginThreadBackgroundMode() {
   return true;
 }
 
+bool FakeProcessPriority::EndThreadBackgroundMode() {
+  ++background_ends_;
+  return true;
+}
+
 }  // namespace installer::test_support

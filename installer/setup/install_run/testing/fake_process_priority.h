@@ -23,15 +23,19 @@ class FakeProcessPriority : public ProcessPriority {
 
   // How many times a thread asked for the background mode, refused or not.
   int background_requests() const { return background_requests_; }
+  // How many times a thread left the background mode.
+  int background_ends() const { return background_ends_; }
 
   DWORD GetPriorityClass() override;
   bool BeginThreadBackgroundMode() override;
+  bool EndThreadBackgroundMode() override;
 
  private:
   DWORD priority_class_ = NORMAL_PRIORITY_CLASS;
   bool refuse_background_ = false;
   DWORD error_ = ERROR_ACCESS_DENIED;
   int background_requests_ = 0;
+  int background_ends_ = 0;
 };
 
 }  // namespace installer::test_support
