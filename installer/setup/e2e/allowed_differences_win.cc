@@ -1,5 +1,7 @@
 #include "installer/setup/e2e/allowed_differences_win.h"
 
+#include <windows.h>
+
 #include "install_modes/testing/install_details_for_test.h"
 #include "installer/setup/e2e/machine_snapshot_win.h"
 #include "installer/util/install/install_directories_win.h"
@@ -30,10 +32,18 @@ void Add(std::vector<AllowedDifference>* rows, std::string identity,
   rows->push_back({std::move(identity), std::move(reason)});
 }
 
+std::string TempDirectory() {
+  wchar_t buffer[MAX_PATH];
+  const DWORD length = ::GetTempPathW(MAX_PATH, buffer);
+  if (length == 0 || length >= MAX_PATH) return {};
+  // Without its closing backslash.
+  return SnapshotNameOf(std::wstring(buffer, length - 1));
+}
+
 // Setup's log and metrics are written by every run, whatever it did.
 void AddLogAndMetrics(const RunFacts& facts,
                       std::vector<AllowedDifference>* rows) {
-  Add(rows, "file Profile\\AppData\\Local\\Temp\\treskon_installer.log",
+  Add(rows, "file " + TempDirectory() + "\\treskon_installer.log",
       "setup's log, in the temporary directory, grows with every run");
   Add(rows, "dir " + Target(facts) + "\\SetupMetrics",
       "setup keeps its metrics store beside the install");

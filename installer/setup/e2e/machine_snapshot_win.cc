@@ -45,8 +45,10 @@ void AddRegistryLines(std::string_view label, std::string_view prefix,
       const size_t data = path.find("] type=");
       if (data != std::string::npos) path.replace(data, 2, "] = ");
     }
+    // HKCU is dumped from its root, so its paths begin with a backslash.
     std::string out(label);
-    if (!path.empty()) out += "\\" + path;
+    if (!path.empty() && path[0] != '\\') out += "\\";
+    out += path;
     lines->push_back(std::move(out));
   }
 }

@@ -5,6 +5,11 @@
 //     "+ " after); exits 0 when there is none, 1 otherwise.
 //   snapshot file-id <path>: prints the file's volume serial number and file
 //     index, which stay as they are as long as the file is not replaced.
+//   snapshot shortcut <file>: prints the target of the shortcut file.
+//   snapshot names user|system: prints, one "name=value" a line, what the
+//     scripts look for at that level: the updater's ClientState and Clients
+//     keys, the uninstall and Active Setup keys, the default install
+//     directory and the elevation service's name.
 // Exits 2 on bad arguments or a file that cannot be read or written.
 
 #include <windows.h>
@@ -18,10 +23,15 @@
 #include <string>
 #include <vector>
 
+#include "install_modes/testing/install_details_for_test.h"
 #include "installer/setup/e2e/allowed_differences_win.h"
 #include "installer/setup/e2e/machine_snapshot_win.h"
 #include "installer/setup/e2e/snapshot_compare.h"
+#include "installer/util/install/install_directories_win.h"
+#include "installer/util/product_paths/product_registry_paths.h"
+#include "installer/util/product_paths/product_service_names.h"
 #include "kit/string_conversions.h"
+#include "kit/win/shortcut_link.h"
 
 namespace {
 
@@ -76,6 +86,37 @@ int PrintFileId(const wchar_t* path) {
   return 0;
 }
 
+int PrintShortcutTarget(const wchar_t* path) {
+  if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 2;
+  kit::ShortcutLinkProperties properties;
+  const bool read = kit::ResolveShortcutProperties(
+      kit::PathName(path), kit::ShortcutLinkProperties::TARGET, &properties);
+  if (read) {
+    std::printf("%s\n", kit::WideToUTF8(properties.target.value()).c_str());
+  }
+  ::CoUninitialize();
+  return read ? 0 : 2;
+}
+
+int PrintNames(const std::wstring& level) {
+  if (level != L"user" && level != L"system") return 2;
+  const bool system_level = level == L"system";
+  install_modes::test_support::UseInstallDetails(0, L"", system_level);
+  const std::pair<const char*, std::wstring> names[] = {
+      {"client_state", installer::GetClientStateKeyPath()},
+      {"clients", installer::GetClientsKeyPath()},
+      {"uninstall", installer::GetUninstallRegistryPath()},
+      {"active_setup", installer::GetActiveSetupPath()},
+      {"target",
+       installer::GetDefaultApplicationDirectory(system_level).value()},
+      {"elevation_service", installer::GetElevationServiceName()},
+  };
+  for (const auto& [name, value] : names) {
+    std::printf("%s=%s\n", name, kit::WideToUTF8(value).c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -88,8 +129,15 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wcscmp(argv[1], L"file-id") == 0) {
     return PrintFileId(argv[2]);
   }
+  if (argc == 3 && std::wcscmp(argv[1], L"shortcut") == 0) {
+    return PrintShortcutTarget(argv[2]);
+  }
+  if (argc == 3 && std::wcscmp(argv[1], L"names") == 0) {
+    return PrintNames(argv[2]);
+  }
   std::fprintf(stderr,
                "usage: snapshot take <file> | compare <before> <after> "
-               "[<table>] | file-id <path>\n");
+               "[<table>] | file-id <path> | shortcut <file> | "
+               "names user|system\n");
   return 2;
 }
