@@ -36,16 +36,32 @@ kit::PathName StandInBrowserPath() {
 
 bool WriteStandInVersion(const kit::PathName& file, std::string_view version) {
   constexpr std::string_view kMarker = KESTRAV_STAND_IN_VERSION_MARKER;
-  if (version.size() + kMarker.size() + 1 > kStandInVersionSize) return false;
+  const std::wstring placeholder =
+      kit::ASCIIToWide(KESTRAV_STAND_IN_FILE_VERSION_PLACEHOLDER);
+  if (version.size() + kMarker.size() + 1 > kStandInVersionSize ||
+      version.size() > placeholder.size()) {
+    return false;
+  }
   std::string bytes = ReadWholeFile(file);
   const size_t at = bytes.find(kMarker);
+  const std::string_view resource_text(
+      reinterpret_cast<const char*>(placeholder.data()),
+      placeholder.size() * sizeof(wchar_t));
+  const size_t resource_at = bytes.find(resource_text);
   if (at == std::string::npos ||
-      bytes.find(kMarker, at + 1) != std::string::npos) {
+      bytes.find(kMarker, at + 1) != std::string::npos ||
+      resource_at == std::string::npos) {
     return false;
   }
   std::string field(version);
   field.resize(kStandInVersionSize - kMarker.size(), '\0');
   bytes.replace(at + kMarker.size(), field.size(), field);
+  // The resource's reader stops at the first NUL of the padding.
+  std::wstring wide_field = kit::ASCIIToWide(version);
+  wide_field.resize(placeholder.size(), L'\0');
+  bytes.replace(resource_at, resource_text.size(),
+                reinterpret_cast<const char*>(wide_field.data()),
+                resource_text.size());
   return WriteWholeFile(file, bytes);
 }
 

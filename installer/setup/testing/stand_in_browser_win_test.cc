@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "installer/setup/testing/stand_in_browser_version.h"
@@ -10,6 +11,7 @@
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/guid_string.h"
 #include "kit/win/launch_process.h"
+#include "kit/win/module_version_info.h"
 #include "kit/win/random_guid.h"
 
 namespace installer::test_support {
@@ -39,6 +41,10 @@ TEST(StandInBrowserTest, RecordsHowItWasStartedAndExitsWithTheChosenCode) {
   EXPECT_NE(runs[0].at("command_line").find("--from-installer"),
             std::string::npos);
   EXPECT_EQ(runs[0].at("version"), "71.0.3.4");
+  const std::unique_ptr<kit::ModuleVersionInfo> info =
+      kit::ModuleVersionInfo::Create(scratch.Append(L"kestrav.exe"));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->GetStringValue(L"FileVersion"), L"71.0.3.4");
   // Wine runs everything as an elevated administrator.
   EXPECT_EQ(runs[0].at("elevated"), "1");
   EXPECT_EQ(runs[0].at("integrity"), "high");
