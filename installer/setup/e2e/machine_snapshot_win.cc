@@ -4,10 +4,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string_view>
 
 #include "absl/strings/str_format.h"
+#include "installer/setup/e2e/saved_registry_text.h"
 #include "installer/util/file_items/delete_after_reboot.h"
 #include "installer/util/testing/registry_test_util.h"
 #include "installer/util/testing/test_file_tree.h"
@@ -51,6 +54,68 @@ void AddRegistryLines(std::string_view label, std::string_view prefix,
     out += path;
     lines->push_back(std::move(out));
   }
+}
+
+void EnableBackupPrivilege() {
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(),
+                          TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
+    return;
+  }
+  TOKEN_PRIVILEGES privileges = {};
+  privileges.PrivilegeCount = 1;
+  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  if (::LookupPrivilegeValueW(nullptr, SE_BACKUP_NAME,
+                              &privileges.Privileges[0].Luid)) {
+    ::AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
+  }
+  ::CloseHandle(token);
+}
+
+// The tree saved in one call, in Wine's text form, beside this program
+// (outside every tree the snapshot walks). False when it cannot be saved or
+// read, or is in another form (Windows saves a binary hive).
+bool AddSavedKeyLines(HKEY root, const wchar_t* path, REGSAM view,
+                      std::string_view label, std::string_view skip,
+                      std::vector<std::string>* lines) {
+  wchar_t module[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameW(nullptr, module, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  const std::wstring file = std::wstring(module, length) + L"." +
+                            std::to_wstring(::GetCurrentProcessId()) +
+                            L".saved";
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(root, path, 0, KEY_READ | view, &key) != ERROR_SUCCESS) {
+    return false;
+  }
+  ::DeleteFileW(file.c_str());
+  const LONG saved = ::RegSaveKeyW(key, file.c_str(), nullptr);
+  ::RegCloseKey(key);
+  if (saved != ERROR_SUCCESS) return false;
+  std::string text;
+  {
+    std::ifstream in(file.c_str(), std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in),
+                std::istreambuf_iterator<char>());
+  }
+  ::DeleteFileW(file.c_str());
+  return AppendSavedRegistryLines(text, label, skip, lines);
+}
+
+// A key tree's lines, saved in one call where the registry allows it, else
+// walked key by key.
+void AddKeyLines(HKEY root, const wchar_t* path, REGSAM view,
+                 std::string_view label, bool skip_wow64,
+                 std::vector<std::string>* lines) {
+  const std::string label_text =
+      std::string(label) + (*path ? "\\" + kit::WideToUTF8(path) : "");
+  if (AddSavedKeyLines(root, path, view, label_text,
+                       skip_wow64 ? "Wow6432Node" : "", lines)) {
+    return;
+  }
+  AddRegistryLines(label, kit::WideToUTF8(path),
+                   test_support::DumpRegistryTree(root, path, view), skip_wow64,
+                   lines);
 }
 
 std::string Sha256Hex(const std::string& bytes) {
@@ -168,17 +233,12 @@ void AddPendingLines(std::vector<std::string>* lines) {
 
 std::vector<std::string> TakeMachineSnapshot() {
   std::vector<std::string> lines;
-  AddRegistryLines("HKCU", "",
-                   test_support::DumpRegistryTree(HKEY_CURRENT_USER, L"", 0),
-                   /*skip_wow64=*/false, &lines);
-  AddRegistryLines("HKLM64", "Software",
-                   test_support::DumpRegistryTree(HKEY_LOCAL_MACHINE,
-                                                  L"Software", KEY_WOW64_64KEY),
-                   /*skip_wow64=*/true, &lines);
-  AddRegistryLines("HKLM32", "Software",
-                   test_support::DumpRegistryTree(HKEY_LOCAL_MACHINE,
-                                                  L"Software", KEY_WOW64_32KEY),
-                   /*skip_wow64=*/false, &lines);
+  EnableBackupPrivilege();
+  AddKeyLines(HKEY_CURRENT_USER, L"", 0, "HKCU", /*skip_wow64=*/false, &lines);
+  AddKeyLines(HKEY_LOCAL_MACHINE, L"Software", KEY_WOW64_64KEY, "HKLM64",
+              /*skip_wow64=*/true, &lines);
+  AddKeyLines(HKEY_LOCAL_MACHINE, L"Software", KEY_WOW64_32KEY, "HKLM32",
+              /*skip_wow64=*/false, &lines);
   AddServiceLines(&lines);
   AddPendingLines(&lines);
   for (const FileArea& area : kFileAreas) AddFileLines(area, &lines);

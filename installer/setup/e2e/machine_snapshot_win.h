@@ -13,7 +13,7 @@ namespace installer::e2e {
 
 // Sorted lines; each names one key, value, service, pending operation, file
 // or directory before " = " and gives its data after it:
-//   HKCU\<key>                  HKCU\<key> [<value>] = type=.. bytes=..
+//   HKCU\<key>                  HKCU\<key> [<value>] = <data>
 //   HKLM64\Software\<key> ...   HKLM32\Software\<key> ...
 //   service <name> = image=<path> start=<type>
 //   pending <source> -> <destination>
