@@ -139,6 +139,9 @@ scenario_patch_update() {
   compare_snapshots before after failed-install-user "the installed $V3 changed"
 }
 
+# Ends the running stand-in; true once there is none left to end.
+browser_ended() { ! wine taskkill.exe /f /im kestrav.exe </dev/null >/dev/null 2>&1; }
+
 scenario_in_use_update() {
   start_prefix; load_names user
   install "$V1" "the first install"
@@ -157,8 +160,7 @@ scenario_in_use_update() {
   local command
   command=$(reg_value HKCU "$CLIENTS" cmd 32)
   note "rename command: $command"
-  wine taskkill.exe /f /im kestrav.exe </dev/null >/dev/null 2>&1 || true
-  wait_until "the browser ended" sh -c "! wine tasklist.exe 2>/dev/null | grep -qi kestrav.exe"
+  wait_until "the browser ended" browser_ended
   rm "$TARGET_HOST/stand_in_settings.txt"
   run_stored_command "$command"
   expect_exit 23 "the rename command"
