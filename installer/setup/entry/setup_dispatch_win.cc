@@ -9,6 +9,7 @@
 #include "installer/setup/entry/one_shot_switches_win.h"
 #include "installer/setup/entry/setup_com_scope_win.h"
 #include "installer/setup/entry/switch_checks.h"
+#include "installer/setup/install_run/after_install_win.h"
 #include "installer/setup/state/installer_result_win.h"
 #include "installer/setup/state/setup_singleton_win.h"
 #include "installer/util/install/install_status.h"
@@ -49,6 +50,8 @@ int InstallOrUninstall(const SetupRun& run, const kit::PathName& setup_path) {
     status = run.roads.run_install(*run.installation_state, setup_path,
                                    run.command_line, run.preferences,
                                    run.installer_state);
+    WriteReferralCode(run.command_line, status);
+    RemoveLegacyInstallEntries(*run.installer_state, status);
   } else {
     LOG(ERROR) << "This setup cannot install";
   }

@@ -59,9 +59,10 @@ struct SetupRun {
 // one-shot switch present acts. Otherwise a system-level request by a user
 // without an administrator's rights relaunches setup elevated; else, under
 // the setup singleton (kSetupBusy, written, when another setup holds it),
-// the uninstall road with "uninstall" and the install road without, whose
-// status is recorded in the histograms and gives the exit code (0 for an
-// uninstall of an MSI install, whatever its status).
+// the uninstall road with "uninstall" and the install road without (then
+// the referral code and the legacy entries' removal), whose status is
+// recorded in the histograms and gives the exit code (0 for an uninstall of
+// an MSI install, whatever its status).
 int DispatchSetup(const SetupRun& run);
 
 }  // namespace installer

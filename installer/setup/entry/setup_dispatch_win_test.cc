@@ -268,6 +268,28 @@ TEST_F(SetupDispatchTest, AnUninstallOfAnMsiInstallExitsWithZero) {
   EXPECT_FALSE(outcome.metrics_file);
 }
 
+// After the install road the referral code is kept, when the install
+// succeeded; an uninstall never keeps it.
+TEST_F(SetupDispatchTest, AnInstallThatSucceededKeepsTheReferralCode) {
+  struct {
+    const wchar_t* switches;
+    InstallStatus road_status;
+    bool kept;
+  } const kCases[] = {
+      {L"--orvane-referral-code=KST42", kFirstInstallDone, true},
+      {L"--orvane-referral-code=KST42", kInUseUpdated, true},
+      {L"--orvane-referral-code=KST42", kInstallFailed, false},
+      {L"--orvane-referral-code=KST42 --uninstall", kUninstallDone, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.switches << " " << c.road_status);
+    Run(c.switches, "{}", c.road_status);
+    kit::PathName user_data;
+    ASSERT_TRUE(kit::GetPathLookup().Get(PATH_USER_DATA, &user_data));
+    EXPECT_EQ(kit::PathExists(user_data.Append(L"promoCode")), c.kept);
+  }
+}
+
 TEST_F(SetupDispatchTest, ARoadNotPluggedInEndsWithUnknownStatus) {
   roads_plugged_in_ = false;
   for (const wchar_t* switches : {L"", L"--uninstall"}) {

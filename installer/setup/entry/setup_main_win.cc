@@ -4,10 +4,12 @@
 #include <windows.h>
 
 #include "installer/setup/entry/setup_process_win.h"
+#include "installer/setup/install_run/install_run_win.h"
 #include "installer/setup/uninstall/run_uninstall_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
   installer::SetupRoads roads;
+  roads.run_install = &installer::RunInstall;
   roads.run_uninstall = &installer::RunUninstall;
   const int exit_code = installer::RunSetupProcess(roads);
   // Ending here, rather than returning, skips the run-time library's exit

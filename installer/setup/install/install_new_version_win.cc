@@ -11,6 +11,7 @@
 #include "installer/setup/install/dump_sampling.h"
 #include "installer/setup/install/shortcut_process_win.h"
 #include "installer/setup/install_list/install_work_list_win.h"
+#include "installer/setup/install_run/install_rules.h"
 #include "installer/setup/launch/machine_registration_win.h"
 #include "installer/setup/state/install_params_win.h"
 #include "installer/setup/state/installer_stage.h"
@@ -38,11 +39,6 @@ namespace installer {
 namespace {
 
 constexpr wchar_t kBrowserExe[] = L"kestrav.exe";
-
-bool IsDowngradeAllowed(const InitialPreferences& preferences) {
-  bool allowed = false;
-  return preferences.GetBool("allow_downgrade", &allowed) && allowed;
-}
 
 // Rare on the shipping channel, so that a broken release still reports home
 // without every failed install doing so.
