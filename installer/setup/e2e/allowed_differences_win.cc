@@ -1,11 +1,13 @@
 #include "installer/setup/e2e/allowed_differences_win.h"
 
-#include <windows.h>
-
+#include "install_modes/install_util.h"
 #include "install_modes/testing/install_details_for_test.h"
 #include "installer/setup/e2e/machine_snapshot_win.h"
 #include "installer/util/install/install_directories_win.h"
+#include "installer/util/preferences/initial_preferences.h"
+#include "installer/util/preferences/installer_log_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
+#include "installer/util/registration/registration_names.h"
 #include "kit/string_conversions.h"
 #include "vpn/common/vpn_helper_service_names.h"
 
@@ -32,19 +34,28 @@ void Add(std::vector<AllowedDifference>* rows, std::string identity,
   rows->push_back({std::move(identity), std::move(reason)});
 }
 
-std::string TempDirectory() {
-  wchar_t buffer[MAX_PATH];
-  const DWORD length = ::GetTempPathW(MAX_PATH, buffer);
-  if (length == 0 || length >= MAX_PATH) return {};
-  // Without its closing backslash.
-  return SnapshotNameOf(std::wstring(buffer, length - 1));
-}
-
-// Setup's log and metrics are written by every run, whatever it did.
+// Setup's log, metrics and crash database are written by every run,
+// whatever it did.
 void AddLogAndMetrics(const RunFacts& facts,
                       std::vector<AllowedDifference>* rows) {
-  Add(rows, "file " + TempDirectory() + "\\treskon_installer.log",
-      "setup's log, in the temporary directory, grows with every run");
+  const char* crash =
+      "setup's crash reporter makes its database under the user data "
+      "directory when it starts, before anything is installed";
+  for (const char* dir :
+       {"dir Profile\\AppData\\Local\\nimbrook",
+        "dir Profile\\AppData\\Local\\nimbrook\\Kestrav",
+        "dir Profile\\AppData\\Local\\nimbrook\\Kestrav\\User Data",
+        "dir Profile\\AppData\\Local\\nimbrook\\Kestrav\\User "
+        "Data\\Crashpad"}) {
+    Add(rows, dir, crash);
+  }
+  Add(rows, "dir ProgramFiles\\Crashpad",
+      "a machine-wide setup's crash database, in the system's temporary "
+      "folder, which is Program Files where Windows has no SystemTemp");
+  Add(rows,
+      "file " +
+          SnapshotNameOf(GetInstallerLogPath(InitialPreferences()).value()),
+      "setup's log grows with every run");
   Add(rows, "dir " + Target(facts) + "\\SetupMetrics",
       "setup keeps its metrics store beside the install");
   Add(rows, "file " + Target(facts) + "\\SetupMetrics\\*",
@@ -65,6 +76,13 @@ std::vector<AllowedDifference> ResultValueDifferences(const RunFacts& facts) {
   }
   Add(&rows, key + " [InstallerProgress]",
       "the install's progress, written for the updater at every stage");
+  return rows;
+}
+
+std::vector<AllowedDifference> RefusedInstallDifferences(
+    const RunFacts& facts) {
+  std::vector<AllowedDifference> rows = ResultValueDifferences(facts);
+  AddLogAndMetrics(facts, &rows);
   return rows;
 }
 
@@ -91,8 +109,62 @@ std::vector<AllowedDifference> FailedInstallDifferences(const RunFacts& facts) {
 std::vector<AllowedDifference> UninstallDifferences(const RunFacts& facts) {
   std::vector<AllowedDifference> rows = ResultValueDifferences(facts);
   AddLogAndMetrics(facts, &rows);
-  Add(&rows, ClientState(facts) + " [ap]",
-      "the updater's channel marker is the updater's own");
+  const std::string client_state = ClientState(facts);
+  const char* updater =
+      "the updater's ClientState values are the updater's own";
+  for (const char* value :
+       {"ap", "UninstallString", "UninstallArguments", "FirstNotDefault"}) {
+    Add(&rows, client_state + " [" + value + "]", updater);
+  }
+  Add(&rows, UpdaterRoot(facts) + "Software\\OrvaneSoftware\\Update\\Clients",
+      "the updater's own key, left when the product's key under it goes");
+  const std::string software =
+      facts.system_level ? "HKLM64\\Software" : "HKCU\\Software";
+  const char* parent =
+      "a parent key the registration made; the removal deletes what it "
+      "holds and leaves the key, which every Windows has";
+  for (const char* key :
+       {"\\Clients\\StartMenuInternet", "\\RegisteredApplications",
+        "\\Microsoft\\Windows\\CurrentVersion\\App Paths",
+        "\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+        "\\Classes\\.*\\OpenWithProgids"}) {
+    Add(&rows, software + key, parent);
+  }
+  // The PDF document type's ProgId and the generic file ProgId's entry under
+  // ".pdf" are not among what the removal of the registration deletes.
+  const char* pdf =
+      "the PDF ProgId is not among the keys the uninstall removes";
+  for (const char* key :
+       {"", "\\Application", "\\DefaultIcon", "\\shell\\open\\command"}) {
+    const std::string progid =
+        software + "\\Classes\\" +
+        kit::WideToUTF8(install_modes::GetPdfProgIdPrefix()) + "*" + key;
+    Add(&rows, progid, pdf);
+    Add(&rows, progid + " [*]", pdf);
+  }
+  Add(&rows,
+      software + "\\Classes\\.pdf\\OpenWithProgids [" +
+          kit::WideToUTF8(GetFileProgIdPrefix()) + "]",
+      "the generic file ProgId's entry for PDF documents is not removed with "
+      "that ProgId");
+  Add(&rows,
+      "HKLM64\\Software\\Microsoft\\MediaPlayer\\ShimInclusionList\\"
+      "kestrav.exe",
+      "the media player's list keeps the browser unless a system-level "
+      "uninstall removes everything");
+  Add(&rows, "HKCU\\Software\\nimbrook\\Kestrav",
+      "the product's per-user key, which keeps the user's settings");
+  Add(&rows, "HKCU\\Software\\nimbrook\\Kestrav [InstallerPinned]",
+      "whether setup pinned the browser, kept with the user's settings");
+  const char* quick_launch =
+      "the Quick Launch folder, made for the shortcut there; every Windows "
+      "profile has it";
+  Add(&rows, "dir Profile\\AppData\\Roaming\\Microsoft\\Internet Explorer",
+      quick_launch);
+  Add(&rows,
+      "dir Profile\\AppData\\Roaming\\Microsoft\\Internet "
+      "Explorer\\Quick Launch",
+      quick_launch);
   return rows;
 }
 
@@ -107,6 +179,7 @@ std::optional<std::vector<AllowedDifference>> AllowedDifferencesNamed(
   install_modes::test_support::UseInstallDetails(0, L"", facts.system_level);
   const std::string table = name.substr(0, dash);
   if (table == "result-values") return ResultValueDifferences(facts);
+  if (table == "refused-install") return RefusedInstallDifferences(facts);
   if (table == "failed-install") return FailedInstallDifferences(facts);
   if (table == "uninstall") return UninstallDifferences(facts);
   return std::nullopt;

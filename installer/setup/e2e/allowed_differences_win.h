@@ -23,6 +23,10 @@ struct RunFacts {
 // What the updater is told of every run: its result and progress values.
 std::vector<AllowedDifference> ResultValueDifferences(const RunFacts& facts);
 
+// A run refused before anything was installed (an older version over a
+// newer one): the result values, setup's log and metrics.
+std::vector<AllowedDifference> RefusedInstallDifferences(const RunFacts& facts);
+
 // A run whose install list failed and was rolled back: the result values,
 // setup's log and metrics, the "ap" marker, the items that are never rolled
 // back, the one-time VPN clean-up marker, and what Wine itself changes.
@@ -32,9 +36,9 @@ std::vector<AllowedDifference> FailedInstallDifferences(const RunFacts& facts);
 // owns stays (its ClientState values), and setup's log and metrics.
 std::vector<AllowedDifference> UninstallDifferences(const RunFacts& facts);
 
-// The tables by name for the scripts: "result-values", "failed-install",
-// "uninstall", each followed by "-user" or "-system"; nothing for another
-// name. Sets the install details.
+// The tables by name for the scripts: "result-values", "refused-install",
+// "failed-install", "uninstall", each followed by "-user" or "-system"; nothing
+// for another name. Sets the install details.
 std::optional<std::vector<AllowedDifference>> AllowedDifferencesNamed(
     const std::string& name);
 

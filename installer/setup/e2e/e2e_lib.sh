@@ -21,16 +21,22 @@ start_prefix() {
   template=$("$TEMPLATE_SCRIPT")
   export WINEPREFIX=$SCRATCH/prefix WINEARCH=win64 WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-  unset DISPLAY
+  [ -n "${DISPLAY:-}" ] || fail "no display: setup starts the browser as the desktop's user"
   rm -rf "$SCRATCH"; mkdir -p "$SCRATCH"
   cp -a "$template" "$WINEPREFIX"
   trap stop_prefix EXIT
   start_server
+  # Wine writes its console settings when a program first gets a console of its own (the
+  # stand-in browser does): written here, they are part of every starting state.
+  wine start /min /wait cmd.exe /c exit </dev/null >/dev/null 2>&1
 }
 start_server() {
   wineserver -p
   # Started here, Wine's background processes do not hold the caller's output open.
   wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+  # The desktop process lives as long as a window does; setup starts the browser with the token
+  # of the desktop's user.
+  wine start /min notepad.exe </dev/null >/dev/null 2>&1
 }
 stop_prefix() {
   wineserver -k 2>/dev/null || true
@@ -76,9 +82,10 @@ run_stored_command() {
   if [ -n "$RUNNER" ]; then
     run_program "--command-file=$(winpath "$file")"
   else
-    # Without the runner, cmd.exe takes the stored text as it stands.
+    # Without the runner, a batch file carries the stored text as it stands.
     local rc=0
-    wine cmd.exe /c "$1" </dev/null >"$SCRATCH/run.log" 2>&1 || rc=$?
+    printf '@%s\r\n@exit %%ERRORLEVEL%%\r\n' "$1" >"$SCRATCH/command.cmd"
+    wine cmd.exe /c "$(winpath "$SCRATCH/command.cmd")" </dev/null >"$SCRATCH/run.log" 2>&1 || rc=$?
     EXIT=$rc
   fi
 }
@@ -109,7 +116,8 @@ expect_value() {  # <expected> <root> <key> <name> [view]
 }
 
 # Loads what the scripts look for at a level: CLIENT_STATE, CLIENTS, UNINSTALL, ACTIVE_SETUP,
-# TARGET (Windows form), TARGET_HOST, ELEVATION_SERVICE, and ROOT (the updater keys' root).
+# TARGET (Windows form), TARGET_HOST, ELEVATION_SERVICE, LOG_HOST (setup's log) and ROOT (the
+# updater keys' root).
 load_names() {
   local line
   while IFS= read -r line; do
@@ -121,6 +129,7 @@ load_names() {
       active_setup=*) ACTIVE_SETUP=${line#*=} ;;
       target=*) TARGET=${line#*=} ;;
       elevation_service=*) ELEVATION_SERVICE=${line#*=} ;;
+      log=*) LOG_HOST=$(hostpath "${line#*=}") ;;
     esac
   done < <(wine "$SNAPSHOT" names "$1" </dev/null)
   TARGET_HOST=$(hostpath "$TARGET")

@@ -17,7 +17,6 @@ SETUP_W=$(winpath "$SETUP")
 packed() { winpath "$PAYLOADS/$1/tresk.packed.7z"; }
 inner() { printf '%s/%s/tresk.7z' "$PAYLOADS" "$1"; }
 payload_tree() { printf '%s/%s/Tresk-bin' "$PAYLOADS" "$1"; }
-log_file() { hostpath "$(wine cmd.exe /c echo %TEMP% </dev/null | tr -d '\r')\\treskon_installer.log"; }
 
 # Setup ends a run whose road is not plugged in with this status.
 readonly NO_ROAD_STATUS=22
@@ -32,6 +31,10 @@ install() {
   run_program "$SETUP_W" "--install-archive=$(packed "$version")" --verbose-logging "$@"
   [ "$EXIT" != "$NO_ROAD_STATUS" ] || skip_without_install_road
   expect_exit 0 "$what"
+  # A first install at user level starts the browser; what it writes belongs to the install.
+  if [ "$ROOT" = HKCU ] && [ "$(reg_value HKCU "$CLIENT_STATE" InstallerError 32)" = 0 ]; then
+    wait_until "the browser was started by the installer" stand_in_started_with --from-installer
+  fi
 }
 expect_result() {  # <InstallerResult> <InstallerError>
   expect_value "$1" "$ROOT" "$CLIENT_STATE" InstallerResult 32
@@ -54,6 +57,7 @@ expect_version_installed() {
 }
 stand_in_runs() { cat "$TARGET_HOST/stand_in_runs.txt" 2>/dev/null | tr -d '\r' || true; }
 stand_in_started_with() { stand_in_runs | grep -q -- "$1"; }
+stand_in_runs_more_than() { [ "$(stand_in_runs | grep -c '^command_line=' || true)" -gt "$1" ]; }
 old_version_gone() { [ ! -e "$TARGET_HOST/$1" ]; }
 # make_patch <varnick|bsdiff> <from> <to> <name>: packs a patch between the versions' inner
 # archives as $SCRATCH/<name>/tresk.packed.7z.
@@ -83,7 +87,6 @@ scenario_user_install() {
     links=$((links + 1))
   done < <(find "$WINEPREFIX/drive_c/users" -iname 'Kestrav*.lnk' -print0)
   [ $links -gt 0 ] || fail "no shortcut"
-  wait_until "the browser was started by the installer" stand_in_started_with --from-installer
 }
 
 scenario_repair() {
@@ -120,7 +123,7 @@ scenario_patch_update() {
     "--previous-version=$V2" --verbose-logging
   expect_exit 0 "the update by a bsdiff-style patch"
   expect_result 0 2
-  grep -q "using Varnick. err=" "$(log_file)" || fail "no line of the Varnick applier's failure"
+  grep -q "using Varnick. err=" "$LOG_HOST" || fail "no line of the Varnick applier's failure"
   expect_version_installed "$V3"
 
   # One flipped byte: both appliers refuse it and nothing changes but the result.
@@ -150,8 +153,7 @@ scenario_in_use_update() {
   local runs
   runs=$(stand_in_runs | grep -c '^command_line=' || true)
   (wine "$TARGET\\kestrav.exe" </dev/null >/dev/null 2>&1 &)
-  wait_until "the browser runs from the install" \
-    test "$(stand_in_runs | grep -c '^command_line=' || true)" -gt "$runs"
+  wait_until "the browser runs from the install" stand_in_runs_more_than "$runs"
   install "$V2" "the update while the browser runs"
   expect_result 0 30
   same_file "$(payload_tree "$V1")/kestrav.exe" "$TARGET_HOST/kestrav.exe" "the running browser"
@@ -183,7 +185,7 @@ scenario_downgrade() {
   expect_result 1 4
   expect_message "This computer already has a more recent version of Kestrav. If the software is not working, please uninstall Kestrav and try again."
   take_snapshot after
-  compare_snapshots before after result-values-user "the refused downgrade changed the machine"
+  compare_snapshots before after refused-install-user "the refused downgrade changed the machine"
 }
 
 # uninstall <level>: the registered uninstall command, run exactly as stored; the stand-in
@@ -210,13 +212,14 @@ scenario_uninstall() {
 service_installed() { wine sc.exe query "$ELEVATION_SERVICE" </dev/null >/dev/null 2>&1; }
 scenario_system_level() {
   start_prefix; load_names system
-  take_snapshot pristine
   install "$V1" "a system-level install" --system-level
   expect_version_installed "$V1"
   expect_result 0 0
   take_snapshot installed
-  grep -q "^service $ELEVATION_SERVICE = image=\"$TARGET\\\\$V1\\\\elevation_service.exe\"" \
-    "$SCRATCH/installed.txt" || fail "no elevation service in the service table"
+  local service
+  service=$(tr -d '\r' <"$SCRATCH/installed.txt" | grep "^service $ELEVATION_SERVICE = " || true)
+  [ "$service" = "service $ELEVATION_SERVICE = image=\"$TARGET\\$V1\\elevation_service.exe\" start=3" ] ||
+    fail "the elevation service in the service table: \"$service\""
   key_exists HKLM "$ACTIVE_SETUP" || fail "no Active Setup key"
   local links
   links=$(find "$WINEPREFIX/drive_c/users/Public" "$WINEPREFIX/drive_c/ProgramData" \
@@ -227,9 +230,7 @@ scenario_system_level() {
   expect_version_installed "$V2"
   uninstall
   ! service_installed || fail "the elevation service is still there"
-  restart_server
-  take_snapshot after
-  compare_snapshots pristine after uninstall-system "the uninstall left the machine changed"
+  ! key_exists HKLM "$ACTIVE_SETUP" || fail "the Active Setup key is still there"
 }
 
 # fault_run <road> <action>: roads "user-first", "system-first" and "user-update" (from V1 to

@@ -9,7 +9,7 @@
 //   snapshot names user|system: prints, one "name=value" a line, what the
 //     scripts look for at that level: the updater's ClientState and Clients
 //     keys, the uninstall and Active Setup keys, the default install
-//     directory and the elevation service's name.
+//     directory, the elevation service's name and setup's log.
 // Exits 2 on bad arguments or a file that cannot be read or written.
 
 #include <windows.h>
@@ -28,6 +28,8 @@
 #include "installer/setup/e2e/machine_snapshot_win.h"
 #include "installer/setup/e2e/snapshot_compare.h"
 #include "installer/util/install/install_directories_win.h"
+#include "installer/util/preferences/initial_preferences.h"
+#include "installer/util/preferences/installer_log_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_paths/product_service_names.h"
 #include "kit/string_conversions.h"
@@ -110,6 +112,8 @@ int PrintNames(const std::wstring& level) {
       {"target",
        installer::GetDefaultApplicationDirectory(system_level).value()},
       {"elevation_service", installer::GetElevationServiceName()},
+      {"log",
+       installer::GetInstallerLogPath(installer::InitialPreferences()).value()},
   };
   for (const auto& [name, value] : names) {
     std::printf("%s=%s\n", name, kit::WideToUTF8(value).c_str());
