@@ -72,18 +72,19 @@ void EnableBackupPrivilege() {
   ::CloseHandle(token);
 }
 
-// The tree saved in one call, in Wine's text form, beside this program
-// (outside every tree the snapshot walks). False when it cannot be saved or
-// read, or is in another form (Windows saves a binary hive).
+// The tree saved in one call, in Wine's text form, into the Windows
+// directory's "Temp" (outside every tree the snapshot walks, and inside the
+// machine whose snapshot it is). False when it cannot be saved or read, or
+// is in another form (Windows saves a binary hive).
 bool AddSavedKeyLines(HKEY root, const wchar_t* path, REGSAM view,
                       std::string_view label, std::string_view skip,
                       std::vector<std::string>* lines) {
-  wchar_t module[MAX_PATH];
-  const DWORD length = ::GetModuleFileNameW(nullptr, module, MAX_PATH);
+  wchar_t windows[MAX_PATH];
+  const UINT length = ::GetWindowsDirectoryW(windows, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return false;
-  const std::wstring file = std::wstring(module, length) + L"." +
-                            std::to_wstring(::GetCurrentProcessId()) +
-                            L".saved";
+  const std::wstring file =
+      std::wstring(windows, length) + L"\\Temp\\kestrav-snapshot-" +
+      std::to_wstring(::GetCurrentProcessId()) + L".saved";
   HKEY key = nullptr;
   if (::RegOpenKeyExW(root, path, 0, KEY_READ | view, &key) != ERROR_SUCCESS) {
     return false;
