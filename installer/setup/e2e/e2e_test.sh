@@ -18,18 +18,10 @@ packed() { winpath "$PAYLOADS/$1/tresk.packed.7z"; }
 inner() { printf '%s/%s/tresk.7z' "$PAYLOADS" "$1"; }
 payload_tree() { printf '%s/%s/Tresk-bin' "$PAYLOADS" "$1"; }
 
-# Setup ends a run whose road is not plugged in with this status.
-readonly NO_ROAD_STATUS=22
-skip_without_install_road() {
-  echo "SKIPPED: this setup has no install road yet"
-  exit 77
-}
-
 # install <version> <what> [switches]: a full install from the sample payload, exit code 0.
 install() {
   local version=$1 what=$2; shift 2
   run_program "$SETUP_W" "--install-archive=$(packed "$version")" --verbose-logging "$@"
-  [ "$EXIT" != "$NO_ROAD_STATUS" ] || skip_without_install_road
   expect_exit 0 "$what"
   # A first install at user level starts the browser; what it writes belongs to the install.
   if [ "$ROOT" = HKCU ] && [ "$(reg_value HKCU "$CLIENT_STATE" InstallerError 32)" = 0 ]; then
@@ -248,12 +240,8 @@ fault_run() {
   local record
   record=$(winpath "$SCRATCH/record.txt")
   save_prefix
-  local rc=0
   wine "$FAULT_RUN" "$level" "$current" "$new" "$record" count -- "${command[@]}" </dev/null |
-    tr -d '\r' | tee "$SCRATCH/count.log" || rc=$?
-  ! grep -q "^the counting run exited with $NO_ROAD_STATUS\$" "$SCRATCH/count.log" ||
-    skip_without_install_road
-  [ $rc -eq 0 ] || fail "the counting run"
+    tr -d '\r' || fail "the counting run"
   restore_prefix
   local actions=("$action")
   [ "$action" = before ] && actions+=(best-effort)
