@@ -29,14 +29,23 @@ start_prefix() {
   # Wine writes its console settings when a program first gets a console of its own (the
   # stand-in browser does): written here, they are part of every starting state.
   wine start /min /wait cmd.exe /c exit </dev/null >/dev/null 2>&1
+  wait_until "Wine's console settings are written" key_exists HKCU Console
 }
+# Debian's Wine, started with address randomization, now and then finds the shared user data
+# page taken and ends at once without a word (see tools/wine-test); the programs it starts
+# inherit the setting.
+wine() { setarch "$(uname -m)" -R wine "$@"; }
+
 start_server() {
-  wineserver -p
+  # The server outlives the programs by a minute only, so that an entry ended from outside
+  # leaves nothing running for long.
+  wineserver -p60
   # Started here, Wine's background processes do not hold the caller's output open.
   wine cmd.exe /c exit </dev/null >/dev/null 2>&1
   # The desktop process lives as long as a window does; setup starts the browser with the token
-  # of the desktop's user.
-  wine start /min notepad.exe </dev/null >/dev/null 2>&1
+  # of the desktop's user. The window ends with this script, whatever ends it.
+  setpriv --pdeathsig KILL -- setarch "$(uname -m)" -R wine notepad.exe \
+    </dev/null >/dev/null 2>&1 &
 }
 stop_prefix() {
   wineserver -k 2>/dev/null || true
