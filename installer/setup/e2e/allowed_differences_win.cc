@@ -52,10 +52,13 @@ void AddLogAndMetrics(const RunFacts& facts,
   Add(rows, "dir ProgramFiles\\Crashpad",
       "a machine-wide setup's crash database, in the system's temporary "
       "folder, which is Program Files where Windows has no SystemTemp");
-  Add(rows,
+  const std::string log =
       "file " +
-          SnapshotNameOf(GetInstallerLogPath(InitialPreferences()).value()),
-      "setup's log grows with every run");
+      SnapshotNameOf(GetInstallerLogPath(InitialPreferences()).value());
+  Add(rows, log, "setup's log grows with every run");
+  Add(rows, log + ".tmp",
+      "setup cuts an oversized log to its tail through this file, which "
+      "stays where Wine loses its delete-on-close mark");
   Add(rows, "dir " + Target(facts) + "\\SetupMetrics",
       "setup keeps its metrics store beside the install");
   Add(rows, "file " + Target(facts) + "\\SetupMetrics\\*",
@@ -110,12 +113,8 @@ std::vector<AllowedDifference> UninstallDifferences(const RunFacts& facts) {
   std::vector<AllowedDifference> rows = ResultValueDifferences(facts);
   AddLogAndMetrics(facts, &rows);
   const std::string client_state = ClientState(facts);
-  const char* updater =
-      "the updater's ClientState values are the updater's own";
-  for (const char* value :
-       {"ap", "UninstallString", "UninstallArguments", "FirstNotDefault"}) {
-    Add(&rows, client_state + " [" + value + "]", updater);
-  }
+  Add(&rows, client_state + " [*]",
+      "the values of the updater's ClientState key are the updater's own");
   Add(&rows, UpdaterRoot(facts) + "Software\\OrvaneSoftware\\Update\\Clients",
       "the updater's own key, left when the product's key under it goes");
   const std::string software =
@@ -127,7 +126,9 @@ std::vector<AllowedDifference> UninstallDifferences(const RunFacts& facts) {
        {"\\Clients\\StartMenuInternet", "\\RegisteredApplications",
         "\\Microsoft\\Windows\\CurrentVersion\\App Paths",
         "\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
-        "\\Classes\\.*\\OpenWithProgids"}) {
+        "\\Microsoft\\Windows\\Windows Error "
+        "Reporting\\RuntimeExceptionHelperModules",
+        "\\Classes\\CLSID", "\\Classes\\.*\\OpenWithProgids"}) {
     Add(&rows, software + key, parent);
   }
   // The PDF document type's ProgId and the generic file ProgId's entry under
