@@ -2,12 +2,10 @@
 // prefix, so that each step's snapshot costs no start of Wine.
 //   fault_run <level> <current> <new> <record> count -- <setup command>
 //     counts the install list's steps and writes the record;
-//   fault_run <level> <current> <new> <record> <action> [<first> <end>]
-//       -- <setup command>
+//   fault_run <level> <current> <new> <record> <action> -- <setup command>
 //     with the record of an earlier count: "before" or "after" fails every
-//     failing step in [first, end) (all by default) in that mode;
-//     "best-effort" fails a best-effort step; "skip-rollback" shows that a
-//     left-out rollback is caught.
+//     failing step in that mode; "best-effort" fails a best-effort step;
+//     "skip-rollback" shows that a left-out rollback is caught.
 // <level> is "user" or "system", <current> the installed version ("-" for
 // a first install), <new> the version the road installs. Exits 0 when the
 // run went as it must, 1 when not, 2 on bad arguments.
@@ -33,10 +31,10 @@ using installer::e2e::SetupFaultPlan;
 using installer::e2e::WorkListRecord;
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: fault_run user|system <current>|- <new> <record> "
-               "count|before|after|best-effort|skip-rollback [<first> <end>] "
-               "-- <setup command>\n");
+  std::fprintf(
+      stderr,
+      "usage: fault_run user|system <current>|- <new> <record> "
+      "count|before|after|best-effort|skip-rollback -- <setup command>\n");
   return 2;
 }
 
@@ -61,7 +59,7 @@ int wmain(int argc, wchar_t** argv) {
       break;
     }
   }
-  if (separator < 6 || separator + 1 >= argc) return Usage();
+  if (separator != 6 || separator + 1 >= argc) return Usage();
   const std::wstring level = argv[1];
   const std::wstring action = argv[5];
   if (level != L"user" && level != L"system") return Usage();
@@ -78,7 +76,6 @@ int wmain(int argc, wchar_t** argv) {
   const kit::PathName record(argv[4]);
 
   if (action == L"count") {
-    if (separator != 6) return Usage();
     WorkListRecord counted;
     if (!installer::e2e::CountSteps(road, record, stdout, &counted)) return 1;
     int failing = 0;
@@ -95,21 +92,14 @@ int wmain(int argc, wchar_t** argv) {
   }
   bool good = false;
   if (action == L"before" || action == L"after") {
-    int first = 0, end = static_cast<int>(steps->size());
-    if (separator == 8) {
-      first = std::stoi(argv[6]);
-      end = std::stoi(argv[7]);
-    } else if (separator != 6) {
-      return Usage();
-    }
     good = installer::e2e::SweepFaults(road, *steps,
                                        action == L"before"
                                            ? SetupFaultPlan::Mode::kBefore
                                            : SetupFaultPlan::Mode::kAfter,
-                                       first, end, stdout);
-  } else if (action == L"best-effort" && separator == 6) {
+                                       stdout);
+  } else if (action == L"best-effort") {
     good = installer::e2e::FailABestEffortStep(road, *steps, stdout);
-  } else if (action == L"skip-rollback" && separator == 6) {
+  } else if (action == L"skip-rollback") {
     good = installer::e2e::ShowASkippedRollbackIsCaught(road, *steps, stdout);
   } else {
     return Usage();

@@ -125,14 +125,12 @@ bool CountSteps(const FaultRoad& road, const kit::PathName& record,
 }
 
 bool SweepFaults(const FaultRoad& road, const std::vector<CountedStep>& steps,
-                 SetupFaultPlan::Mode mode, int first, int end,
-                 std::FILE* out) {
+                 SetupFaultPlan::Mode mode, std::FILE* out) {
   const std::vector<AllowedDifference> allowed =
       FailedInstallDifferences(road.facts);
   const std::vector<std::string> before = TakeMachineSnapshot();
   int tried = 0, restored = 0;
-  for (int position = first;
-       position < end && position < static_cast<int>(steps.size());
+  for (int position = 0; position < static_cast<int>(steps.size());
        ++position) {
     if (steps[position].best_effort) continue;
     ++tried;

@@ -32,14 +32,14 @@ struct FaultRoad {
 bool CountSteps(const FaultRoad& road, const kit::PathName& record,
                 std::FILE* out, WorkListRecord* result);
 
-// Fails, in `mode` (before or after), every step of `steps` in [first, end)
-// that is not best-effort: each run must exit 7 with "InstallerResult" 1,
+// Fails, in `mode` (before or after), every step of `steps` that is not
+// best-effort: each run must exit 7 with "InstallerResult" 1,
 // "InstallerError" 7 and the text of message 2830, and leave a snapshot
 // equal to the one before the run but for the allowed differences. Prints
 // each position's outcome and "K of K positions restored"; true when all
 // were.
 bool SweepFaults(const FaultRoad& road, const std::vector<CountedStep>& steps,
-                 SetupFaultPlan::Mode mode, int first, int end, std::FILE* out);
+                 SetupFaultPlan::Mode mode, std::FILE* out);
 
 // Fails the first best-effort step before it acts: the install must still
 // succeed. True when it did (or there is no best-effort step).
