@@ -37,11 +37,14 @@ function(kestrav_executable name)
   endif()
 endfunction()
 
-# kestrav_test(<name> SOURCES ... [DEPS ...] [ENVIRONMENT k=v ...]): a GoogleTest executable whose
-# cases ctest lists one by one. Tests find their checked-in data through KESTRAV_SOURCE_DIR (a
-# path the program can open: under Wine the host root is drive Z:).
+# kestrav_test(<name> SOURCES ... [DEPS ...] [ENVIRONMENT k=v ...] [RESOURCE_LOCK filter lock]): a
+# GoogleTest executable whose cases ctest lists one by one. Tests find their checked-in data
+# through KESTRAV_SOURCE_DIR (a path the program can open: under Wine the host root is drive Z:).
+# The cases that the GoogleTest filter of RESOURCE_LOCK selects carry ctest's resource lock of
+# that name: ctest starts none of them while another runs, so long holders of one named test lock
+# queue outside their time limits instead of inside them.
 function(kestrav_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;ENVIRONMENT;RESOURCE_LOCK" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   target_compile_options(${name} PRIVATE ${KESTRAV_WARNINGS})
@@ -55,8 +58,22 @@ function(kestrav_test name)
   target_compile_definitions(${name} PRIVATE ${KESTRAV_DEFINES}
                              KESTRAV_SOURCE_DIR="${source_dir}" KESTRAV_BINARY_DIR="${binary_dir}")
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
-                       DISCOVERY_TIMEOUT 120 PROPERTIES ENVIRONMENT "${A_ENVIRONMENT}")
+  set(discovery TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+  if(A_RESOURCE_LOCK)
+    list(GET A_RESOURCE_LOCK 0 filter)
+    list(GET A_RESOURCE_LOCK 1 lock)
+    # An empty value would vanish from the property list and take the next name as its value.
+    set(environment)
+    if(A_ENVIRONMENT)
+      set(environment ENVIRONMENT "${A_ENVIRONMENT}")
+    endif()
+    gtest_discover_tests(${name} ${discovery} TEST_FILTER "-${filter}"
+                         PROPERTIES ENVIRONMENT "${A_ENVIRONMENT}")
+    gtest_discover_tests(${name} ${discovery} TEST_FILTER "${filter}"
+                         PROPERTIES RESOURCE_LOCK "${lock}" ${environment})
+  else()
+    gtest_discover_tests(${name} ${discovery} PROPERTIES ENVIRONMENT "${A_ENVIRONMENT}")
+  endif()
 endfunction()
 
 # kestrav_fuzzer(<name> SOURCES ... [DEPS ...] [CORPUS dir]): a libFuzzer target, host only.

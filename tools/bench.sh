@@ -191,12 +191,103 @@ PY
 )")
 }
 
+# --- The install run: a user-level first install by setup.exe under Wine from the payload beside
+# it, in a prefix of its own with a warm persistent server (the runner reports setup's peak working
+# set), against the least the same install takes on the host: 7zz with one thread unpacks the
+# payload, then the inner archive, and the tree is copied into place.
+SETUP_EXE=$WIN/installer/setup/entry/setup.exe
+RUNNER_EXE=$WIN/installer/setup/demo/runner.exe
+REPORT_EXE=$WIN/installer/setup/demo/install_report.exe
+STAND_IN_EXE=$WIN/installer/setup/testing/stand_in_browser.exe
+PAYLOAD_SCRIPT=$ROOT/installer/setup/testing/make_sample_payload.py
+INSTALL_PEAKS=()
+install_case() {  # MEGABYTES
+  local dir=$WORK/install run_prefix=$WINEPREFIX version user report
+  rm -rf "$dir"; mkdir -p "$dir"
+  version=$(sed -n 2p "$WIN/installer/setup/demo/demo_args")
+  python3 "$PAYLOAD_SCRIPT" --stand-in "$STAND_IN_EXE" --version "$version" --size-mb "$1" \
+    "$dir/payload"
+  export WINEPREFIX=$dir/prefix
+  cp -a "$("$ROOT/tools/wine-prefix.sh")" "$WINEPREFIX"
+  # Kept between the runs; should this script die, it ends a minute after its last program.
+  wineserver -p60
+  wine cmd.exe /c exit </dev/null >/dev/null 2>&1
+  user=$(basename "$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -1)")
+  cp "$SETUP_EXE" "$dir/payload/tresk.packed.7z" "$WINEPREFIX/drive_c/users/$user/Downloads/"
+  # Where the install goes and the key that makes the next run a first install again, as the
+  # product names them.
+  report=$(wine "$REPORT_EXE" </dev/null 2>/dev/null)
+  INSTALL_APP=$(sed -nE 's/^  application directory = [Cc]:(.*)$/\1/p' <<<"$report" | tr '\\' /)
+  INSTALL_APP=$WINEPREFIX/drive_c$INSTALL_APP
+  INSTALL_CLIENTS=$(sed -nE 's/^\[Clients\] (.*) \(32-bit\)$/\1/p' <<<"$report")
+  INSTALL_DIR=$dir
+  cat > "$dir/setup_install.sh" <<SCRIPT
+set -e
+out=\$(wine "$RUNNER_EXE" 'C:\\users\\$user\\Downloads\\setup.exe' </dev/null)
+echo "\$out"
+grep -q '^exit code: 0 ' <<<"\$out"
+SCRIPT
+  cat > "$dir/host_install.sh" <<SCRIPT
+set -e
+7zz x -mmt1 -bd -bso0 -bsp0 -o"$dir/host/unpack" "$dir/payload/tresk.packed.7z"
+7zz x -mmt1 -bd -bso0 -bsp0 -o"$dir/host/unpack" "$dir/host/unpack/tresk.7z"
+cp -a "$dir/host/unpack/Tresk-bin" "$dir/host/target"
+SCRIPT
+  # The first install warms the server and the page cache.
+  install_clear_ours; bash "$dir/setup_install.sh" >/dev/null
+  compare "install, $1 MB payload (user level, setup.exe)" "7zz x -mmt1 twice, cp -a" \
+    install_clear_ours "bash $dir/setup_install.sh" install_clear_host "bash $dir/host_install.sh" \
+    install_same
+  [ "$(wc -l < "$WORK/b.times")" -eq "$RUNS" ] &&
+  INSTALL_PEAKS+=("$1 $(sort -n -k2 "$WORK/a.times" | tail -1 | cut -d' ' -f2) $(python3 - "$WORK/a.times" "$WORK/b.times" <<'PY'
+import statistics, sys
+read = lambda p: [float(l.split()[0]) for l in open(p) if l.strip()]
+print(f"{statistics.median(a / max(b, 0.005) for a, b in zip(read(sys.argv[1]), read(sys.argv[2]))):.2f}")
+PY
+) $(7zz l -slt "$dir/payload/tresk.7z" | sed -nE 's/^Method = .*LZMA2?:([0-9]+[a-z]?).*/\1/p' | head -1)")
+  wineserver -k; wineserver -w
+  export WINEPREFIX=$run_prefix
+  rm -rf "$dir"
+}
+install_clear_ours() {
+  rm -rf "$INSTALL_APP"
+  wine reg delete "$INSTALL_CLIENTS" /f </dev/null >/dev/null 2>&1 || true
+}
+install_clear_host() { rm -rf "$INSTALL_DIR/host"; mkdir -p "$INSTALL_DIR/host"; }
+# The browser and its version directory were installed as the payload holds them (setup adds
+# files of its own there).
+install_same() {
+  local version out rc=0
+  version=$(sed -n 2p "$WIN/installer/setup/demo/demo_args")
+  cmp "$INSTALL_DIR/host/target/kestrav.exe" "$INSTALL_APP/kestrav.exe" >&2 || return 1
+  out=$(diff -r -q "$INSTALL_DIR/host/target/$version" "$INSTALL_APP/$version" 2>&1) || rc=$?
+  [ $rc -le 1 ] || { echo "$out" >&2; return 1; }
+  out=$(grep -v "^Only in $INSTALL_APP" <<<"$out" || true)
+  [ -z "$out" ] || { echo "$out" >&2; return 1; }
+}
+# Goals: setup at most 1.3 times the host's work; its peak at most 64 MB above the dictionary of
+# the inner archive's decoder, for every payload size (so flat in the payload's size).
+install_goal() {
+  local line size peak ratio dict verdict=0 text=""
+  for line in "${INSTALL_PEAKS[@]}"; do
+    read -r size peak ratio dict <<<"$line"
+    dict=$(python3 -c "import sys; d = sys.argv[1]; print((1 << int(d)) >> 10 if d.isdigit() else int(d[:-1]) << {'k': 0, 'm': 10, 'g': 20}[d[-1]])" "${dict:-24}")
+    text+="    $size MB payload: ${ratio}x, peak $((peak / 1024)) MB, dictionary $((dict / 1024)) MB"$'\n'
+    if [ "$(python3 -c "print(int($ratio <= 1.3))")" != 1 ] || [ "$peak" -gt $((dict + 64 * 1024)) ]; then
+      verdict=2
+    fi
+  done
+  if [ $QUICK -eq 1 ]; then GOALS+=("  install run: runs (small size, not judged)" "${text%$'\n'}"); return; fi
+  GOALS+=("  install run: setup at most 1.3x the host, peak at most dictionary + 64 MB: $([ $verdict -eq 0 ] && echo "goal met" || echo "goal missed")" "${text%$'\n'}")
+}
+
 # --- Goals without a yardstick: each program measures itself and says how it stands against its
 # goal (exit 0 met, 2 missed, anything else a failure). A missed goal is reported, not failed: the
 # machines are shared. A quick run checks only that the programs work.
 DISASSEMBLER_EXE=$HOST/varnick/varnick_disassembler_benchmark
 TASK_LOOP_EXE=$WIN/kit/task/kit_task_benchmark.exe
 WRITE_RESOURCE_EXE=$WIN/installer/launchling/installer_launchling_write_benchmark.exe
+LAUNCH_EXE=$WIN/installer/launchling/installer_launchling_launch_benchmark.exe
 GOALS=()
 goal() {  # NAME COMMAND...
   local name=$1 rc=0 verdict; shift
@@ -212,7 +303,8 @@ goal() {  # NAME COMMAND...
 }
 
 for exe in "$UNPACK_EXE" "$BSDIFF_EXE" "$VARNICK_EXE" "$CRX3_EXE" "$WATCHER_EXE" "$TEST_SERVICE_EXE" \
-           "$DISASSEMBLER_EXE" "$TASK_LOOP_EXE" "$WRITE_RESOURCE_EXE"; do
+           "$DISASSEMBLER_EXE" "$TASK_LOOP_EXE" "$WRITE_RESOURCE_EXE" "$LAUNCH_EXE" "$SETUP_EXE" \
+           "$RUNNER_EXE" "$REPORT_EXE" "$STAND_IN_EXE"; do
   [ -f "$exe" ] || { echo "build first: $exe is missing" >&2; exit 1; }
 done
 # Warm the page cache of Wine and the programs before anything is timed.
@@ -228,12 +320,19 @@ bsdiff_case "$(size 50 1)"
 varnick_case "$(size 50 1)" "$(size 550 20)"
 crx3_case "$(size 200 2)"
 watcher_case "$(size 21 3)"
+install_case "$(size 50 2)"
+[ $QUICK -eq 1 ] || install_case 150
 QUICK_FLAG=$([ $QUICK -eq 1 ] && echo --quick || true)
 goal "Varnick rel32 detectors, 64 MB of ELF code each" "$DISASSEMBLER_EXE" $QUICK_FLAG
 goal "task loop under Wine: 4 x 100,000 posted tasks, idle latency, rest" \
   wine "$TASK_LOOP_EXE" $QUICK_FLAG
 goal "launchling writes a 64 MB setup resource: peak private bytes over a 1 MB one" \
   wine "$WRITE_RESOURCE_EXE"
+# Its images (20 MB and 200 MB of payload) are built for a full run only.
+[ $QUICK -eq 1 ] || cmake --build "$WIN" --target installer_launchling_launch_bench_images >/dev/null
+goal "launchling with a 200 MB payload: start of setup under 1 s, private bytes as with 20 MB" \
+  wine "$LAUNCH_EXE" $QUICK_FLAG
+install_goal
 
 printf '%s\n' "work|yardstick|median time ratio|peak ours|peak yardstick" "${ROWS[@]}" | python3 -c '
 import sys

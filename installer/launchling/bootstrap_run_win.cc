@@ -7,11 +7,10 @@
 namespace launchling {
 namespace {
 
-// The directory of the program's own file, up to and including its last
+// The program's own path and its directory, up to and including its last
 // backslash; false when the path cannot be read whole or holds no backslash.
-bool ReadBaseDirectory(BootstrapSteps& steps, HMODULE module,
-                       wchar_t* base_dir) {
-  wchar_t own_path[kPathChars];
+bool ReadOwnPath(BootstrapSteps& steps, HMODULE module, wchar_t* own_path,
+                 wchar_t* base_dir) {
   const DWORD length = steps.GetModuleFileName(module, own_path, kPathChars);
   if (length == 0 || length >= kPathChars) return false;
   own_path[length] = L'\0';
@@ -59,8 +58,11 @@ ExitResult RunBootstrap(HMODULE module, const wchar_t* command_line,
   }
   if (configuration.skip_install) return {kSkipInstallRequested, 0};
 
+  wchar_t own_path[kPathChars];
   wchar_t base_dir[kPathChars];
-  if (!ReadBaseDirectory(steps, module, base_dir)) return {kPathTooLong, 0};
+  if (!ReadOwnPath(steps, module, own_path, base_dir)) {
+    return {kPathTooLong, 0};
+  }
   wchar_t temp_dir[kPathChars];
   ExitResult result;
   if (!steps.CreateProtectedTempDir(base_dir, temp_dir, &result)) {
@@ -69,17 +71,28 @@ ExitResult RunBootstrap(HMODULE module, const wchar_t* command_line,
 
   AppendFullInstallTag(configuration);
 
+  // From here until `setup` has exited, neither this program's file, which
+  // `setup` reads the payload from, nor the directory that `setup` is written
+  // into and runs from can be renamed and replaced under them.
+  DWORD hold_error = 0;
+  const bool held = steps.HoldLaunchFiles(own_path, temp_dir, &hold_error);
+
   DWORD max_attempts = 0;
   wchar_t setup_path[kPathChars];
   wchar_t patch_path[kPathChars];
   wchar_t archive_name[kPathChars];
   wchar_t archive_type[kResourceTypeChars];
   setup_path[0] = patch_path[0] = archive_name[0] = archive_type[0] = L'\0';
-  result = steps.ExtractPayloadResources(
-      module, temp_dir, setup_path, archive_name, archive_type, &max_attempts);
-  if (result == kSetupIsAPatch) {
-    result = BuildSetupFromPatch(configuration, steps, temp_dir, setup_path,
-                                 patch_path, &max_attempts);
+  if (!held) {
+    result = {kSetupLaunchFailed, hold_error};
+  } else {
+    result = steps.ExtractPayloadResources(module, temp_dir, setup_path,
+                                           archive_name, archive_type,
+                                           &max_attempts);
+    if (result == kSetupIsAPatch) {
+      result = BuildSetupFromPatch(configuration, steps, temp_dir, setup_path,
+                                   patch_path, &max_attempts);
+    }
   }
 
   steps.TrimWorkingSet();
@@ -90,6 +103,8 @@ ExitResult RunBootstrap(HMODULE module, const wchar_t* command_line,
                             setup_path);
     setup_succeeded = result.exit_code == 0;
   }
+  // The directory can only go once its handle is closed.
+  if (held) steps.ReleaseLaunchFiles();
 
   if (configuration.cleanup) {
     DeleteAndCount(steps, patch_path, &max_attempts);

@@ -36,6 +36,11 @@ const std::wstring kPatchCall =
     L"PatchSetupWithPreviousVersion " + kPatch + L" " + kSetup;
 const std::wstring kTrim = L"TrimWorkingSet";
 const std::wstring kRunSetup = L"RunSetup " + kSetup + L" TRESK.PACKED.7Z B7";
+std::wstring Hold(const std::wstring& dir) {
+  return L"HoldLaunchFiles C:\\Downloads\\launchling.exe " + dir;
+}
+const std::wstring kHold = Hold(kDir);
+const std::wstring kRelease = L"ReleaseLaunchFiles";
 
 // `setup` as the failure record names it: result 1, the exit code, the extra
 // code; always after the "-full" tag.
@@ -66,8 +71,9 @@ class BootstrapRunTest : public test_support::UpdaterKeysTest {
 
 TEST_F(BootstrapRunTest, ASuccessfulRunTakesEveryStepInOrder) {
   EXPECT_EQ(Run(), (ExitResult{0, 0}));
-  EXPECT_EQ(steps_.journal, (Journal{kOwnPath, kCreateDir, kExtract, kTrim,
-                                     kRunSetup, Delete(kSetup), Delete(kDir)}));
+  EXPECT_EQ(steps_.journal,
+            (Journal{kOwnPath, kCreateDir, kHold, kExtract, kTrim, kRunSetup,
+                     kRelease, Delete(kSetup), Delete(kDir)}));
   EXPECT_EQ(ClientStateValues(false), Succeeded(0x30000));
 }
 
@@ -152,19 +158,19 @@ TEST_F(BootstrapRunTest, EveryFailureAfterTheDirectoryIsCleanedUpAndRecorded) {
          s.extracted_name.clear();
        },
        {112, 2},
-       {kExtract, kTrim, Delete(kDir)}},
+       {kExtract, kTrim, kRelease, Delete(kDir)}},
       {"setup file not written",
        [](FakeBootstrapSteps& s) {
          s.extract_result = {116, 112};
        },
        {116, 112},
-       {kExtract, kTrim, Delete(kSetup), Delete(kDir)}},
+       {kExtract, kTrim, kRelease, Delete(kSetup), Delete(kDir)}},
       {"cabinet expansion failed",
        [](FakeBootstrapSteps& s) {
          s.extract_result = {115, 0};
        },
        {115, 0},
-       {kExtract, kTrim, Delete(kSetup), Delete(kDir)}},
+       {kExtract, kTrim, kRelease, Delete(kSetup), Delete(kDir)}},
       {"previous setup exits with 3",
        [](FakeBootstrapSteps& s) {
          s.extract_result = kSetupIsAPatch;
@@ -172,7 +178,7 @@ TEST_F(BootstrapRunTest, EveryFailureAfterTheDirectoryIsCleanedUpAndRecorded) {
          s.patch_result = {3, 0};
        },
        {3, 0},
-       {kExtract, kPatchCall, kTrim, Delete(kPatch), Delete(kSetup),
+       {kExtract, kPatchCall, kTrim, kRelease, Delete(kPatch), Delete(kSetup),
         Delete(kDir)}},
       {"previous setup not registered",
        [](FakeBootstrapSteps& s) {
@@ -181,27 +187,27 @@ TEST_F(BootstrapRunTest, EveryFailureAfterTheDirectoryIsCleanedUpAndRecorded) {
          s.patch_result = {110, 2};
        },
        {110, 2},
-       {kExtract, kPatchCall, kTrim, Delete(kPatch), Delete(kSetup),
+       {kExtract, kPatchCall, kTrim, kRelease, Delete(kPatch), Delete(kSetup),
         Delete(kDir)}},
       {"setup cannot start",
        [](FakeBootstrapSteps& s) {
          s.setup_result = {124, 5};
        },
        {124, 5},
-       {kExtract, kTrim, kRunSetup, Delete(kSetup), Delete(kDir)}},
+       {kExtract, kTrim, kRunSetup, kRelease, Delete(kSetup), Delete(kDir)}},
       {"setup exits with 7",
        [](FakeBootstrapSteps& s) {
          s.setup_result = {7, 0};
        },
        {7, 0},
-       {kExtract, kTrim, kRunSetup, Delete(kSetup), Delete(kDir)}},
+       {kExtract, kTrim, kRunSetup, kRelease, Delete(kSetup), Delete(kDir)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     steps_ = FakeBootstrapSteps();
     c.set_up(steps_);
     EXPECT_EQ(Run(), c.result);
-    Journal expected = {kOwnPath, kCreateDir};
+    Journal expected = {kOwnPath, kCreateDir, kHold};
     expected.insert(expected.end(), c.journal.begin(), c.journal.end());
     EXPECT_EQ(steps_.journal, expected);
     EXPECT_EQ(ClientStateValues(false), Recorded(c.result));
@@ -209,6 +215,14 @@ TEST_F(BootstrapRunTest, EveryFailureAfterTheDirectoryIsCleanedUpAndRecorded) {
                                             ClientStatePath(kStableAppGuid));
     CreateClientState(false);
   }
+}
+
+TEST_F(BootstrapRunTest, FilesThatCannotBeHeldStartNothingAndAreRecorded) {
+  steps_.hold_error = ERROR_SHARING_VIOLATION;
+  EXPECT_EQ(Run(), (ExitResult{124, ERROR_SHARING_VIOLATION}));
+  EXPECT_EQ(steps_.journal,
+            (Journal{kOwnPath, kCreateDir, kHold, kTrim, Delete(kDir)}));
+  EXPECT_EQ(ClientStateValues(false), Recorded({124, ERROR_SHARING_VIOLATION}));
 }
 
 TEST_F(BootstrapRunTest, ARecordSetupLeftWinsOverOurs) {
@@ -227,8 +241,9 @@ TEST_F(BootstrapRunTest, APatchedSetupIsBuiltInTheDirectoryAndRun) {
   steps_.patch_attempts = 4;
   EXPECT_EQ(Run(), (ExitResult{0, 0}));
   EXPECT_EQ(steps_.journal,
-            (Journal{kOwnPath, kCreateDir, kExtract, kPatchCall, kTrim,
-                     kRunSetup, Delete(kPatch), Delete(kSetup), Delete(kDir)}));
+            (Journal{kOwnPath, kCreateDir, kHold, kExtract, kPatchCall, kTrim,
+                     kRunSetup, kRelease, Delete(kPatch), Delete(kSetup),
+                     Delete(kDir)}));
   EXPECT_EQ(ClientStateValues(false), Succeeded(0x30003));
 }
 
@@ -241,8 +256,9 @@ TEST_F(BootstrapRunTest, ANewSetupPathThatDoesNotFitEndsWith108) {
   steps_.extracted_name = L"S.P";
   EXPECT_EQ(Run(), (ExitResult{108, 0}));
   EXPECT_EQ(steps_.journal,
-            (Journal{kOwnPath, kCreateDir, L"ExtractPayloadResources " + dir,
-                     kTrim, Delete(dir + L"S.P"), Delete(dir)}));
+            (Journal{kOwnPath, kCreateDir, Hold(dir),
+                     L"ExtractPayloadResources " + dir, kTrim, kRelease,
+                     Delete(dir + L"S.P"), Delete(dir)}));
   EXPECT_EQ(ClientStateValues(false), Recorded({108, 0}));
 }
 
@@ -275,8 +291,8 @@ TEST_F(BootstrapRunTest,
   WriteCleanupValue(REG_SZ, kZero, sizeof(kZero));
   steps_.extract_attempts = 3;
   EXPECT_EQ(Run(), (ExitResult{0, 0}));
-  EXPECT_EQ(steps_.journal,
-            (Journal{kOwnPath, kCreateDir, kExtract, kTrim, kRunSetup}));
+  EXPECT_EQ(steps_.journal, (Journal{kOwnPath, kCreateDir, kHold, kExtract,
+                                     kTrim, kRunSetup, kRelease}));
   EXPECT_EQ(ClientStateValues(false), Succeeded(0x30002));
 }
 

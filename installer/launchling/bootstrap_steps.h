@@ -3,13 +3,15 @@
 
 // The steps of a bootstrap run that reach beyond its configuration and its
 // registry record (its own path, the temporary directory, the payload, the
-// processes it starts, its deletions), so that the order of the run and what
+// processes it starts, the files it holds while they run, its deletions), so
+// that the order of the run and what
 // each outcome leaves behind are tested without them.
 
 #include <windows.h>
 
 #include "installer/launchling/bootstrap_configuration_win.h"
 #include "installer/launchling/exit_result.h"
+#include "installer/launchling/launch_file_lock_win.h"
 
 namespace launchling {
 
@@ -48,6 +50,12 @@ class BootstrapSteps {
                               const wchar_t* setup_path) = 0;
   // DeleteWithRetries.
   virtual bool DeleteWithRetries(const wchar_t* path, DWORD* attempts) = 0;
+  // LaunchFileLock::Hold on the program's own file and the temporary
+  // directory: false, holding nothing, with the Windows error in `*error`.
+  virtual bool HoldLaunchFiles(const wchar_t* own_path, const wchar_t* temp_dir,
+                               DWORD* error) = 0;
+  // LaunchFileLock::Release.
+  virtual void ReleaseLaunchFiles() = 0;
 
  protected:
   ~BootstrapSteps() = default;
@@ -72,6 +80,12 @@ class SystemBootstrapSteps final : public BootstrapSteps {
                       const wchar_t* archive_type,
                       const wchar_t* setup_path) override;
   bool DeleteWithRetries(const wchar_t* path, DWORD* attempts) override;
+  bool HoldLaunchFiles(const wchar_t* own_path, const wchar_t* temp_dir,
+                       DWORD* error) override;
+  void ReleaseLaunchFiles() override;
+
+ private:
+  LaunchFileLock launch_files_;
 };
 
 }  // namespace launchling

@@ -3,6 +3,7 @@
 #include "installer/launchling/delete_with_retries_win.h"
 #include "installer/launchling/payload_resources_win.h"
 #include "installer/launchling/protected_temp_dir_win.h"
+#include "installer/launchling/setup_launch_win.h"
 #include "installer/launchling/temp_dir_system.h"
 
 namespace launchling {
@@ -26,20 +27,19 @@ ExitResult SystemBootstrapSteps::ExtractPayloadResources(
       module, temp_dir, setup_path, archive_name, archive_type, max_attempts);
 }
 
-// The two launches have files of their own, which this binding calls once they
-// are part of the program. Without them a run ends after the extraction with
-// `setup` not started, cleaned up and recorded.
 ExitResult SystemBootstrapSteps::PatchSetupWithPreviousVersion(
     const BootstrapConfiguration& configuration, const wchar_t* patch_path,
     const wchar_t* new_setup_path, DWORD* max_attempts) {
-  return {kPatchSetupLaunchFailed, ERROR_CALL_NOT_IMPLEMENTED};
+  return launchling::PatchSetupWithPreviousVersion(
+      configuration, patch_path, new_setup_path, max_attempts);
 }
 
 ExitResult SystemBootstrapSteps::RunSetup(
     const BootstrapConfiguration& configuration, HMODULE module,
     const wchar_t* archive_name, const wchar_t* archive_type,
     const wchar_t* setup_path) {
-  return {kSetupLaunchFailed, ERROR_CALL_NOT_IMPLEMENTED};
+  return launchling::RunSetup(configuration, module, archive_name, archive_type,
+                              setup_path);
 }
 
 void SystemBootstrapSteps::TrimWorkingSet() {
@@ -52,5 +52,15 @@ bool SystemBootstrapSteps::DeleteWithRetries(const wchar_t* path,
                                              DWORD* attempts) {
   return launchling::DeleteWithRetries(path, attempts);
 }
+
+bool SystemBootstrapSteps::HoldLaunchFiles(const wchar_t* own_path,
+                                           const wchar_t* temp_dir,
+                                           DWORD* error) {
+  if (launch_files_.Hold(own_path, temp_dir)) return true;
+  *error = ::GetLastError();
+  return false;
+}
+
+void SystemBootstrapSteps::ReleaseLaunchFiles() { launch_files_.Release(); }
 
 }  // namespace launchling

@@ -93,4 +93,17 @@ bool FakeBootstrapSteps::DeleteWithRetries(const wchar_t* path,
   return true;
 }
 
+bool FakeBootstrapSteps::HoldLaunchFiles(const wchar_t* own_path,
+                                         const wchar_t* temp_dir,
+                                         DWORD* error) {
+  journal.push_back(std::wstring(L"HoldLaunchFiles ") + own_path + L" " +
+                    temp_dir);
+  *error = hold_error;
+  return hold_error == 0;
+}
+
+void FakeBootstrapSteps::ReleaseLaunchFiles() {
+  journal.push_back(L"ReleaseLaunchFiles");
+}
+
 }  // namespace launchling::test_support

@@ -34,6 +34,9 @@ class FakeBootstrapSteps final : public BootstrapSteps {
   std::wstring archive_type = L"B7";
   DWORD extract_attempts = 1;
 
+  // HoldLaunchFiles fails with this error when it is not 0.
+  DWORD hold_error = 0;
+
   ExitResult patch_result;
   DWORD patch_attempts = 1;
   // With real files: the previous `setup` leaves a (partial) new `setup`.
@@ -69,6 +72,9 @@ class FakeBootstrapSteps final : public BootstrapSteps {
                       HMODULE module, const wchar_t* name, const wchar_t* type,
                       const wchar_t* setup_path) override;
   bool DeleteWithRetries(const wchar_t* path, DWORD* attempts) override;
+  bool HoldLaunchFiles(const wchar_t* own_path, const wchar_t* temp_dir,
+                       DWORD* error) override;
+  void ReleaseLaunchFiles() override;
 };
 
 }  // namespace launchling::test_support

@@ -14,7 +14,10 @@
 #include "installer/setup/launch/register_browser_switch_win.h"
 #include "installer/setup/launch/register_dev_browser_win.h"
 #include "installer/setup/registration_removal/remove_registration_switch_win.h"
+#include "installer/setup/rename/delete_old_versions_retry_win.h"
+#include "installer/setup/rename/rename_executables_win.h"
 #include "installer/setup/state/install_status.h"
+#include "installer/setup/state/setup_singleton_win.h"
 #include "installer/setup/unpack/setup_exe_patch_win.h"
 #include "installer/setup/update_items/downgrade_cleanup_win.h"
 #include "installer/setup/update_items/system_tracing_win.h"
@@ -101,6 +104,21 @@ int RegisterBrowser(const OneShotContext& context) {
   return ExitCodeForStatus(RegisterBrowserForSwitch(context.command_line));
 }
 
+// Both change the install directory, so they run under its singleton; a
+// busy one is told by the exit code alone, as the updater never asked.
+int RenameOrDeleteOldVersions(const OneShotContext& context) {
+  const std::unique_ptr<SetupSingleton> singleton = SetupSingleton::Acquire(
+      context.command_line, context.preferences, &context.installation_state,
+      &context.installer_state);
+  if (!singleton) return kSetupBusy;
+  if (context.command_line.HasSwitch("delete-old-versions")) {
+    return DeleteOldVersionsWithRetry(context.installer_state.target_path(),
+                                      *singleton);
+  }
+  return RenameExecutables(context.setup_path, context.installation_state,
+                           context.installer_state);
+}
+
 int RemoveRegistration(const OneShotContext& context) {
   return HandleRemoveRegistrationSwitch(context.installer_state,
                                         context.command_line);
@@ -159,6 +177,8 @@ constexpr OneShotSwitch kOneShotSwitches[] = {
     {"configure-user-settings", &ConfigureUser},
     {"register-dev-tresk", &RegisterDevBrowser},
     {"register-tresk-browser", &RegisterBrowser},
+    {"delete-old-versions", &RenameOrDeleteOldVersions},
+    {"rename-tresk-exe", &RenameOrDeleteOldVersions},
     {"cleanup-for-downgrade-version", &CleanupForDowngrade},
     {"remove-tresk-registration", &RemoveRegistration},
     {"reenable-autoupdates", &ReenableAutoUpdates},

@@ -20,7 +20,8 @@ class InstallerState;
 struct OneShotContext {
   const kit::CommandLineArgs& command_line;
   const InitialPreferences& preferences;
-  const InstallationState& installation_state;
+  // Read again by the tasks that take the setup singleton.
+  InstallationState& installation_state;
   InstallerState& installer_state;
   // The running setup program's own file.
   const kit::PathName& setup_path;

@@ -217,6 +217,14 @@ TEST_F(SetupDispatchTest, EachSwitchSetTakesItsOneRoad) {
        kFirstInstallDone, 7, Road::kNone, false, false},
       {L"--reenable-autoupdates --register-tresk-browser=kestrav.exe",
        Page::kSilent, kFirstInstallDone, 22, Road::kNone, false, false},
+      // The swap of an update made while the browser ran comes after the
+      // registrations and before the downgrade clean-up; this one finds no
+      // version in the running program (the test) and changes nothing.
+      {L"--register-tresk-browser=kestrav.exe --rename-tresk-exe",
+       Page::kSilent, kFirstInstallDone, 22, Road::kNone, false, false},
+      {L"--cleanup-for-downgrade-version=1.2.3.4 "
+       L"--cleanup-for-downgrade-operation=cleanup --rename-tresk-exe",
+       Page::kSilent, kFirstInstallDone, 24, Road::kNone, false, false},
       // An install's status is mapped and kept in the metrics.
       {L"", Page::kSilent, kFirstInstallDone, 0, Road::kInstall, false, true},
       {L"--channel=beta", Page::kSilent, kVersionUpdated, 0, Road::kInstall,
@@ -353,6 +361,43 @@ TEST_F(SetupDispatchTest, AnotherSetupAtWorkOnTheDirectoryIsReported) {
       (Result{60, LoadLocalizedString(messages::kInstallOperationInProgress)}));
   EXPECT_TRUE(outcome.histograms.empty());
   EXPECT_FALSE(outcome.metrics_file);
+}
+
+// The swap and the deletion of old versions wait for the directory like an
+// install, but the updater never asked for them: a busy directory is told by
+// the exit code alone.
+TEST_F(SetupDispatchTest,
+       AnotherSetupAtWorkKeepsOutTheSwapAndTheDeletionQuietly) {
+  const std::wstring ready_name = L"Local\\KestravEntryTestQuietHolderReady" +
+                                  std::to_wstring(::GetCurrentProcessId());
+  const kit::OwnedHandle ready(
+      ::CreateEventW(nullptr, TRUE, FALSE, ready_name.c_str()));
+  ASSERT_TRUE(ready.is_valid());
+  kit::CommandLineArgs holder_command(KESTRAV_SINGLETON_HOLDER);
+  for (const std::wstring& argument :
+       {std::wstring(L"stay"), Target().value(), ready_name,
+        std::to_wstring(::GetCurrentProcessId())}) {
+    holder_command.AppendArgument(argument);
+  }
+  const kit::OwnedHandle holder = kit::LaunchProcess(holder_command);
+  ASSERT_TRUE(holder.is_valid());
+  // Not a timing check: only a bound on a hang.
+  const HANDLE handles[] = {ready.get(), holder.get()};
+  ASSERT_EQ(::WaitForMultipleObjects(2, handles, FALSE, 60000), WAIT_OBJECT_0);
+
+  for (const wchar_t* switches :
+       {L"--rename-tresk-exe", L"--delete-old-versions"}) {
+    SCOPED_TRACE(testing::Message() << switches);
+    kit::test_support::ScopedLogCapture log(kit::LOG_INFO);
+    const Outcome outcome = Run(switches);
+    EXPECT_EQ(outcome.exit_code, 60);
+    EXPECT_EQ(outcome.road, Road::kNone);
+    EXPECT_EQ(outcome.result, std::nullopt);
+    EXPECT_TRUE(outcome.histograms.empty());
+    EXPECT_FALSE(outcome.metrics_file);
+    EXPECT_TRUE(log.lines().empty()) << log.text();
+  }
+  ::TerminateProcess(holder.get(), 0);
 }
 
 TEST_F(SetupDispatchTest, ASystemLevelRequestWithoutRightsRunsElevatedInstead) {

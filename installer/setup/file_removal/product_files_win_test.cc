@@ -11,6 +11,7 @@
 #include "install_modes/install_details.h"
 #include "install_modes/install_modes.h"
 #include "install_modes/testing/install_details_for_test.h"
+#include "install_modes/testing/registry_writer_win.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/testing/stand_in_browser_win.h"
 #include "installer/util/file_items/file_system.h"
@@ -88,6 +89,9 @@ class DeleteTreskFilesAndFoldersTest : public ::testing::Test {
     return processes_.back().get();
   }
 
+  // The target is read from the product's registered install, when one is
+  // there: another test's, whose files these tests delete, unless it waits.
+  install_modes::test_support::UpdaterKeysLock lock_;
   kit::test_support::ScratchDir scratch_;
   test_support::InstallRootOverrides overrides_;
   kit::test_support::ScopedLogCapture log_{kit::LOG_VERBOSE};

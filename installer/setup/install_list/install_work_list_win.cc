@@ -15,6 +15,9 @@
 #include "installer/setup/launch/capability_sids_access_win.h"
 #include "installer/setup/state/install_params_win.h"
 #include "installer/setup/state/installer_state_win.h"
+#include "installer/setup/update_items/helper_paths.h"
+#include "installer/setup/update_items/notification_items_win.h"
+#include "installer/setup/update_items/update_work_items_win.h"
 #include "installer/util/file_items/copy_tree_work_item.h"
 #include "installer/util/file_items/create_dir_work_item.h"
 #include "installer/util/file_items/delete_tree_work_item.h"
@@ -325,10 +328,14 @@ void BuildInstallWorkItems(const InstallParams& params, WorkItemList* list) {
   // An update that fails keeps the rule the installed version relies on.
   firewall->set_rollback_enabled(!params.current_version.IsValid());
 
+  AddNativeNotificationWorkItems(
+      installer_state.root_key(),
+      GetNotificationHelperPath(target, params.new_version), list);
   AddUpdateDowngradeVersionItem(installer_state.root_key(),
                                 params.current_version, params.new_version,
                                 list);
   AddUpdateBrandCodeWorkItem(installer_state, list);
+  AddUpdateWorkItems(params, list);
 }
 
 }  // namespace installer

@@ -1,9 +1,9 @@
 #ifndef INSTALLER_SETUP_INSTALL_LIST_INSTALL_WORK_LIST_WIN_H_
 #define INSTALLER_SETUP_INSTALL_LIST_INSTALL_WORK_LIST_WIN_H_
 
-// The one transactional list that lays a new version down (files, the
-// browser, the elevation service) and registers it with the updater and
-// Windows. Building it only reads the machine; running it changes it.
+// The one transactional list that lays a new version down, registers it with
+// the updater and Windows, and ends the install at once or as an in-use update.
+// Building it only reads the machine; running it changes it.
 
 #include <string>
 

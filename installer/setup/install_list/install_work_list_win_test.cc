@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,18 +20,26 @@
 #include "installer/setup/install_list/uninstall_entry_win.h"
 #include "installer/setup/state/install_params_win.h"
 #include "installer/setup/testing/stand_in_browser_win.h"
+#include "installer/setup/update_items/helper_paths.h"
+#include "installer/setup/update_items/notification_items_win.h"
+#include "installer/setup/update_items/update_work_items_win.h"
+#include "installer/setup/update_items/wer_helper_items_win.h"
+#include "installer/util/install/install_identity_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_paths/product_service_names.h"
+#include "installer/util/product_state/app_command_win.h"
 #include "installer/util/service_item/install_service_work_item.h"
 #include "installer/util/testing/registry_test_util.h"
 #include "installer/util/testing/test_file_tree.h"
 #include "installer/util/testing/work_item_test_support.h"
+#include "installer/util/work_items/work_item_conditions.h"
 #include "installer/util/work_items/work_item_fault_point.h"
 #include "installer/util/work_items/work_item_list.h"
 #include "kit/command_line_args.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/fake_path_acl.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "kit/version_number.h"
 #include "kit/win/file_util.h"
 #include "kit/win/guid_string.h"
@@ -37,6 +47,7 @@
 #include "kit/win/owned_handle.h"
 #include "kit/win/path_acl.h"
 #include "kit/win/random_guid.h"
+#include "kit/win/registry_key.h"
 
 namespace installer {
 namespace {
@@ -96,6 +107,8 @@ class InstallWorkListTest : public test_support::InstallListTestBase {
                   std::string("payload ") + version);
     WriteTestFile(source_.Append(L"kestrav.exe"),
                   std::string("browser ") + version);
+    WriteTestFile(source_.Append(L"tresk_proxy.exe"),
+                  std::string("proxy ") + version);
     ::CreateDirectoryW(setup_.DirName().value().c_str(), nullptr);
     WriteTestFile(setup_, std::string("setup ") + version);
     const kit::PathName archive = archive_in_temp
@@ -155,7 +168,7 @@ class InstallWorkListTest : public test_support::InstallListTestBase {
     add(list.get());
     return Lines(*list);
   }
-  // The groups of items 17 to 24 for the current parameters.
+  // The groups of items 17 to 25 for the current parameters.
   std::vector<std::string> Registrations(bool first_install) {
     const InstallParams params = Params();
     return Concat(
@@ -169,29 +182,67 @@ class InstallWorkListTest : public test_support::InstallListTestBase {
          {first_install ? "CallbackWorkItem \"AddFirewallRules\""
                         : "CallbackWorkItem no-rollback \"AddFirewallRules\""},
          Group([&](WorkItemList* l) {
+           AddNativeNotificationWorkItems(
+               state_.root_key(),
+               GetNotificationHelperPath(Target(), new_version_), l);
+         }),
+         Group([&](WorkItemList* l) {
            AddUpdateDowngradeVersionItem(state_.root_key(), current_,
                                          new_version_, l);
          }),
-         Group(
-             [&](WorkItemList* l) { AddUpdateBrandCodeWorkItem(state_, l); })});
+         Group([&](WorkItemList* l) { AddUpdateBrandCodeWorkItem(state_, l); }),
+         Group([&](WorkItemList* l) { AddUpdateWorkItems(params, l); })});
   }
 
   kit::PathName Target(std::wstring_view relative = {}) const {
     return relative.empty() ? state_.target_path()
                             : state_.target_path().Append(relative);
   }
-  // The keys and the service the list writes, as text.
+  // The keys, values and the service the list writes, as text.
   std::string Dump() const {
+    const HKEY root = state_.root_key();
     std::string dump;
     for (const std::wstring& key :
          {GetClientsKeyPath(), GetClientStateKeyPath(),
           GetUninstallRegistryPath()}) {
-      dump += test_support::DumpRegistryTree(state_.root_key(), key,
-                                             KEY_WOW64_32KEY);
+      dump += test_support::DumpRegistryTree(root, key, KEY_WOW64_32KEY);
     }
+    dump += test_support::DumpRegistryTree(
+        HKEY_LOCAL_MACHINE, GetClientStateMediumKeyPath(), KEY_WOW64_32KEY);
     dump += test_support::DumpRegistryTree(HKEY_LOCAL_MACHINE,
                                            GetActiveSetupPath(), 0);
+    for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+      dump +=
+          test_support::DumpRegistryTree(root, GetClsidRegistryPath(), view);
+    }
+    for (const std::wstring& name : WerHelperValues()) {
+      dump += kit::WideToUTF8(name) + "\n";
+    }
     return dump + kit::WideToUTF8(QueryBinaryPath(GetElevationServiceName()));
+  }
+  // The error-reporting values of this install (their key is shared).
+  std::vector<std::wstring> WerHelperValues() const {
+    const kit::RegistryKey key(state_.root_key(), GetWerHelperRegistryPath(),
+                               KEY_QUERY_VALUE);
+    std::vector<std::wstring> names;
+    std::vector<std::wstring> mine;
+    if (key.Valid()) key.GetValueNames(&names);
+    for (const std::wstring& name : names) {
+      if (IsVersionedWerHelperPath(Target(), name)) mine.push_back(name);
+    }
+    return mine;
+  }
+  std::optional<std::wstring> Clients(const wchar_t* name) const {
+    return ReadString(state_.root_key(), KEY_WOW64_32KEY, GetClientsKeyPath(),
+                      name);
+  }
+  std::optional<std::wstring> ClientState(const wchar_t* name) const {
+    return ReadString(state_.root_key(), KEY_WOW64_32KEY,
+                      GetClientStateKeyPath(), name);
+  }
+  std::optional<std::wstring> RenameAppCommand() const {
+    return ReadString(state_.root_key(), KEY_WOW64_32KEY,
+                      GetAppCommandKeyPath(L"cmd"), L"CommandLine");
   }
 
   // Installs `version` for real and records it as the current version.
@@ -230,7 +281,7 @@ TEST(ClientsLanguageValueTest, OnlyEnUsIsCutToItsFirstTwoCharacters) {
 
 TEST_F(InstallWorkListTest, AFirstUserLevelInstallLaysTheVersionDown) {
   InitializeState({});
-  Unpack("2.0.0.0", /*archive_in_temp=*/false);
+  Unpack("91.0.0.0", /*archive_in_temp=*/false);
   auto list = Build();
   const std::vector<std::string> expected = Concat({
       {
@@ -239,15 +290,15 @@ TEST_F(InstallWorkListTest, AFirstUserLevelInstallLaysTheVersionDown) {
           "CallbackWorkItem best-effort no-rollback \"GrantCapabilityAccess\"",
           "CreateDirWorkItem "
           "\"~\\Local\\nimbrook\\Kestrav\\Application\\SetupMetrics\"",
-          "MoveTreeWorkItem \"~\\unpack\\Tresk-bin\\2.0.0.0 -> "
-          "~\\Local\\nimbrook\\Kestrav\\Application\\2.0.0.0\"",
+          "MoveTreeWorkItem \"~\\unpack\\Tresk-bin\\91.0.0.0 -> "
+          "~\\Local\\nimbrook\\Kestrav\\Application\\91.0.0.0\"",
           "CreateDirWorkItem "
-          "\"~\\Local\\nimbrook\\Kestrav\\Application\\2.0.0.0\\Installer\"",
+          "\"~\\Local\\nimbrook\\Kestrav\\Application\\91.0.0.0\\Installer\"",
           "CopyTreeWorkItem \"~\\setup\\setup.exe -> "
-          "~\\Local\\nimbrook\\Kestrav\\Application\\2.0.0.0\\Installer\\"
+          "~\\Local\\nimbrook\\Kestrav\\Application\\91.0.0.0\\Installer\\"
           "setup.exe\"",
           "CopyTreeWorkItem \"~\\setup\\tresk.7z -> "
-          "~\\Local\\nimbrook\\Kestrav\\Application\\2.0.0.0\\Installer\\"
+          "~\\Local\\nimbrook\\Kestrav\\Application\\91.0.0.0\\Installer\\"
           "tresk.7z\"",
           "ConditionalWorkItem \"BrowserInUse\" (WorkItemList "
           "(MoveTreeWorkItem "
@@ -276,11 +327,11 @@ TEST_F(InstallWorkListTest, AFirstUserLevelInstallLaysTheVersionDown) {
 
 TEST_F(InstallWorkListTest, ASystemLevelUpdateAddsItsOwnItems) {
   InitializeState({.system_level = true});
-  current_ = kit::VersionNumber("1.0.0.0");
-  Unpack("2.0.0.0", /*archive_in_temp=*/true);
+  current_ = kit::VersionNumber("90.0.0.0");
+  Unpack("91.0.0.0", /*archive_in_temp=*/true);
   const std::vector<std::string> lines = Lines(*Build());
   const std::string target = "~\\Programs\\nimbrook\\Kestrav\\Application";
-  const std::string installer = target + "\\2.0.0.0\\Installer";
+  const std::string installer = target + "\\91.0.0.0\\Installer";
   const std::vector<std::string> expected = Concat({
       {
           "CreateDirWorkItem \"~\\work\"",
@@ -289,9 +340,9 @@ TEST_F(InstallWorkListTest, ASystemLevelUpdateAddsItsOwnItems) {
           "CreateDirWorkItem \"" + target + "\\SetupMetrics\"",
           "CallbackWorkItem best-effort no-rollback \"GrantMetricsDirAccess\"",
           "DeleteTreeWorkItem best-effort no-rollback \"" + target +
-              "\\1.0.0.0\\Installer\\tresk.7z\"",
-          "MoveTreeWorkItem \"~\\unpack\\Tresk-bin\\2.0.0.0 -> " + target +
-              "\\2.0.0.0\"",
+              "\\90.0.0.0\\Installer\\tresk.7z\"",
+          "MoveTreeWorkItem \"~\\unpack\\Tresk-bin\\91.0.0.0 -> " + target +
+              "\\91.0.0.0\"",
           "CreateDirWorkItem \"" + installer + "\"",
           "CopyTreeWorkItem \"~\\setup\\setup.exe -> " + installer +
               "\\setup.exe\"",
@@ -301,7 +352,7 @@ TEST_F(InstallWorkListTest, ASystemLevelUpdateAddsItsOwnItems) {
           "MoveTreeWorkItem \"~\\work\\tresk.7z -> " + installer +
               "\\tresk.7z\"",
           "InstallServiceWorkItem \"" + target +
-              "\\2.0.0.0\\elevation_service.exe\"",
+              "\\91.0.0.0\\elevation_service.exe\"",
       },
   });
   ASSERT_GT(lines.size(), expected.size());
@@ -318,12 +369,73 @@ TEST_F(InstallWorkListTest, ASystemLevelUpdateAddsItsOwnItems) {
       ElementsAreArray(registrations));
 }
 
+// Items 21 and 25 as they stand in the list: the notification activator
+// follows the firewall item, and the update's end closes the list.
+TEST_F(InstallWorkListTest, TheListEndsWithTheHelpersAndTheUpdatesEnd) {
+  // Drop the earlier registrations in both views, probe, register anew.
+  const std::vector<std::string> notification = {
+      "DeleteRegKeyWorkItem",         "DeleteRegKeyWorkItem",
+      "CallbackWorkItem best-effort", "CreateRegKeyWorkItem",
+      "SetRegValueWorkItem",          "SetRegValueWorkItem",
+  };
+  // A first install has no "opv" and no critical version. The app command's
+  // flags are all off (four deletions); only a user-level install mirrors it
+  // as the Clients "cmd" and deletes that again.
+  const std::string in_use_start =
+      "ConditionalWorkItem (WorkItemList \"InUseUpdateWorkItemList\" "
+      "(DeleteRegValueWorkItem, CreateRegKeyWorkItem \"creating AppCommand "
+      "registry key\", SetRegValueWorkItem \"setting AppCommand CommandLine "
+      "registry value\", DeleteRegValueWorkItem, DeleteRegValueWorkItem, "
+      "DeleteRegValueWorkItem, DeleteRegValueWorkItem, ";
+  // The channel, the error-reporting DLL (no older one registered), the
+  // downgrade clean-up command and threshold, the experiment labels; then
+  // "opv", "cpv" and the app command deleted, and the proxy.
+  const std::string regular_start =
+      "MoveTreeWorkItem), WorkItemList \"RegularUpdateWorkItemList\" "
+      "(DeleteRegValueWorkItem, CreateRegKeyWorkItem best-effort, "
+      "SetRegValueWorkItem best-effort, SetRegValueWorkItem, "
+      "SetRegValueWorkItem, DeleteRegValueWorkItem best-effort, "
+      "DeleteRegValueWorkItem, DeleteRegValueWorkItem, DeleteRegKeyWorkItem, ";
+  struct Case {
+    bool system_level;
+    std::vector<std::string> update;
+  } const kCases[] = {
+      {false,
+       {in_use_start + "SetRegValueWorkItem, " + regular_start +
+        "DeleteRegValueWorkItem, MoveTreeWorkItem))"}},
+      // The ClientStateMedium key follows.
+      {true,
+       {in_use_start + regular_start + "MoveTreeWorkItem))",
+        "CreateRegKeyWorkItem best-effort"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.system_level);
+    InitializeState({.system_level = c.system_level});
+    Unpack("90.0.0.0", /*archive_in_temp=*/true);
+    const std::vector<std::string> lines = Lines(*Build());
+    const auto firewall =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+          return line.find("\"AddFirewallRules\"") != std::string::npos;
+        });
+    ASSERT_NE(firewall, lines.end());
+    ASSERT_GE(static_cast<size_t>(lines.end() - firewall),
+              1 + notification.size());
+    EXPECT_THAT(std::vector<std::string>(firewall + 1,
+                                         firewall + 1 + notification.size()),
+                ElementsAreArray(notification));
+    ASSERT_GE(lines.size(), c.update.size());
+    EXPECT_THAT(
+        std::vector<std::string>(lines.end() - c.update.size(), lines.end()),
+        ElementsAreArray(c.update));
+  }
+}
+
 TEST_F(InstallWorkListTest, ARepairFromTheStoredArchiveOnlyRegistersAgain) {
   // The stored archive, named as found beside the installed setup, in the
   // case it was written and in another.
   for (const wchar_t* name : {L"tresk.7z", L"TRESK.7Z"}) {
     InitializeState({});
-    current_ = kit::VersionNumber("1.0.0.0");
+    current_ = kit::VersionNumber("90.0.0.0");
     new_version_ = current_;
     const kit::PathName installer_dir = state_.VersionInstallerDir(current_);
     ASSERT_TRUE(kit::CreateDirectoryAndGetError(installer_dir, nullptr));
@@ -331,6 +443,10 @@ TEST_F(InstallWorkListTest, ARepairFromTheStoredArchiveOnlyRegistersAgain) {
     std::wstring spelled = installer_dir.Append(name).value();
     spelled[0] = static_cast<wchar_t>(::towlower(spelled[0]));
     state_.set_archive_path(kit::PathName(spelled));
+
+    // The unpacked archive's proxy, which the last group puts in place.
+    ASSERT_TRUE(kit::CreateDirectoryAndGetError(source_, nullptr));
+    WriteTestFile(source_.Append(L"tresk_proxy.exe"), "proxy");
 
     auto list = Build();
     const std::vector<std::string> lines = Lines(*list);
@@ -347,7 +463,7 @@ TEST_F(InstallWorkListTest, ARepairFromTheStoredArchiveOnlyRegistersAgain) {
 
 TEST_F(InstallWorkListTest, ASetupStartedFromTheNewInstallerDirIsNotCopied) {
   InitializeState({});
-  Unpack("2.0.0.0", /*archive_in_temp=*/false);
+  Unpack("91.0.0.0", /*archive_in_temp=*/false);
   const kit::PathName installer_dir = state_.VersionInstallerDir(new_version_);
   ASSERT_TRUE(kit::CreateDirectoryAndGetError(installer_dir, nullptr));
   setup_ = installer_dir.Append(L"SETUP.EXE");
@@ -360,19 +476,19 @@ TEST_F(InstallWorkListTest, ASetupStartedFromTheNewInstallerDirIsNotCopied) {
 
 TEST_F(InstallWorkListTest, AFirstInstallThenAnUpdateRunForReal) {
   InitializeState({});
-  InstallForReal("1.0.0.0");
+  InstallForReal("90.0.0.0");
   const std::optional<std::wstring> language = ReadString(
       HKEY_CURRENT_USER, KEY_WOW64_32KEY, GetClientsKeyPath(), L"lang");
-  EXPECT_EQ(ReadTestFile(Target(L"1.0.0.0\\payload.dll")), "payload 1.0.0.0");
-  EXPECT_EQ(ReadTestFile(Target(L"1.0.0.0\\Installer\\setup.exe")),
-            "setup 1.0.0.0");
-  EXPECT_EQ(ReadTestFile(Target(L"1.0.0.0\\Installer\\tresk.7z")),
-            "archive 1.0.0.0");
-  EXPECT_EQ(ReadTestFile(Target(L"kestrav.exe")), "browser 1.0.0.0");
+  EXPECT_EQ(ReadTestFile(Target(L"90.0.0.0\\payload.dll")), "payload 90.0.0.0");
+  EXPECT_EQ(ReadTestFile(Target(L"90.0.0.0\\Installer\\setup.exe")),
+            "setup 90.0.0.0");
+  EXPECT_EQ(ReadTestFile(Target(L"90.0.0.0\\Installer\\tresk.7z")),
+            "archive 90.0.0.0");
+  EXPECT_EQ(ReadTestFile(Target(L"kestrav.exe")), "browser 90.0.0.0");
   EXPECT_TRUE(kit::DirectoryExists(Target(L"SetupMetrics")));
   EXPECT_EQ(ReadString(HKEY_CURRENT_USER, KEY_WOW64_32KEY, GetClientsKeyPath(),
                        L"pv"),
-            L"1.0.0.0");
+            L"90.0.0.0");
   EXPECT_EQ(language, L"en");
   // The app containers' access to the install and its temp directory.
   ASSERT_EQ(acl_.calls().size(), 2u);
@@ -386,30 +502,36 @@ TEST_F(InstallWorkListTest, AFirstInstallThenAnUpdateRunForReal) {
   InitializeState({});
   WriteTestFile(Target(L"new_tresk.exe"), "stale");
   WriteTestFile(Target(L"tresk.VisualElementsManifest.xml"), "old");
-  Unpack("2.0.0.0", /*archive_in_temp=*/false);
+  Unpack("91.0.0.0", /*archive_in_temp=*/false);
   auto list = Build();
   ASSERT_TRUE(list->Do());
-  EXPECT_FALSE(kit::PathExists(Target(L"1.0.0.0\\Installer\\tresk.7z")));
-  EXPECT_EQ(ReadTestFile(Target(L"2.0.0.0\\payload.dll")), "payload 2.0.0.0");
-  EXPECT_EQ(ReadTestFile(Target(L"2.0.0.0\\Installer\\tresk.7z")),
-            "archive 2.0.0.0");
+  EXPECT_FALSE(kit::PathExists(Target(L"90.0.0.0\\Installer\\tresk.7z")));
+  EXPECT_EQ(ReadTestFile(Target(L"91.0.0.0\\payload.dll")), "payload 91.0.0.0");
+  EXPECT_EQ(ReadTestFile(Target(L"91.0.0.0\\Installer\\tresk.7z")),
+            "archive 91.0.0.0");
   // An archive beside setup stays there.
   EXPECT_EQ(ReadTestFile(setup_.DirName().Append(L"tresk.7z")),
-            "archive 2.0.0.0");
-  EXPECT_EQ(ReadTestFile(Target(L"kestrav.exe")), "browser 2.0.0.0");
+            "archive 91.0.0.0");
+  EXPECT_EQ(ReadTestFile(Target(L"kestrav.exe")), "browser 91.0.0.0");
   EXPECT_FALSE(kit::PathExists(Target(L"new_tresk.exe")));
   EXPECT_FALSE(kit::PathExists(Target(L"tresk.VisualElementsManifest.xml")));
   EXPECT_EQ(ReadString(HKEY_CURRENT_USER, KEY_WOW64_32KEY, GetClientsKeyPath(),
                        L"pv"),
-            L"2.0.0.0");
+            L"91.0.0.0");
   EXPECT_EQ(ReadString(HKEY_CURRENT_USER, KEY_WOW64_32KEY, GetClientsKeyPath(),
                        L"lang"),
             L"fr");
 }
 
-TEST_F(InstallWorkListTest, ARunningBrowserKeepsItsExecutable) {
+// The browser runs from the target directory while the update lays the new
+// executable beside it: the update waits for the rename command, and nothing
+// that finishes an update is done yet.
+TEST_F(InstallWorkListTest, AnUpdateOfARunningBrowserEndsInUse) {
   InitializeState({});
-  InstallForReal("1.0.0.0");
+  InstallForReal("90.0.0.0");
+  const std::optional<std::wstring> cleanup_command =
+      ClientState(L"DowngradeCleanupCommand");
+  ASSERT_TRUE(cleanup_command);
   test_support::StandInSettings settings;
   settings.stop_event = L"Local\\KestravInstallListStop-" +
                         kit::GuidToString(kit::GenerateRandomGuid());
@@ -424,21 +546,127 @@ TEST_F(InstallWorkListTest, ARunningBrowserKeepsItsExecutable) {
   ASSERT_TRUE(test_support::WaitForStandInRuns(Target(), 1));
 
   InitializeState({});
-  Unpack("2.0.0.0", /*archive_in_temp=*/true);
+  Unpack("91.0.0.0", /*archive_in_temp=*/true);
   auto list = Build();
   const bool done = list->Do();
   ::SetEvent(stop.get());
   ::WaitForSingleObject(browser.get(), INFINITE);
   ASSERT_TRUE(done);
-  EXPECT_EQ(ReadTestFile(Target(L"new_tresk.exe")), "browser 2.0.0.0");
+  EXPECT_EQ(ReadTestFile(Target(L"new_tresk.exe")), "browser 91.0.0.0");
   EXPECT_EQ(ReadTestFile(Target(L"kestrav.exe")), running);
+
+  const std::wstring rename =
+      L"\"" + Target(L"91.0.0.0\\Installer\\setup.exe").value() +
+      L"\" --rename-tresk-exe";
+  EXPECT_EQ(Clients(L"opv"), L"90.0.0.0");
+  EXPECT_EQ(Clients(L"cpv"), std::nullopt);
+  EXPECT_EQ(RenameAppCommand(), rename);
+  EXPECT_EQ(Clients(L"cmd"), rename);
+  EXPECT_EQ(ReadTestFile(Target(L"new_tresk_proxy.exe")), "proxy 91.0.0.0");
+  EXPECT_EQ(ReadTestFile(Target(L"tresk_proxy.exe")), "proxy 90.0.0.0");
+  // The installed version's finishing values and registrations stay.
+  EXPECT_EQ(ClientState(L"DowngradeCleanupCommand"), cleanup_command);
+  EXPECT_EQ(
+      WerHelperValues(),
+      std::vector<std::wstring>{
+          GetWerHelperPath(Target(), kit::VersionNumber("90.0.0.0")).value()});
+}
+
+TEST_F(InstallWorkListTest, AnUpdateOfAClosedBrowserIsFinishedAtOnce) {
+  InitializeState({});
+  InstallForReal("90.0.0.0");
+  // What an earlier in-use update left for its rename command.
+  for (const wchar_t* name : {L"opv", L"cpv", L"cmd"}) {
+    ASSERT_TRUE(install_modes::test_support::WriteString(
+        HKEY_CURRENT_USER, KEY_WOW64_32KEY, GetClientsKeyPath(), name, L"x"));
+  }
+  ASSERT_TRUE(install_modes::test_support::WriteString(
+      HKEY_CURRENT_USER, KEY_WOW64_32KEY, GetAppCommandKeyPath(L"cmd"),
+      L"CommandLine", L"x"));
+
+  InitializeState({});
+  Unpack("91.0.0.0", /*archive_in_temp=*/true);
+  ASSERT_TRUE(Build()->Do());
+  for (const wchar_t* name : {L"opv", L"cpv", L"cmd"}) {
+    EXPECT_EQ(Clients(name), std::nullopt) << kit::WideToUTF8(name);
+  }
+  EXPECT_EQ(RenameAppCommand(), std::nullopt);
+  EXPECT_EQ(ReadTestFile(Target(L"tresk_proxy.exe")), "proxy 91.0.0.0");
+  EXPECT_FALSE(kit::PathExists(Target(L"new_tresk_proxy.exe")));
+  EXPECT_EQ(ClientState(L"DowngradeCleanupCommand"),
+            L"\"" + Target(L"91.0.0.0\\Installer\\setup.exe").value() +
+                L"\" --cleanup-for-downgrade-version=$1 "
+                L"--cleanup-for-downgrade-operation=$2");
+  EXPECT_EQ(ClientState(L"CleanInstallRequiredForVersionBelow"),
+            L"85.0.4169.0");
+  // Only the new version's error-reporting DLL is left registered.
+  EXPECT_EQ(WerHelperValues(),
+            std::vector<std::wstring>{
+                GetWerHelperPath(Target(), new_version_).value()});
+  // The notification helper of the new version serves the activator.
+  const std::wstring helper =
+      GetNotificationHelperPath(Target(), new_version_).value();
+  const std::wstring server = GetClsidRegistryPath() + L"\\LocalServer32";
+  EXPECT_EQ(ReadString(HKEY_CURRENT_USER, 0, server, L""),
+            L"\"" + helper + L"\"");
+  EXPECT_EQ(ReadString(HKEY_CURRENT_USER, 0, server, L"ServerExecutable"),
+            helper);
+}
+
+// The installed version asked for a clean install below
+// "CleanInstallRequiredForVersionBelow": a downgrade under it runs that
+// version's own setup to clean up, and again to revert when a later item
+// fails.
+TEST_F(InstallWorkListTest, ADowngradeBelowTheThresholdRunsTheCleanupChild) {
+  InitializeState({});
+  Unpack("90.0.0.0", /*archive_in_temp=*/true);
+  ASSERT_TRUE(::CopyFileW(KESTRAV_SETUP_PROGRAM, setup_.value().c_str(),
+                          /*bFailIfExists=*/FALSE));
+  ASSERT_TRUE(Build()->Do());
+  current_ = new_version_;
+  ASSERT_TRUE(kit::RemoveTree(temp_));
+
+  InitializeState({});
+  Unpack("80.0.0.0", /*archive_in_temp=*/true);
+  const std::string installed_setup =
+      kit::WideToUTF8(Target(L"90.0.0.0\\Installer\\setup.exe").value());
+  kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
+  auto list = Build();
+  bool done = true;
+  {
+    // Every step after the clean-up fails.
+    ScopedWorkItemFaultPoint fault(
+        WorkItemFaultTiming::kBeforeStep, [&log](const WorkItem&) {
+          return log.text().find("Downgrade cleanup process succeeded") ==
+                 std::string::npos;
+        });
+    done = list->Do();
+  }
+  list->Rollback();
+  EXPECT_FALSE(done);
+  const std::string text = log.text();
+  EXPECT_NE(
+      text.find("Launching downgrade cleanup process: \"" + installed_setup +
+                "\" --cleanup-for-downgrade-version=80.0.0.0 "
+                "--cleanup-for-downgrade-operation=cleanup"),
+      std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Downgrade cleanup process succeeded"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("--cleanup-for-downgrade-operation=revert"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Downgrade cleanup undo process succeeded"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(Clients(L"pv"), L"90.0.0.0");
 }
 
 // Against Wine's own service manager: the elevation service's fixed names are
 // the product's, which the updater keys' lock of the fixture covers.
 TEST_F(InstallWorkListTest, ASystemLevelInstallRunsWithItsServiceAndRollsBack) {
   InitializeState({.system_level = true});
-  Unpack("2.0.0.0", /*archive_in_temp=*/true);
+  Unpack("91.0.0.0", /*archive_in_temp=*/true);
   const std::wstring service = GetElevationServiceName();
   ASSERT_EQ(QueryBinaryPath(service), L"(missing)");
   // A failed run leaves no service behind for the next test.
@@ -455,9 +683,9 @@ TEST_F(InstallWorkListTest, ASystemLevelInstallRunsWithItsServiceAndRollsBack) {
   ASSERT_TRUE(list->Do());
 
   EXPECT_EQ(QueryBinaryPath(service),
-            L"\"" + Target(L"2.0.0.0\\elevation_service.exe").value() + L"\"");
-  EXPECT_EQ(ReadTestFile(Target(L"2.0.0.0\\Installer\\trskstp.exe")),
-            "setup 2.0.0.0");
+            L"\"" + Target(L"91.0.0.0\\elevation_service.exe").value() + L"\"");
+  EXPECT_EQ(ReadTestFile(Target(L"91.0.0.0\\Installer\\trskstp.exe")),
+            "setup 91.0.0.0");
   EXPECT_TRUE(
       ReadString(HKEY_LOCAL_MACHINE, 0, GetActiveSetupPath(), L"StubPath"));
   EXPECT_FALSE(ReadString(HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY,
@@ -469,12 +697,21 @@ TEST_F(InstallWorkListTest, ASystemLevelInstallRunsWithItsServiceAndRollsBack) {
   EXPECT_EQ(acl_.calls()[2].access_mask, 0x001200C9u);
   EXPECT_EQ(acl_.calls()[2].inheritance,
             static_cast<DWORD>(OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE));
+  // The machine's notification activator and the updater's per-machine key.
+  const std::wstring server = GetClsidRegistryPath() + L"\\LocalServer32";
+  EXPECT_EQ(ReadString(HKEY_LOCAL_MACHINE, 0, server, L"ServerExecutable"),
+            GetNotificationHelperPath(Target(), new_version_).value());
+  EXPECT_TRUE(install_modes::test_support::KeyExists(
+      HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, GetClientStateMediumKeyPath()));
 
   list->Rollback();
   EXPECT_EQ(QueryBinaryPath(service), L"(missing)");
   EXPECT_FALSE(
       ReadString(HKEY_LOCAL_MACHINE, 0, GetActiveSetupPath(), L"StubPath"));
-  EXPECT_FALSE(kit::PathExists(Target(L"2.0.0.0")));
+  EXPECT_FALSE(kit::PathExists(Target(L"91.0.0.0")));
+  EXPECT_FALSE(ReadString(HKEY_LOCAL_MACHINE, 0, server, L"ServerExecutable"));
+  EXPECT_FALSE(install_modes::test_support::KeyExists(
+      HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, GetClientStateMediumKeyPath()));
 }
 
 // Every leaf whose failure fails the list, in both modes, is rolled back to
@@ -485,10 +722,30 @@ TEST_F(InstallWorkListTest, ASystemLevelInstallRunsWithItsServiceAndRollsBack) {
 //     update (the firewall rule, out of reach under Wine) leave no trace in
 //     the files and keys compared here.
 // A fault at a best-effort leaf (items 3, 6, 16a and the sub-lists' own) leaves
-// the list succeeding.
-class InstallWorkListFaultTest : public InstallWorkListTest {
+// the list succeeding. The probe of the notification activator (item 21) only
+// asks COM, which no snapshot sees.
+//
+// A whole sweep runs the list once for every step, minutes under load, so
+// each is cut into shards that are tests of their own. A shard fails the
+// leaves of one residue class, which spreads the longer runs of the late
+// leaves evenly.
+enum class Sweep { kFirstInstall, kUpdate, kInUseUpdate, kSystemLevelInstall };
+struct SweepShard {
+  Sweep sweep;
+  WorkItemFaultTiming timing;
+  int shard;
+  int shards;
+};
+constexpr int kFirstInstallShards = 6;
+constexpr int kUpdateShards = 6;
+constexpr int kSystemLevelShards = 8;
+
+class InstallWorkListFaultTest
+    : public InstallWorkListTest,
+      public ::testing::WithParamInterface<SweepShard> {
  protected:
-  void SweepFaults(WorkItemFaultTiming timing) {
+  // Fails every leaf whose index leaves `shard` when divided by `shards`.
+  void SweepFaults(WorkItemFaultTiming timing, int shard, int shards) {
     const kit::PathName stored_archive =
         current_.IsValid()
             ? state_.VersionInstallerDir(current_).Append(L"tresk.7z")
@@ -517,7 +774,7 @@ class InstallWorkListFaultTest : public InstallWorkListTest {
     ASSERT_EQ(SnapshotTree(scratch_.path()), files);
     ASSERT_EQ(Dump(), keys);
 
-    for (int leaf = 0; leaf < leaves; ++leaf) {
+    for (int leaf = shard; leaf < leaves; leaf += shards) {
       LeafFaultCounter counter(leaf);
       auto list = Build();
       bool done = false;
@@ -536,48 +793,86 @@ class InstallWorkListFaultTest : public InstallWorkListTest {
       EXPECT_EQ(Dump(), keys) << where;
     }
   }
-
-  void SweepFirstInstall(WorkItemFaultTiming timing) {
-    InitializeState({});
-    Unpack("1.0.0.0", /*archive_in_temp=*/true);
-    SweepFaults(timing);
-  }
-  void SweepUpdate(WorkItemFaultTiming timing) {
-    InitializeState({});
-    InstallForReal("1.0.0.0");
-    WriteTestFile(Target(L"old_tresk.exe"), "old");
-    InitializeState({});
-    Unpack("2.0.0.0", /*archive_in_temp=*/true);
-    SweepFaults(timing);
-  }
 };
 
-// Each sweep runs the list once per leaf, so the four are tests of their own.
-TEST_F(InstallWorkListFaultTest, AFirstInstallFailingBeforeAnyStepRollsBack) {
-  SweepFirstInstall(WorkItemFaultTiming::kBeforeStep);
+std::vector<SweepShard> Shards(Sweep sweep, WorkItemFaultTiming timing,
+                               int shards) {
+  std::vector<SweepShard> all;
+  for (int shard = 0; shard < shards; ++shard) {
+    all.push_back({sweep, timing, shard, shards});
+  }
+  return all;
 }
 
-TEST_F(InstallWorkListFaultTest, AFirstInstallFailingAfterAnyStepRollsBack) {
-  SweepFirstInstall(WorkItemFaultTiming::kAfterStep);
+std::vector<SweepShard> AllShards() {
+  using enum WorkItemFaultTiming;
+  std::vector<SweepShard> all;
+  for (const std::vector<SweepShard>& part :
+       {Shards(Sweep::kFirstInstall, kBeforeStep, kFirstInstallShards),
+        Shards(Sweep::kFirstInstall, kAfterStep, kFirstInstallShards),
+        Shards(Sweep::kUpdate, kBeforeStep, kUpdateShards),
+        Shards(Sweep::kUpdate, kAfterStep, kUpdateShards),
+        // The in-use branch of the update's end instead of the regular one.
+        Shards(Sweep::kInUseUpdate, kAfterStep, kUpdateShards),
+        // With the elevation service, Active Setup and the copies of a
+        // machine-wide install; each step fails after it acted, the harder
+        // case to undo.
+        Shards(Sweep::kSystemLevelInstall, kAfterStep, kSystemLevelShards)}) {
+    all.insert(all.end(), part.begin(), part.end());
+  }
+  return all;
 }
 
-TEST_F(InstallWorkListFaultTest, AnUpdateFailingBeforeAnyStepRollsBack) {
-  SweepUpdate(WorkItemFaultTiming::kBeforeStep);
+// The shard's name, which ctest puts in the test's name.
+void PrintTo(const SweepShard& shard, std::ostream* out) {
+  *out << (shard.sweep == Sweep::kFirstInstall  ? "FirstInstall"
+           : shard.sweep == Sweep::kUpdate      ? "Update"
+           : shard.sweep == Sweep::kInUseUpdate ? "InUseUpdate"
+                                                : "SystemLevelInstall")
+       << (shard.timing == WorkItemFaultTiming::kBeforeStep ? "FailingBefore"
+                                                            : "FailingAfter")
+       << "Step" << shard.shard << "of" << shard.shards;
 }
 
-TEST_F(InstallWorkListFaultTest, AnUpdateFailingAfterAnyStepRollsBack) {
-  SweepUpdate(WorkItemFaultTiming::kAfterStep);
-}
-
-// With the elevation service, Active Setup and the copies of a machine-wide
-// install; each step fails after it acted, the harder case to undo.
-TEST_F(InstallWorkListFaultTest,
-       ASystemLevelInstallFailingAfterAnyStepRollsBack) {
-  InitializeState({.system_level = true});
-  Unpack("1.0.0.0", /*archive_in_temp=*/true);
-  SweepFaults(WorkItemFaultTiming::kAfterStep);
+TEST_P(InstallWorkListFaultTest, EveryFailedStepIsRolledBackExactly) {
+  const SweepShard& shard = GetParam();
+  // Held open without sharing its writes, the installed browser is in use as
+  // a running one is.
+  kit::OwnedHandle browser;
+  switch (shard.sweep) {
+    case Sweep::kFirstInstall:
+      InitializeState({});
+      Unpack("90.0.0.0", /*archive_in_temp=*/true);
+      break;
+    case Sweep::kUpdate:
+      InitializeState({});
+      InstallForReal("90.0.0.0");
+      WriteTestFile(Target(L"old_tresk.exe"), "old");
+      InitializeState({});
+      Unpack("91.0.0.0", /*archive_in_temp=*/true);
+      break;
+    case Sweep::kInUseUpdate:
+      InitializeState({});
+      InstallForReal("90.0.0.0");
+      browser.reset(::CreateFileW(Target(L"kestrav.exe").value().c_str(),
+                                  GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+      ASSERT_TRUE(browser.is_valid());
+      ASSERT_TRUE(FileInUseCondition(Target(L"kestrav.exe")).ShouldRun());
+      InitializeState({});
+      Unpack("91.0.0.0", /*archive_in_temp=*/true);
+      break;
+    case Sweep::kSystemLevelInstall:
+      InitializeState({.system_level = true});
+      Unpack("90.0.0.0", /*archive_in_temp=*/true);
+      break;
+  }
+  SweepFaults(shard.timing, shard.shard, shard.shards);
   EXPECT_EQ(QueryBinaryPath(GetElevationServiceName()), L"(missing)");
 }
+
+INSTANTIATE_TEST_SUITE_P(, InstallWorkListFaultTest,
+                         ::testing::ValuesIn(AllShards()));
 
 }  // namespace
 }  // namespace installer

@@ -1,7 +1,8 @@
 // A stand-in for the browser that setup starts, built beside setup's tests.
 // Each start appends one record of how it was started to a file: its command
-// line, its token's state, the version written into its own file and whether
-// the starter's environment reached it. Then, as its settings say, it stays
+// line, its token's state, the version written into its own file, whether
+// the starter's environment reached it and, when asked, whether a path
+// existed when it started. Then, as its settings say, it stays
 // running until told to stop and exits with a chosen code; started with
 // "uninstall" it answers the confirmation with a chosen code.
 //
@@ -9,7 +10,8 @@
 // all optional: "exit_code" (default 0), "uninstall_exit_code" (default 0,
 // which lets the uninstall proceed), "stop_event" (the name of an event to
 // wait for before exiting), "record_file" (default "stand_in_runs.txt"
-// beside the program).
+// beside the program), "probe_path" (a path whose existence each start
+// records as "probe_path_exists", "1" or "0").
 
 #include <windows.h>
 
@@ -141,6 +143,14 @@ int wmain() {
           installer::test_support::kStandInStartersVariable, nullptr, 0) != 0
           ? "1"
           : "0";
+  const auto probe_path = settings.find("probe_path");
+  if (probe_path != settings.end()) {
+    const bool exists =
+        ::GetFileAttributesW(kit::UTF8ToWide(probe_path->second).c_str()) !=
+        INVALID_FILE_ATTRIBUTES;
+    record += "\nprobe_path_exists=";
+    record += exists ? "1" : "0";
+  }
   record += "\n\n";
   const auto record_file = settings.find("record_file");
   if (!AppendRecord(record_file == settings.end()

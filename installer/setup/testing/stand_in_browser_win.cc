@@ -81,6 +81,9 @@ bool CopyStandInBrowser(const kit::PathName& program,
   if (!settings.stop_event.empty()) {
     text += "stop_event=" + kit::WideToUTF8(settings.stop_event) + "\n";
   }
+  if (!settings.probe_path.empty()) {
+    text += "probe_path=" + kit::WideToUTF8(settings.probe_path.value()) + "\n";
+  }
   return WriteWholeFile(directory.Append(L"stand_in_settings.txt"), text);
 }
 

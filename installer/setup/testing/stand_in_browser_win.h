@@ -23,6 +23,9 @@ struct StandInSettings {
   int uninstall_exit_code = 0;
   // When set, each start stays running until this named event is signalled.
   std::wstring stop_event;
+  // When set, each start records whether this file or directory exists as it
+  // starts ("probe_path_exists").
+  kit::PathName probe_path;
 };
 
 // Writes `version` over the stand-in's version in `file` (a copy of the
@@ -43,8 +46,9 @@ bool InstallStandInBrowser(const kit::PathName& directory,
                            std::string_view version = "1.0.0.0");
 
 // One start of the stand-in: "command_line", "elevated" ("0" or "1"),
-// "integrity" ("medium", "high", ...), "user_sid", "version" and
-// "starters_environment" ("1" when the starter's environment reached it).
+// "integrity" ("medium", "high", ...), "user_sid", "version",
+// "starters_environment" ("1" when the starter's environment reached it) and,
+// with a probe path in its settings, "probe_path_exists" ("1" or "0").
 using StandInRun = std::map<std::string, std::string>;
 
 // Every start recorded in `directory` so far, oldest first.

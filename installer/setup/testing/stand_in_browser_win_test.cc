@@ -50,7 +50,29 @@ TEST(StandInBrowserTest, RecordsHowItWasStartedAndExitsWithTheChosenCode) {
   EXPECT_EQ(runs[0].at("integrity"), "high");
   EXPECT_EQ(runs[0].at("user_sid").rfind("S-1-5-21-", 0), 0u);
   EXPECT_EQ(runs[0].at("starters_environment"), "1");
+  EXPECT_FALSE(runs[0].contains("probe_path_exists"));
   ::SetEnvironmentVariableW(kStandInStartersVariable, nullptr);
+}
+
+// What a starter did before the start shows in the record: a path it
+// removed, or made, just before.
+TEST(StandInBrowserTest, RecordsWhetherTheProbedPathExistedAsItStarted) {
+  kit::test_support::ScratchDir scratch;
+  const kit::PathName program_dir = scratch.Append(L"program");
+  ASSERT_TRUE(::CreateDirectoryW(program_dir.value().c_str(), nullptr));
+  StandInSettings settings;
+  settings.probe_path = scratch.Append(L"probed");
+  ASSERT_TRUE(InstallStandInBrowser(program_dir, settings));
+  const kit::CommandLineArgs command_line(
+      program_dir.Append(L"kestrav.exe").value());
+
+  EXPECT_EQ(RunToExit(command_line), 0u);
+  ASSERT_TRUE(::CreateDirectoryW(settings.probe_path.value().c_str(), nullptr));
+  EXPECT_EQ(RunToExit(command_line), 0u);
+  const std::vector<StandInRun> runs = ReadStandInRuns(program_dir);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].at("probe_path_exists"), "0");
+  EXPECT_EQ(runs[1].at("probe_path_exists"), "1");
 }
 
 TEST(StandInBrowserTest, AnswersTheUninstallConfirmationWithItsOwnCode) {

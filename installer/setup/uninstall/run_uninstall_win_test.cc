@@ -15,6 +15,8 @@
 #include "installer/util/product_paths/product_service_names.h"
 #include "installer/util/registration/registration_names.h"
 #include "installer/util/registration/registration_suffix_win.h"
+#include "installer/util/shortcuts/shortcut_paths_win.h"
+#include "installer/util/shortcuts/shortcut_properties_win.h"
 #include "installer/util/shortcuts/testing/shortcut_test_environment.h"
 #include "installer/util/testing/test_file_tree.h"
 #include "kit/command_line_args.h"
@@ -28,6 +30,8 @@ namespace installer {
 namespace {
 
 using test_support::SnapshotChanges;
+using ::testing::Contains;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 using ::testing::UnorderedElementsAre;
@@ -47,6 +51,39 @@ class RunUninstallTest : public test_support::LaidInstallTestBase {
     return RunUninstall(installation_state_, &state_, setup_, command_line);
   }
 
+  // The laid install's shell registration and error-reporting helper are
+  // in the snapshot at `level`, so that their removal is checked.
+  void ExpectRegisteredAt(const std::string& level) {
+    const std::set<std::string> installed =
+        SnapshotChanges(before_install_, Snapshot());
+    EXPECT_THAT(installed,
+                Contains(StartsWith("+ " + level + "WER helpers: value ")));
+    EXPECT_THAT(installed,
+                Contains(StartsWith("+ " + level +
+                                    "Software\\Clients\\StartMenuInternet: ")));
+    EXPECT_THAT(
+        installed,
+        Contains(StartsWith("+ " + level +
+                            "Software\\RegisteredApplications: value ")));
+  }
+
+  // Shortcuts to the laid browser on the desktop and in the Start menu of
+  // the level, as the install's shortcut child leaves them; their folders are
+  // in the scratch directory, so the file snapshot holds them.
+  void CreateShortcuts(ShortcutLevel level) {
+    for (ShortcutLocation location : {DESKTOP, START_MENU_ROOT}) {
+      kit::PathName folder;
+      ASSERT_TRUE(GetShortcutPath(location, level, &folder));
+      kit::ShortcutLinkProperties link;
+      link.set_target(Target(L"kestrav.exe"));
+      ASSERT_TRUE(kit::CreateOrUpdateShortcutLink(
+          folder.Append(L"Kestrav.lnk"), link,
+          kit::ShortcutLinkMode::kCreateAlways));
+    }
+    EXPECT_THAT(SnapshotChanges(before_install_, Snapshot()),
+                Contains(HasSubstr("\\Kestrav.lnk ")).Times(2));
+  }
+
   static bool FileProgIdExists() {
     kit::RegistryKey key(HKEY_CURRENT_USER,
                          L"Software\\Classes\\" + GetFileProgIdPrefix(),
@@ -60,20 +97,32 @@ class RunUninstallTest : public test_support::LaidInstallTestBase {
                    L"Software\\Classes\\" + GetFileProgIdPrefix(), KEY_WRITE),
         ERROR_SUCCESS);
   }
+
+  test_support::ShortcutTestEnvironment environment_{scratch_};
 };
 
 // All that stays of a user-level install is the updater's ClientState key,
-// which the updater owns; the emptied install directories go too.
+// which the updater owns, and what the registration's removal leaves; its
+// shortcuts, registration, error-reporting helper and emptied install
+// directories go.
 TEST_F(RunUninstallTest, AConfirmedUserLevelUninstallLeavesOnlyTheUpdatersKey) {
   LayInstall(/*system_level=*/false, {});
+  ExpectRegisteredAt("HKCU ");
+  CreateShortcuts(PER_USER);
   WriteFileProgId();
   EXPECT_EQ(Run({}), InstallStatus::kUninstallDone);
+  std::set<std::string> changes = SnapshotChanges(before_install_, Snapshot());
+  TakeLeftRegistration("HKCU ", &changes);
   const std::string client_state =
       "HKCU " + kit::WideToUTF8(GetClientStateKeyPath()) + ": ";
   EXPECT_THAT(
-      SnapshotChanges(before_install_, Snapshot()),
+      changes,
       UnorderedElementsAre(
           "- " + client_state + "(missing)", "+ " + client_state + "key .",
+          StartsWith("+ " + client_state +
+                     "value . [CleanInstallRequiredForVersionBelow] "),
+          StartsWith("+ " + client_state +
+                     "value . [DowngradeCleanupCommand] "),
           StartsWith("+ " + client_state + "value . [UninstallArguments] "),
           StartsWith("+ " + client_state + "value . [UninstallString] ")));
   EXPECT_FALSE(FileProgIdExists());
@@ -104,19 +153,28 @@ TEST_F(RunUninstallTest, AMissingProductRemovesOnlyTheFileProgIdUnlessForced) {
   EXPECT_FALSE(kit::PathExists(Target()));
 }
 
-// A system-level install leaves its ClientState key too; its files, updater
-// keys, Active Setup entry and elevation service go.
+// A system-level install leaves its ClientState key too; its files,
+// shortcuts, updater keys, registration, error-reporting helper, Active Setup
+// entry and elevation service go.
 TEST_F(RunUninstallTest, AConfirmedSystemLevelUninstallRemovesItsService) {
   LayInstall(/*system_level=*/true, {});
   ASSERT_TRUE(Snapshot().contains(
       "service " + kit::WideToUTF8(GetElevationServiceName()) + " present"));
+  ExpectRegisteredAt("HKLM ");
+  CreateShortcuts(ALL_USERS);
   EXPECT_EQ(Run({}), InstallStatus::kUninstallDone);
+  std::set<std::string> changes = SnapshotChanges(before_install_, Snapshot());
+  TakeLeftRegistration("HKLM ", &changes);
   const std::string client_state =
       "HKLM " + kit::WideToUTF8(GetClientStateKeyPath()) + ": ";
   EXPECT_THAT(
-      SnapshotChanges(before_install_, Snapshot()),
+      changes,
       UnorderedElementsAre(
           "- " + client_state + "(missing)", "+ " + client_state + "key .",
+          StartsWith("+ " + client_state +
+                     "value . [CleanInstallRequiredForVersionBelow] "),
+          StartsWith("+ " + client_state +
+                     "value . [DowngradeCleanupCommand] "),
           StartsWith("+ " + client_state + "value . [UninstallArguments] "),
           StartsWith("+ " + client_state + "value . [UninstallString] ")));
 }
@@ -145,15 +203,45 @@ TEST_F(RunUninstallTest, TheMachineFileProgIdIsJudgedAfterTheRemoval) {
                                           GetStartMenuInternetKeyPath(suffix));
 }
 
+// A system-level install and a user-level one that answers the
+// confirmation with `answer`. The system-level browser records whether the
+// user-level install directory is still there as it starts, and the
+// system-level Active Setup program is a stand-in that records its start.
 class SelfDestructTest : public RunUninstallTest {
  protected:
-  test_support::ShortcutTestEnvironment environment_{scratch_};
+  void LayBothInstalls(int answer) {
+    LayInstall(/*system_level=*/true, {});
+    system_dir_ = Target();
+    test_support::StandInSettings settings;
+    settings.uninstall_exit_code = answer;
+    LayInstall(/*system_level=*/false, settings);
+    test_support::StandInSettings probing;
+    probing.probe_path = Target();
+    ASSERT_TRUE(
+        test_support::InstallStandInBrowser(system_dir_, probing, "2.0.0.0"));
+    ASSERT_TRUE(::CopyFileW(
+        test_support::StandInBrowserPath().value().c_str(),
+        ActiveSetupDir().Append(L"trskstp.exe").value().c_str(), FALSE));
+  }
+
+  kit::PathName ActiveSetupDir() const {
+    return system_dir_.Append(L"2.0.0.0\\Installer");
+  }
+
+  // The one start of the stand-in in `directory`, once it has recorded it.
+  static test_support::StandInRun OnlyRun(const kit::PathName& directory) {
+    EXPECT_TRUE(test_support::WaitForStandInRuns(directory, 1));
+    const std::vector<test_support::StandInRun> runs =
+        test_support::ReadStandInRuns(directory);
+    EXPECT_EQ(runs.size(), 1u);
+    return runs.empty() ? test_support::StandInRun() : runs[0];
+  }
+
+  kit::PathName system_dir_;
 };
 
 TEST_F(SelfDestructTest, HandsTheUserOverToTheSystemLevelBrowser) {
-  LayInstall(/*system_level=*/true, {});
-  const kit::PathName system_browser = Target(L"kestrav.exe");
-  LayInstall(/*system_level=*/false, {});
+  LayBothInstalls(0);
   const kit::PathName user_browser = Target(L"kestrav.exe");
   const kit::PathName shortcut =
       environment_.Folder(kit::PATH_DESKTOP).Append(L"Kestrav.lnk");
@@ -163,30 +251,35 @@ TEST_F(SelfDestructTest, HandsTheUserOverToTheSystemLevelBrowser) {
   ASSERT_TRUE(kit::CreateOrUpdateShortcutLink(
       shortcut, link, kit::ShortcutLinkMode::kCreateAlways));
 
-  EXPECT_EQ(Run({"self-destruct"}), InstallStatus::kUninstallDone);
+  EXPECT_EQ(Run({"self-destruct", "trigger-active-setup"}),
+            InstallStatus::kUninstallDone);
   kit::ShortcutLinkProperties retargeted;
   ASSERT_TRUE(kit::ResolveShortcutProperties(
       shortcut, kit::ShortcutLinkProperties::TARGET, &retargeted));
-  EXPECT_EQ(retargeted.target, system_browser);
+  EXPECT_EQ(retargeted.target, system_dir_.Append(L"kestrav.exe"));
   EXPECT_FALSE(kit::PathExists(user_browser));
-  // Started once, without the confirmation's switch, and not waited for.
-  ASSERT_TRUE(test_support::WaitForStandInRuns(system_browser.DirName(), 1));
-  const std::vector<test_support::StandInRun> runs =
-      test_support::ReadStandInRuns(system_browser.DirName());
-  ASSERT_EQ(runs.size(), 1u);
-  EXPECT_EQ(runs[0].at("command_line").find("--uninstall"), std::string::npos);
+  // Started once, without the confirmation's switch, and not waited for;
+  // by then the user-level install was gone.
+  const test_support::StandInRun browser = OnlyRun(system_dir_);
+  EXPECT_EQ(browser.at("command_line").find("--uninstall"), std::string::npos);
+  EXPECT_EQ(browser.at("probe_path_exists"), "0");
+  // The user gets the system-level install's per-user step at once.
+  EXPECT_NE(OnlyRun(ActiveSetupDir())
+                .at("command_line")
+                .find("--force-configure-user-settings"),
+            std::string::npos);
 }
 
 TEST_F(SelfDestructTest, ARefusalStillStartsTheSystemLevelBrowser) {
-  LayInstall(/*system_level=*/true, {});
-  const kit::PathName system_browser = Target(L"kestrav.exe");
-  test_support::StandInSettings settings;
-  settings.uninstall_exit_code = 10;
-  LayInstall(/*system_level=*/false, settings);
-  EXPECT_EQ(Run({"self-destruct"}), InstallStatus::kUninstallCancelled);
+  LayBothInstalls(10);
+  EXPECT_EQ(Run({"self-destruct", "trigger-active-setup"}),
+            InstallStatus::kUninstallCancelled);
   EXPECT_TRUE(kit::PathExists(Target(L"kestrav.exe")));
-  ASSERT_TRUE(test_support::WaitForStandInRuns(system_browser.DirName(), 1));
-  EXPECT_EQ(test_support::ReadStandInRuns(system_browser.DirName()).size(), 1u);
+  EXPECT_EQ(OnlyRun(system_dir_).at("probe_path_exists"), "1");
+  EXPECT_NE(OnlyRun(ActiveSetupDir())
+                .at("command_line")
+                .find("--force-configure-user-settings"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -69,16 +70,32 @@ class UninstallProductTest : public test_support::LaidInstallTestBase {
 // What an install at user level leaves after its uninstall: the updater's
 // ClientState key, which the updater owns (only "msi" goes), and the empty
 // target directory with its parents, which the climb after the installer's
-// own files removes.
+// own files removes. The generic file ProgId and its entries are the
+// wrapper's to remove.
 TEST_F(UninstallProductTest, AConfirmedUserLevelUninstallRemovesTheInstall) {
   LayInstall(/*system_level=*/false, {});
   EXPECT_EQ(Uninstall(UninstallCommand()), InstallStatus::kUninstallDone);
+  std::set<std::string> changes = SnapshotChanges(before_install_, Snapshot());
+  const std::string file_prog_id = kit::WideToUTF8(GetFileProgIdPrefix());
+  EXPECT_GT(test_support::TakeRows(
+                "+ HKCU Software\\Classes\\" + file_prog_id + ": ", &changes),
+            0u);
+  EXPECT_EQ(test_support::TakeRows("+ HKCU Software\\Classes\\.svg: value "
+                                   ".\\OpenWithProgids [" +
+                                       file_prog_id + "] ",
+                                   &changes),
+            1u);
+  TakeLeftRegistration("HKCU ", &changes);
   const std::string client_state =
       "HKCU " + kit::WideToUTF8(GetClientStateKeyPath()) + ": ";
   EXPECT_THAT(
-      SnapshotChanges(before_install_, Snapshot()),
+      changes,
       UnorderedElementsAre(
           "- " + client_state + "(missing)", "+ " + client_state + "key .",
+          StartsWith("+ " + client_state +
+                     "value . [CleanInstallRequiredForVersionBelow] "),
+          StartsWith("+ " + client_state +
+                     "value . [DowngradeCleanupCommand] "),
           StartsWith("+ " + client_state + "value . [UninstallArguments] "),
           StartsWith("+ " + client_state + "value . [UninstallString] "),
           "+ file Local\\nimbrook <dir>",
@@ -86,28 +103,47 @@ TEST_F(UninstallProductTest, AConfirmedUserLevelUninstallRemovesTheInstall) {
           "+ file Local\\nimbrook\\Kestrav\\Application <dir>"));
 }
 
+struct Refusal {
+  int answer;
+  bool system_level;
+};
+
+// Names the case in test listings.
+void PrintTo(const Refusal& refusal, std::ostream* os) {
+  *os << refusal.answer << (refusal.system_level ? " system" : " user");
+}
+
 class RefusedUninstallTest : public UninstallProductTest,
-                             public ::testing::WithParamInterface<int> {};
+                             public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(RefusedUninstallTest, ChangesNothing) {
   StandInSettings settings;
-  settings.uninstall_exit_code = GetParam();
-  LayInstall(/*system_level=*/false, settings);
+  settings.uninstall_exit_code = GetParam().answer;
+  LayInstall(GetParam().system_level, settings);
   const std::set<std::string> installed = Snapshot();
   EXPECT_EQ(Uninstall(UninstallCommand()), InstallStatus::kUninstallCancelled);
   // Only the stand-in's record of its start is new.
+  const std::wstring record = Target(L"stand_in_runs.txt").value();
   EXPECT_THAT(SnapshotChanges(installed, Snapshot()),
-              ElementsAre(StartsWith("+ file Local\\nimbrook\\Kestrav\\"
-                                     "Application\\stand_in_runs.txt ")));
+              ElementsAre(StartsWith("+ file " +
+                                     kit::WideToUTF8(record.substr(
+                                         scratch_.path().value().size() + 1)) +
+                                     " ")));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRefusal, RefusedUninstallTest,
-                         ::testing::Values(2, 10, 11));
+                         ::testing::Values(Refusal{2, false},
+                                           Refusal{10, false},
+                                           Refusal{11, false},
+                                           Refusal{11, true}));
 
-TEST_F(UninstallProductTest, AnswerTwelveAlsoRemovesTheProfile) {
+class ProfileAnswerTest : public UninstallProductTest,
+                          public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ProfileAnswerTest, AnswerTwelveAlsoRemovesTheProfile) {
   StandInSettings settings;
   settings.uninstall_exit_code = 12;
-  LayInstall(/*system_level=*/false, settings);
+  LayInstall(/*system_level=*/GetParam(), settings);
   for (const wchar_t* name :
        {L"Extensions", L"NativeMessagingHosts", L"Other"}) {
     kit::RegistryKey key;
@@ -121,6 +157,8 @@ TEST_F(UninstallProductTest, AnswerTwelveAlsoRemovesTheProfile) {
   EXPECT_TRUE(ProductSubkeyExists(L"NativeMessagingHosts"));
   EXPECT_FALSE(ProductSubkeyExists(L"Other"));
 }
+
+INSTANTIATE_TEST_SUITE_P(AtEachLevel, ProfileAnswerTest, ::testing::Bool());
 
 TEST_F(UninstallProductTest, AnyOtherAnswerKeepsTheProfile) {
   StandInSettings settings;

@@ -48,17 +48,6 @@ class UpdateWorkItemsTest : public test_support::InstallListTestBase {
     InstallListTestBase::SetUp();
     Initialize({});
   }
-  void TearDown() override {
-    // The error-reporting key is shared: drop this install's values.
-    auto list = WorkItem::CreateWorkItemList();
-    for (bool system_level : {false, true}) {
-      AddOldWerHelperRegistrationCleanupItems(RootOf(system_level),
-                                              state_.target_path(), list.get());
-    }
-    list->Do();
-    InstallListTestBase::TearDown();
-  }
-
   void Initialize(const test_support::StateOptions& options) {
     InitializeState(options);
     source_ = scratch_.path().Append(L"source");

@@ -48,10 +48,12 @@ bool IsGone(DeleteFileResult deleted, const PathName& path) {
   return deleted == DeleteFileResult::kAbsent || IsNotFound(::GetLastError());
 }
 
+// A source that is not there will not appear within the retries: deleting an
+// absent entry moves nothing, and an install deletes many that never existed.
 bool MoveFileWithRetry(const PathName& from, const PathName& to) {
   return WithRetries(
       [&] { return GetFileSystem().MovePath(from, to, MOVEFILE_COPY_ALLOWED); },
-      NeverGiveUp);
+      IsNotFound);
 }
 
 bool CopyFileWithRetry(const PathName& from, const PathName& to) {

@@ -207,8 +207,10 @@ TEST_F(FileConductorTest, MoveAndCopyOfAnAbsentSourceFail) {
   EXPECT_FALSE(
       conductor.CopyEntry(scratch_.Append(L"none"), scratch_.Append(L"x")));
   EXPECT_THAT(conductor.journal(), IsEmpty());
-  EXPECT_EQ(fs_.CallsOf(Op::kCopy).size(),
-            1u);  // Not found ends the retries at once.
+  // Not found ends the retries at once.
+  EXPECT_EQ(fs_.CallsOf(Op::kMove).size(), 1u);
+  EXPECT_EQ(fs_.CallsOf(Op::kCopy).size(), 1u);
+  EXPECT_EQ(fs_.pauses(), 0);
   EXPECT_THAT(log_.text(), HasSubstr("as it does not exist"));
 }
 

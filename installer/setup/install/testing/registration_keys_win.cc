@@ -5,16 +5,18 @@
 #include "installer/setup/launch/machine_registration_win.h"
 
 namespace installer::test_support {
-namespace {
 
-void RemoveMachineKeys() {
-  ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, GetMediaPlayerShimKeyPath().c_str());
+RegistrationKeys::RegistrationKeys()
+    : machine_keys_{GetMediaPlayerShimKeyPath(), GetEventLogProviderKeyPath()} {
+  RemoveMachineKeys();
 }
 
-}  // namespace
-
-RegistrationKeys::RegistrationKeys() { RemoveMachineKeys(); }
-
 RegistrationKeys::~RegistrationKeys() { RemoveMachineKeys(); }
+
+void RegistrationKeys::RemoveMachineKeys() const {
+  for (const std::wstring& key : machine_keys_) {
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, key.c_str());
+  }
+}
 
 }  // namespace installer::test_support

@@ -4,6 +4,9 @@
 // Test support: the browser's registrations that an install writes outside
 // its transaction, held under their locks and put back.
 
+#include <string>
+#include <vector>
+
 #include "installer/setup/testing/machine_registration_keys_lock_win.h"
 #include "installer/util/shell/testing/scoped_shell_keys_win.h"
 
@@ -19,8 +22,13 @@ class RegistrationKeys {
   ~RegistrationKeys();
 
  private:
+  void RemoveMachineKeys() const;
+
   ScopedShellKeys shell_keys_{L"kestrav.exe", {}};
   MachineRegistrationKeysLock machine_lock_;
+  // The media-player shim entry and the stable mode's event-log source,
+  // named while the shell keys' mode is in force.
+  const std::vector<std::wstring> machine_keys_;
 };
 
 }  // namespace installer::test_support

@@ -5,8 +5,12 @@
 #include "install_modes/install_details.h"
 #include "install_modes/install_modes.h"
 #include "install_modes/testing/install_details_for_test.h"
+#include "installer/setup/update_items/wer_helper_items_win.h"
+#include "installer/util/install/install_identity_win.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "installer/util/product_paths/product_registry_paths.h"
+#include "installer/util/work_items/work_item.h"
+#include "installer/util/work_items/work_item_list.h"
 #include "kit/command_line_args.h"
 #include "kit/win/registry_key.h"
 
@@ -24,6 +28,7 @@ void InstallListTestBase::SetUp() {
 }
 
 void InstallListTestBase::TearDown() {
+  RemoveWerHelperValues();
   RemoveProductKeys();
   install_modes::SetInstallDetails(nullptr);
 }
@@ -58,6 +63,19 @@ void InstallListTestBase::RemoveProductKeys() {
   }
   install_modes::test_support::DeleteTree(HKEY_LOCAL_MACHINE,
                                           GetActiveSetupPath());
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    install_modes::test_support::DeleteTree(root, GetClsidRegistryPath());
+  }
+}
+
+void InstallListTestBase::RemoveWerHelperValues() const {
+  if (state_.target_path().empty()) return;
+  auto list = WorkItem::CreateWorkItemList();
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    AddOldWerHelperRegistrationCleanupItems(root, state_.target_path(),
+                                            list.get());
+  }
+  list->Do();
 }
 
 std::optional<std::wstring> InstallListTestBase::ReadString(

@@ -1,9 +1,9 @@
 #ifndef INSTALLER_SETUP_INSTALL_LIST_TESTING_INSTALL_LIST_TEST_BASE_H_
 #define INSTALLER_SETUP_INSTALL_LIST_TESTING_INSTALL_LIST_TEST_BASE_H_
 
-// The install list tests' fixture: the updater keys held and cleaned, the
-// install folders in a scratch directory, an installer state of the level and
-// flags a test asks for, and readers of the values the list writes.
+// The install list tests' fixture: the updater keys held and cleaned, COM up,
+// the install folders in a scratch directory, an installer state of the level
+// and flags a test asks for, and readers of the values the list writes.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -16,6 +16,7 @@
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/util/product_state/installation_state_win.h"
 #include "installer/util/testing/install_roots.h"
+#include "kit/com/com_init_scope.h"
 #include "kit/testing/scratch_dir.h"
 
 namespace installer::test_support {
@@ -42,6 +43,9 @@ class InstallListTestBase : public ::testing::Test {
   // Every key the list writes for the mode in force, at both levels and in
   // both views.
   static void RemoveProductKeys();
+  // The error-reporting values that name a version directory of this test's
+  // install, at both levels: their key is shared by every program.
+  void RemoveWerHelperValues() const;
 
   static HKEY RootOf(bool system_level) {
     return system_level ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
@@ -55,6 +59,9 @@ class InstallListTestBase : public ::testing::Test {
                                         const wchar_t* name);
 
   install_modes::test_support::UpdaterKeysLock lock_;
+  // The list asks COM for the notification activator, as setup's own thread
+  // does once COM is up.
+  kit::ComInitScope com_{kit::ComInitScope::Apartment::kSingleThreaded};
   kit::test_support::ScratchDir scratch_;
   InstallRootOverrides overrides_;
   InstallationState installation_state_;

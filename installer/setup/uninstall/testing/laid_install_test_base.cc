@@ -4,14 +4,21 @@
 
 #include <memory>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "install_modes/install_util.h"
 #include "installer/setup/install_list/install_work_list_win.h"
+#include "installer/setup/launch/machine_registration_win.h"
 #include "installer/setup/state/install_params_win.h"
+#include "installer/setup/update_items/helper_paths.h"
+#include "installer/setup/update_items/wer_helper_items_win.h"
 #include "installer/util/product_paths/path_provider_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_paths/product_service_names.h"
+#include "installer/util/registration/registration_names.h"
 #include "installer/util/service_item/install_service_work_item.h"
+#include "installer/util/shell/testing/scoped_shell_keys_win.h"
 #include "installer/util/testing/registry_test_util.h"
 #include "installer/util/testing/test_file_tree.h"
 #include "installer/util/work_items/work_item.h"
@@ -37,11 +44,26 @@ bool ServiceExists(const std::wstring& name) {
 }
 
 void AddRows(const std::string& label, const std::string& dump,
-             std::set<std::string>* rows) {
+             std::set<std::string>* rows, std::string_view only = {}) {
   std::istringstream lines(dump);
   for (std::string line; std::getline(lines, line);) {
-    rows->insert(label + ": " + line);
+    if (line.find(only) != std::string::npos) rows->insert(label + ": " + line);
   }
+}
+
+// The keys under HKCU or HKLM that the browser's shell registration writes:
+// its classes, its StartMenuInternet client, RegisteredApplications and its
+// App Paths entry.
+std::vector<std::wstring> ShellRegistrationKeys() {
+  std::vector<std::wstring> keys;
+  for (const std::wstring& name : BrowserRegistrationClasses()) {
+    keys.push_back(L"Software\\Classes\\" + name);
+  }
+  keys.push_back(L"Software\\Clients\\StartMenuInternet");
+  keys.push_back(L"Software\\RegisteredApplications");
+  keys.push_back(
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\kestrav.exe");
+  return keys;
 }
 
 }  // namespace
@@ -82,6 +104,7 @@ void LaidInstallTestBase::LayInstall(bool system_level,
   const kit::PathName version_dir = source.Append(kit::ASCIIToWide(kVersion));
   ASSERT_TRUE(kit::CreateDirectoryAndGetError(version_dir, nullptr));
   WriteTestFile(version_dir.Append(L"payload.dll"), "payload");
+  WriteTestFile(source.Append(L"tresk_proxy.exe"), "proxy");
   ASSERT_TRUE(
       CopyStandInBrowser(StandInBrowserPath(), source, kVersion, settings));
   const kit::PathName archive = temp.Append(L"tresk.7z");
@@ -98,6 +121,14 @@ void LaidInstallTestBase::LayInstall(bool system_level,
   BuildInstallWorkItems(params, list.get());
   ASSERT_TRUE(list->Do());
   list.reset();
+  // The error-reporting helper of the installed version, as an install's
+  // update items register it, and the browser's registration that follows
+  // the install's transaction.
+  std::unique_ptr<WorkItemList> helper = WorkItem::CreateWorkItemList();
+  AddWerHelperRegistration(
+      state_.root_key(), GetWerHelperPath(Target(), new_version), helper.get());
+  ASSERT_TRUE(helper->Do());
+  RegisterInstalledBrowser(state_, new_version);
   ASSERT_TRUE(kit::RemoveTree(temp));
   ASSERT_TRUE(kit::RemoveTree(scratch_.Append(L"unpack")));
   // The list copies only the browser; its answers go beside it.
@@ -111,6 +142,17 @@ void LaidInstallTestBase::UninstallWithoutProduct(bool system_level) {
   ASSERT_TRUE(kit::CreateDirectoryAndGetError(Target(), nullptr));
   ASSERT_TRUE(kit::CreateDirectoryAndGetError(setup_.DirName(), nullptr));
   WriteTestFile(setup_, "setup");
+}
+
+void LaidInstallTestBase::TakeLeftRegistration(const std::string& level,
+                                               std::set<std::string>* changes) {
+  const std::string classes = "+ " + level + "Software\\Classes\\";
+  EXPECT_GT(TakeRows(classes + kit::WideToUTF8(GetPdfProgId(L"")), changes),
+            0u);
+  EXPECT_EQ(TakeRows(classes + ".pdf: value .\\OpenWithProgids [" +
+                         kit::WideToUTF8(GetFileProgIdPrefix()) + "] ",
+                     changes),
+            1u);
 }
 
 std::set<std::string> LaidInstallTestBase::Snapshot() const {
@@ -129,12 +171,32 @@ std::set<std::string> LaidInstallTestBase::Snapshot() const {
       (ServiceExists(GetElevationServiceName()) ? " present" : " missing"));
   AddRows("HKLM ActiveSetup",
           DumpRegistryTree(HKEY_LOCAL_MACHINE, GetActiveSetupPath(), 0), &rows);
+  // Other tests' helper values may come and go in the shared key meanwhile.
+  const std::string scratch_text = kit::WideToUTF8(scratch_.path().value());
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    const std::string level = root == HKEY_CURRENT_USER ? "HKCU " : "HKLM ";
+    AddRows(level + "WER helpers",
+            DumpRegistryTree(root, GetWerHelperRegistryPath(), 0), &rows,
+            scratch_text);
+    // Only values: removing a registration leaves the keys it emptied, as
+    // Windows' own removals do.
+    for (const std::wstring& key : ShellRegistrationKeys()) {
+      AddRows(level + kit::WideToUTF8(key), DumpRegistryTree(root, key, 0),
+              &rows, "value ");
+    }
+  }
   for (const auto& [path, contents] : SnapshotTree(scratch_.path())) {
     rows.insert(
         "file " + kit::WideToUTF8(path) + " " +
         (contents == "<dir>" ? contents : std::to_string(contents.size())));
   }
   return rows;
+}
+
+size_t TakeRows(std::string_view prefix, std::set<std::string>* rows) {
+  return std::erase_if(*rows, [prefix](const std::string& row) {
+    return row.starts_with(prefix);
+  });
 }
 
 std::set<std::string> SnapshotChanges(const std::set<std::string>& before,

@@ -17,17 +17,13 @@
 
 namespace installer::test_support {
 
-ScopedShellKeys::ScopedShellKeys(
-    const std::wstring& program_file_name,
-    const std::vector<std::wstring>& extra_classes) {
-  install_modes::test_support::UseInstallDetails(install_modes::kStableIndex,
-                                                 L"");
+std::vector<std::wstring> BrowserRegistrationClasses() {
   std::vector<std::wstring> suffixes = {L""};
   std::wstring suffix;
   if (GetNewStyleUserSuffix(&suffix)) suffixes.push_back(suffix);
   if (GetOldStyleUserSuffix(&suffix)) suffixes.push_back(suffix);
 
-  std::vector<std::wstring> classes = extra_classes;
+  std::vector<std::wstring> classes;
   for (const std::wstring& each : suffixes) {
     classes.push_back(GetBrowserProgId(each));
     classes.push_back(GetPdfProgId(each));
@@ -42,6 +38,18 @@ ScopedShellKeys::ScopedShellKeys(
   const std::wstring scheme =
       kit::ASCIIToWide(install_modes::GetDirectLaunchUrlScheme());
   if (!scheme.empty()) classes.push_back(scheme);
+  return classes;
+}
+
+ScopedShellKeys::ScopedShellKeys(
+    const std::wstring& program_file_name,
+    const std::vector<std::wstring>& extra_classes) {
+  install_modes::test_support::UseInstallDetails(install_modes::kStableIndex,
+                                                 L"");
+  std::vector<std::wstring> classes = extra_classes;
+  for (std::wstring& name : BrowserRegistrationClasses()) {
+    classes.push_back(std::move(name));
+  }
 
   for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
     for (const std::wstring& name : classes) {

@@ -17,6 +17,12 @@
 
 namespace installer::test_support {
 
+// The names under "Software\Classes" that registering the browser of the mode
+// in force writes or changes: its ProgIds unsuffixed and with the current
+// user's suffixes, the generic file ProgId, the candidate extensions,
+// ".pdf", "http", "https" and the mode's scheme.
+std::vector<std::wstring> BrowserRegistrationClasses();
+
 // Copies, in both hives, the product's ProgIds (unsuffixed and with the
 // current user's suffixes), the classes of the candidate extensions, of
 // "http", "https", the mode's scheme and `extra_classes`, the
