@@ -2,8 +2,8 @@
 # entry's own with a persistent server, the one place programs are run and their full exit code
 # read, and readers of registry values, files and shortcuts.
 #
-# Expects from the configuration: SETUP, SNAPSHOT, RUNNER (may be empty), TEMPLATE_SCRIPT and
-# SCRATCH (the entry's own scratch folder).
+# Expects from the configuration: SETUP, SNAPSHOT, RUNNER, TEMPLATE_SCRIPT and SCRATCH (the
+# entry's own scratch folder).
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "== $*"; }
@@ -69,34 +69,22 @@ restore_prefix() {
   start_server
 }
 
-# Runs a Windows command line and sets EXIT to its whole exit code; its output is in
-# $SCRATCH/run.log. The runner reports all 32 bits, where the host sees only the low byte.
+# Runs a Windows command line and sets EXIT to its whole exit code, as the runner of the
+# demonstration room reports it (the host sees only the low byte); its output is in
+# $SCRATCH/run.log.
 run_program() {
   local log=$SCRATCH/run.log rc=0
-  if [ -n "$RUNNER" ]; then
-    wine "$RUNNER" "$@" </dev/null >"$log" 2>&1 || rc=$?
-    [ $rc -eq 0 ] || { cat "$log" >&2; fail "the runner could not run $1 ($rc)"; }
-    EXIT=$(sed -n 's/^exit code: \([0-9]*\).*/\1/p' "$log" | head -1)
-    [ -n "$EXIT" ] || { cat "$log" >&2; fail "the runner printed no exit code"; }
-  else
-    wine "$@" </dev/null >"$log" 2>&1 || rc=$?
-    EXIT=$rc
-  fi
+  wine "$RUNNER" "$@" </dev/null >"$log" 2>&1 || rc=$?
+  [ $rc -eq 0 ] || { cat "$log" >&2; fail "the runner could not run $1 ($rc)"; }
+  EXIT=$(tr -d '\r' <"$log" | sed -n 's/^exit code: \([0-9]*\).*/\1/p' | head -1)
+  [ -n "$EXIT" ] || { cat "$log" >&2; fail "the runner printed no exit code"; }
 }
 # The same for a command line stored as text (an uninstall or rename command), run exactly as
 # it is written.
 run_stored_command() {
   local file=$SCRATCH/command.txt
   printf '%s' "$1" >"$file"
-  if [ -n "$RUNNER" ]; then
-    run_program "--command-file=$(winpath "$file")"
-  else
-    # Without the runner, a batch file carries the stored text as it stands.
-    local rc=0
-    printf '@%s\r\n@exit %%ERRORLEVEL%%\r\n' "$1" >"$SCRATCH/command.cmd"
-    wine cmd.exe /c "$(winpath "$SCRATCH/command.cmd")" </dev/null >"$SCRATCH/run.log" 2>&1 || rc=$?
-    EXIT=$rc
-  fi
+  run_program "--command-file=$(winpath "$file")"
 }
 expect_exit() {
   [ "$EXIT" = "$1" ] || { cat "$SCRATCH/run.log" >&2; fail "$2: exit code $EXIT, not $1"; }
