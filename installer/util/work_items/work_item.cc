@@ -38,6 +38,7 @@ std::string KindOf(const WorkItem& item) {
 }  // namespace
 
 bool WorkItem::Do() {
+  const internal::ScopedRunningWorkItem running(*this, /*acting=*/false);
   const ScopedWorkItemFaultPoint* fault =
       IsComposite() ? nullptr : CurrentWorkItemFaultPoint();
   bool result = false;
@@ -46,7 +47,12 @@ bool WorkItem::Do() {
     LOG(ERROR) << "Injected fault before " << log_message_;
     step_skipped_ = true;
   } else {
-    result = DoImpl();
+    if (IsComposite()) {
+      result = DoImpl();
+    } else {
+      const internal::ScopedRunningWorkItem acting(*this, /*acting=*/true);
+      result = DoImpl();
+    }
     if (fault && fault->timing() == WorkItemFaultTiming::kAfterStep &&
         !fault->Allows(*this)) {
       LOG(ERROR) << "Injected fault after " << log_message_;
@@ -58,7 +64,15 @@ bool WorkItem::Do() {
 }
 
 void WorkItem::Rollback() {
-  if (rollback_enabled_ && !step_skipped_) RollbackImpl();
+  const ScopedWorkItemFaultPoint* fault =
+      IsComposite() ? nullptr : CurrentWorkItemFaultPoint();
+  if (rollback_enabled_ && !step_skipped_) {
+    if (fault && !fault->AllowsRollback(*this)) {
+      LOG(ERROR) << "Injected skip of the rollback of " << log_message_;
+    } else {
+      RollbackImpl();
+    }
+  }
   state_ = AFTER_ROLLBACK;
 }
 

@@ -8,6 +8,8 @@ namespace installer {
 namespace {
 
 ScopedWorkItemFaultPoint* g_fault_point = nullptr;
+WorkItemFaultContext g_context;
+int g_running_items = 0;
 
 }  // namespace
 
@@ -26,5 +28,29 @@ ScopedWorkItemFaultPoint::~ScopedWorkItemFaultPoint() {
 const ScopedWorkItemFaultPoint* CurrentWorkItemFaultPoint() {
   return g_fault_point;
 }
+
+const WorkItemFaultContext& CurrentWorkItemFaultContext() { return g_context; }
+
+namespace internal {
+
+ScopedRunningWorkItem::ScopedRunningWorkItem(const WorkItem& item, bool acting)
+    : acting_(acting) {
+  if (acting_) {
+    ++g_context.enclosing_steps;
+  } else if (g_running_items++ == 0) {
+    ++g_context.outermost_runs;
+    g_context.outermost = &item;
+  }
+}
+
+ScopedRunningWorkItem::~ScopedRunningWorkItem() {
+  if (acting_) {
+    --g_context.enclosing_steps;
+  } else {
+    --g_running_items;
+  }
+}
+
+}  // namespace internal
 
 }  // namespace installer

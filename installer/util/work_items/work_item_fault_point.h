@@ -5,6 +5,7 @@
 // that tests prove rollback undoes exactly what ran. Null unless set.
 
 #include <functional>
+#include <utility>
 
 namespace installer {
 
@@ -34,14 +35,57 @@ class ScopedWorkItemFaultPoint {
   // True when `item` may go on.
   bool Allows(const WorkItem& item) const { return hook_(item); }
 
+  // Also asked for every leaf about to be rolled back; false leaves that
+  // leaf as it is, so that a test can show its check of the restored
+  // machine catches a single missing rollback. None by default.
+  void set_rollback_hook(WorkItemFaultHook hook) {
+    rollback_hook_ = std::move(hook);
+  }
+  bool AllowsRollback(const WorkItem& item) const {
+    return !rollback_hook_ || rollback_hook_(item);
+  }
+
  private:
   WorkItemFaultTiming timing_;
   WorkItemFaultHook hook_;
+  WorkItemFaultHook rollback_hook_;
   ScopedWorkItemFaultPoint* previous_;
 };
 
 // The fault point in force, or null.
 const ScopedWorkItemFaultPoint* CurrentWorkItemFaultPoint();
+
+// Where the item a hook is asked about stands, so that a hook can keep to
+// one list of a process that runs several.
+struct WorkItemFaultContext {
+  // The leaves whose own step is running around it (itself not counted):
+  // nonzero for the inner steps of an item that runs a list of its own.
+  int enclosing_steps = 0;
+  // Counts from 1 the items started outside any other item (usually whole
+  // lists) in this process; the asked item runs within the last of them.
+  int outermost_runs = 0;
+  // That last outermost item; it runs as long as any item within it is
+  // asked about.
+  const WorkItem* outermost = nullptr;
+};
+const WorkItemFaultContext& CurrentWorkItemFaultContext();
+
+namespace internal {
+
+// Kept by WorkItem::Do for the context above: around each item's whole run,
+// and again, `acting`, around a leaf's own step.
+class ScopedRunningWorkItem {
+ public:
+  ScopedRunningWorkItem(const WorkItem& item, bool acting);
+  ScopedRunningWorkItem(const ScopedRunningWorkItem&) = delete;
+  ScopedRunningWorkItem& operator=(const ScopedRunningWorkItem&) = delete;
+  ~ScopedRunningWorkItem();
+
+ private:
+  bool acting_;
+};
+
+}  // namespace internal
 
 }  // namespace installer
 

@@ -121,6 +121,79 @@ TEST_F(WorkItemFaultPointTest, ScopesNestAndRestoreThePreviousHook) {
   EXPECT_EQ(CurrentWorkItemFaultPoint(), nullptr);
 }
 
+// A leaf that runs a list of its own, as the service item does with its COM
+// registrations.
+class LeafWithInnerList : public WorkItem {
+ public:
+  explicit LeafWithInnerList(std::vector<std::string>* journal)
+      : inner_(WorkItem::CreateWorkItemList()) {
+    set_log_message("outer");
+    inner_->AddWorkItem(RecordingWorkItem::Create("inner", true, journal));
+  }
+
+ protected:
+  bool DoImpl() override { return inner_->Do(); }
+  void RollbackImpl() override { inner_->Rollback(); }
+
+ private:
+  std::unique_ptr<WorkItemList> inner_;
+};
+
+TEST_F(WorkItemFaultPointTest, TheContextTellsInnerStepsAndEachOutermostRun) {
+  struct Asked {
+    std::string name;
+    int enclosing_steps;
+    int outermost_runs;
+    const WorkItem* outermost;
+  };
+  std::vector<Asked> asked;
+  ScopedWorkItemFaultPoint fault(
+      WorkItemFaultTiming::kBeforeStep, [&](const WorkItem& item) {
+        const WorkItemFaultContext& context = CurrentWorkItemFaultContext();
+        asked.push_back({item.log_message(), context.enclosing_steps,
+                         context.outermost_runs, context.outermost});
+        return true;
+      });
+  const int runs_before = CurrentWorkItemFaultContext().outermost_runs;
+  auto first = WorkItem::CreateWorkItemList();
+  first->AddWorkItem(RecordingWorkItem::Create("a", true, &journal_));
+  first->AddWorkItem(std::make_unique<LeafWithInnerList>(&journal_));
+  ASSERT_TRUE(first->Do());
+  auto second = MakeNestedList();
+  ASSERT_TRUE(second->Do());
+
+  ASSERT_EQ(asked.size(), 7u);
+  const std::vector<std::string> names = {"a", "outer", "inner", "a",
+                                          "b", "c",     "d"};
+  const std::vector<int> enclosing = {0, 0, 1, 0, 0, 0, 0};
+  const std::vector<int> runs = {1, 1, 1, 2, 2, 2, 2};
+  for (size_t i = 0; i < asked.size(); ++i) {
+    EXPECT_EQ(asked[i].name, names[i]) << i;
+    EXPECT_EQ(asked[i].enclosing_steps, enclosing[i]) << i;
+    EXPECT_EQ(asked[i].outermost_runs - runs_before, runs[i]) << i;
+    EXPECT_EQ(asked[i].outermost, runs[i] == 1 ? first.get() : second.get())
+        << i;
+  }
+  EXPECT_EQ(CurrentWorkItemFaultContext().enclosing_steps, 0);
+}
+
+TEST_F(WorkItemFaultPointTest, ARollbackHookLeavesTheOneItemItRefuses) {
+  auto list = MakeNestedList();
+  LeafFaultCounter counter(3);
+  {
+    ScopedWorkItemFaultPoint fault(WorkItemFaultTiming::kBeforeStep,
+                                   counter.Hook());
+    fault.set_rollback_hook(
+        [](const WorkItem& item) { return item.log_message() != "b"; });
+    EXPECT_FALSE(list->Do());
+    list->Rollback();
+  }
+  EXPECT_THAT(journal_,
+              ElementsAre("a.do", "b.do", "c.do", "c.rollback", "a.rollback"));
+  EXPECT_THAT(log_.lines(),
+              ::testing::Contains("Injected skip of the rollback of b"));
+}
+
 TEST_F(WorkItemFaultPointTest,
        AListShowsItsItemsFlagsAndNestingBeforeAndAfter) {
   auto list = MakeNestedList();

@@ -1,0 +1,147 @@
+// The end-to-end suite's view of the machine, for its scripts.
+//   snapshot take <file>: writes the machine's snapshot, one line each.
+//   snapshot compare <before> <after> [<table>]: prints every line that only
+//     one of the two holds and no row of the table allows ("- " before,
+//     "+ " after); exits 0 when there is none, 1 otherwise.
+//   snapshot file-id <path>: prints the file's volume serial number and file
+//     index, which stay as they are as long as the file is not replaced.
+//   snapshot shortcut <file>: prints the target of the shortcut file.
+//   snapshot names user|system: prints, one "name=value" a line, what the
+//     scripts look for at that level: the updater's ClientState and Clients
+//     keys, the uninstall and Active Setup keys, the default install
+//     directory, the elevation service's name and setup's log.
+// Exits 2 on bad arguments or a file that cannot be read or written.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "install_modes/testing/install_details_for_test.h"
+#include "installer/setup/e2e/allowed_differences_win.h"
+#include "installer/setup/e2e/machine_snapshot_win.h"
+#include "installer/setup/e2e/snapshot_compare.h"
+#include "installer/util/install/install_directories_win.h"
+#include "installer/util/preferences/initial_preferences.h"
+#include "installer/util/preferences/installer_log_win.h"
+#include "installer/util/product_paths/product_registry_paths.h"
+#include "installer/util/product_paths/product_service_names.h"
+#include "kit/string_conversions.h"
+#include "kit/win/shortcut_link.h"
+
+namespace {
+
+using installer::e2e::AllowedDifference;
+
+bool WriteLines(const wchar_t* path, const std::vector<std::string>& lines) {
+  std::ofstream out(path, std::ios::binary);
+  for (const std::string& line : lines) out << line << '\n';
+  return static_cast<bool>(out);
+}
+
+std::optional<std::vector<std::string>> ReadLines(const wchar_t* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+int Compare(const wchar_t* before_path, const wchar_t* after_path,
+            const wchar_t* table_name) {
+  const std::optional<std::vector<std::string>> before = ReadLines(before_path);
+  const std::optional<std::vector<std::string>> after = ReadLines(after_path);
+  std::optional<std::vector<AllowedDifference>> table =
+      std::vector<AllowedDifference>();
+  if (table_name) {
+    table =
+        installer::e2e::AllowedDifferencesNamed(kit::WideToUTF8(table_name));
+  }
+  if (!before || !after || !table) {
+    std::fprintf(stderr, "cannot read the snapshots or the table\n");
+    return 2;
+  }
+  const std::vector<std::string> unexplained =
+      installer::e2e::UnexplainedDifferences(*before, *after, *table);
+  for (const std::string& line : unexplained) std::printf("%s\n", line.c_str());
+  return unexplained.empty() ? 0 : 1;
+}
+
+int PrintFileId(const wchar_t* path) {
+  const HANDLE file = ::CreateFileW(
+      path, FILE_READ_ATTRIBUTES,
+      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 2;
+  BY_HANDLE_FILE_INFORMATION info = {};
+  const bool ok = ::GetFileInformationByHandle(file, &info);
+  ::CloseHandle(file);
+  if (!ok) return 2;
+  std::printf("%08lx-%08lx%08lx\n", info.dwVolumeSerialNumber,
+              info.nFileIndexHigh, info.nFileIndexLow);
+  return 0;
+}
+
+int PrintShortcutTarget(const wchar_t* path) {
+  if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 2;
+  kit::ShortcutLinkProperties properties;
+  const bool read = kit::ResolveShortcutProperties(
+      kit::PathName(path), kit::ShortcutLinkProperties::TARGET, &properties);
+  if (read) {
+    std::printf("%s\n", kit::WideToUTF8(properties.target.value()).c_str());
+  }
+  ::CoUninitialize();
+  return read ? 0 : 2;
+}
+
+int PrintNames(const std::wstring& level) {
+  if (level != L"user" && level != L"system") return 2;
+  const bool system_level = level == L"system";
+  install_modes::test_support::UseInstallDetails(0, L"", system_level);
+  const std::pair<const char*, std::wstring> names[] = {
+      {"client_state", installer::GetClientStateKeyPath()},
+      {"clients", installer::GetClientsKeyPath()},
+      {"uninstall", installer::GetUninstallRegistryPath()},
+      {"active_setup", installer::GetActiveSetupPath()},
+      {"target",
+       installer::GetDefaultApplicationDirectory(system_level).value()},
+      {"elevation_service", installer::GetElevationServiceName()},
+      {"log",
+       installer::GetInstallerLogPath(installer::InitialPreferences()).value()},
+  };
+  for (const auto& [name, value] : names) {
+    std::printf("%s=%s\n", name, kit::WideToUTF8(value).c_str());
+  }
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc == 3 && std::wcscmp(argv[1], L"take") == 0) {
+    return WriteLines(argv[2], installer::e2e::TakeMachineSnapshot()) ? 0 : 2;
+  }
+  if ((argc == 4 || argc == 5) && std::wcscmp(argv[1], L"compare") == 0) {
+    return Compare(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
+  }
+  if (argc == 3 && std::wcscmp(argv[1], L"file-id") == 0) {
+    return PrintFileId(argv[2]);
+  }
+  if (argc == 3 && std::wcscmp(argv[1], L"shortcut") == 0) {
+    return PrintShortcutTarget(argv[2]);
+  }
+  if (argc == 3 && std::wcscmp(argv[1], L"names") == 0) {
+    return PrintNames(argv[2]);
+  }
+  std::fprintf(stderr,
+               "usage: snapshot take <file> | compare <before> <after> "
+               "[<table>] | file-id <path> | shortcut <file> | "
+               "names user|system\n");
+  return 2;
+}
