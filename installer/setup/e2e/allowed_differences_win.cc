@@ -1,6 +1,5 @@
 #include "installer/setup/e2e/allowed_differences_win.h"
 
-#include "install_modes/install_util.h"
 #include "install_modes/testing/install_details_for_test.h"
 #include "installer/setup/e2e/machine_snapshot_win.h"
 #include "installer/util/install/install_directories_win.h"
@@ -131,18 +130,8 @@ std::vector<AllowedDifference> UninstallDifferences(const RunFacts& facts) {
         "\\Classes\\CLSID", "\\Classes\\.*\\OpenWithProgids"}) {
     Add(&rows, software + key, parent);
   }
-  // The PDF document type's ProgId and the generic file ProgId's entry under
-  // ".pdf" are not among what the removal of the registration deletes.
-  const char* pdf =
-      "the PDF ProgId is not among the keys the uninstall removes";
-  for (const char* key :
-       {"", "\\Application", "\\DefaultIcon", "\\shell\\open\\command"}) {
-    const std::string progid =
-        software + "\\Classes\\" +
-        kit::WideToUTF8(install_modes::GetPdfProgIdPrefix()) + "*" + key;
-    Add(&rows, progid, pdf);
-    Add(&rows, progid + " [*]", pdf);
-  }
+  // The generic file ProgId's entry under ".pdf" is not among what the
+  // removal of the registration deletes.
   Add(&rows,
       software + "\\Classes\\.pdf\\OpenWithProgids [" +
           kit::WideToUTF8(GetFileProgIdPrefix()) + "]",

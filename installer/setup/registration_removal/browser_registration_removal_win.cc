@@ -181,6 +181,9 @@ void RemoveBrowserRegistrationAt(const kit::PathName& target_path,
   const std::wstring browser_prog_id = GetBrowserProgId(suffix);
 
   DeleteClassesKey(root, browser_prog_id);
+  // The PDF document type registered with the browser's: left behind, it
+  // would name a program that no longer exists.
+  DeleteClassesKey(root, GetPdfProgId(suffix));
   DeleteClassesKey(root, install_modes::GetBaseAppId() + std::wstring(suffix));
   const std::wstring scheme =
       kit::ASCIIToWide(install_modes::GetDirectLaunchUrlScheme());

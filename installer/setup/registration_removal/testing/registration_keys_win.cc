@@ -50,7 +50,7 @@ std::vector<RegistrationRow> BrowserRegistrationRows(
   return {
       {false, ClassesPath(prog_id), L"", L"Kestrav HTML Document", goes, L""},
       {false, ClassesPath(prog_id) + open, L"", command, goes, L""},
-      {false, ClassesPath(pdf_prog_id) + open, L"", command, stays, L""},
+      {false, ClassesPath(pdf_prog_id) + open, L"", command, goes, L""},
       {false, ClassesPath(app_id) + L"\\Application", L"ApplicationName",
        L"Kestrav", goes, L""},
       {false, ClassesPath(Scheme()), L"URL Protocol", L"", goes, L""},

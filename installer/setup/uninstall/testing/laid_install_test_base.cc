@@ -147,8 +147,6 @@ void LaidInstallTestBase::UninstallWithoutProduct(bool system_level) {
 void LaidInstallTestBase::TakeLeftRegistration(const std::string& level,
                                                std::set<std::string>* changes) {
   const std::string classes = "+ " + level + "Software\\Classes\\";
-  EXPECT_GT(TakeRows(classes + kit::WideToUTF8(GetPdfProgId(L"")), changes),
-            0u);
   EXPECT_EQ(TakeRows(classes + ".pdf: value .\\OpenWithProgids [" +
                          kit::WideToUTF8(GetFileProgIdPrefix()) + "] ",
                      changes),

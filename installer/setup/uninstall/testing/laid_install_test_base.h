@@ -48,10 +48,9 @@ class LaidInstallTestBase : private RegistrationKeys,
 
   // Takes out of `changes` (rows of SnapshotChanges) what an uninstall
   // leaves of the browser's registration at `level` ("HKCU " or "HKLM "),
-  // expecting it there: the PDF ProgId, of which the removal of the
-  // registration deletes only the associations that name it, and the generic
-  // file ProgId's entry under ".pdf", which the removal of that ProgId passes
-  // by, as it walks only the candidate file types.
+  // expecting it there: the generic file ProgId's entry under ".pdf", which
+  // the removal of that ProgId passes by, as it walks only the candidate file
+  // types.
   static void TakeLeftRegistration(const std::string& level,
                                    std::set<std::string>* changes);
 
