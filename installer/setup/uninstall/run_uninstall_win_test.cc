@@ -34,7 +34,7 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
-using ::testing::UnorderedElementsAre;
+using ::testing::UnorderedElementsAreArray;
 
 class RunUninstallTest : public test_support::LaidInstallTestBase {
  protected:
@@ -113,18 +113,7 @@ TEST_F(RunUninstallTest, AConfirmedUserLevelUninstallLeavesOnlyTheUpdatersKey) {
   EXPECT_EQ(Run({}), InstallStatus::kUninstallDone);
   std::set<std::string> changes = SnapshotChanges(before_install_, Snapshot());
   TakeLeftRegistration("HKCU ", &changes);
-  const std::string client_state =
-      "HKCU " + kit::WideToUTF8(GetClientStateKeyPath()) + ": ";
-  EXPECT_THAT(
-      changes,
-      UnorderedElementsAre(
-          "- " + client_state + "(missing)", "+ " + client_state + "key .",
-          StartsWith("+ " + client_state +
-                     "value . [CleanInstallRequiredForVersionBelow] "),
-          StartsWith("+ " + client_state +
-                     "value . [DowngradeCleanupCommand] "),
-          StartsWith("+ " + client_state + "value . [UninstallArguments] "),
-          StartsWith("+ " + client_state + "value . [UninstallString] ")));
+  EXPECT_THAT(changes, UnorderedElementsAreArray(LeftClientStateRows("HKCU ")));
   EXPECT_FALSE(FileProgIdExists());
 }
 
@@ -165,18 +154,7 @@ TEST_F(RunUninstallTest, AConfirmedSystemLevelUninstallRemovesItsService) {
   EXPECT_EQ(Run({}), InstallStatus::kUninstallDone);
   std::set<std::string> changes = SnapshotChanges(before_install_, Snapshot());
   TakeLeftRegistration("HKLM ", &changes);
-  const std::string client_state =
-      "HKLM " + kit::WideToUTF8(GetClientStateKeyPath()) + ": ";
-  EXPECT_THAT(
-      changes,
-      UnorderedElementsAre(
-          "- " + client_state + "(missing)", "+ " + client_state + "key .",
-          StartsWith("+ " + client_state +
-                     "value . [CleanInstallRequiredForVersionBelow] "),
-          StartsWith("+ " + client_state +
-                     "value . [DowngradeCleanupCommand] "),
-          StartsWith("+ " + client_state + "value . [UninstallArguments] "),
-          StartsWith("+ " + client_state + "value . [UninstallString] ")));
+  EXPECT_THAT(changes, UnorderedElementsAreArray(LeftClientStateRows("HKLM ")));
 }
 
 // A user-level install's removal of the machine-wide registration comes

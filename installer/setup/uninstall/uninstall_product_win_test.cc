@@ -7,6 +7,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/setup/testing/stand_in_browser_win.h"
@@ -33,7 +34,7 @@ using test_support::StandInSettings;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
-using ::testing::UnorderedElementsAre;
+using ::testing::UnorderedElementsAreArray;
 
 class UninstallProductTest : public test_support::LaidInstallTestBase {
  protected:
@@ -86,21 +87,13 @@ TEST_F(UninstallProductTest, AConfirmedUserLevelUninstallRemovesTheInstall) {
                                    &changes),
             1u);
   TakeLeftRegistration("HKCU ", &changes);
-  const std::string client_state =
-      "HKCU " + kit::WideToUTF8(GetClientStateKeyPath()) + ": ";
-  EXPECT_THAT(
-      changes,
-      UnorderedElementsAre(
-          "- " + client_state + "(missing)", "+ " + client_state + "key .",
-          StartsWith("+ " + client_state +
-                     "value . [CleanInstallRequiredForVersionBelow] "),
-          StartsWith("+ " + client_state +
-                     "value . [DowngradeCleanupCommand] "),
-          StartsWith("+ " + client_state + "value . [UninstallArguments] "),
-          StartsWith("+ " + client_state + "value . [UninstallString] "),
-          "+ file Local\\nimbrook <dir>",
-          "+ file Local\\nimbrook\\Kestrav <dir>",
-          "+ file Local\\nimbrook\\Kestrav\\Application <dir>"));
+  std::vector<::testing::Matcher<std::string>> left =
+      LeftClientStateRows("HKCU ");
+  for (const char* directory : {"Local\\nimbrook", "Local\\nimbrook\\Kestrav",
+                                "Local\\nimbrook\\Kestrav\\Application"}) {
+    left.push_back(std::string("+ file ") + directory + " <dir>");
+  }
+  EXPECT_THAT(changes, UnorderedElementsAreArray(left));
 }
 
 struct Refusal {

@@ -153,6 +153,22 @@ void LaidInstallTestBase::TakeLeftRegistration(const std::string& level,
             1u);
 }
 
+std::vector<::testing::Matcher<std::string>>
+LaidInstallTestBase::LeftClientStateRows(const std::string& level) {
+  using ::testing::StartsWith;
+  const std::string client_state =
+      level + kit::WideToUTF8(GetClientStateKeyPath()) + ": ";
+  return {
+      "- " + client_state + "(missing)",
+      "+ " + client_state + "key .",
+      StartsWith("+ " + client_state +
+                 "value . [CleanInstallRequiredForVersionBelow] "),
+      StartsWith("+ " + client_state + "value . [DowngradeCleanupCommand] "),
+      StartsWith("+ " + client_state + "value . [UninstallArguments] "),
+      StartsWith("+ " + client_state + "value . [UninstallString] "),
+  };
+}
+
 std::set<std::string> LaidInstallTestBase::Snapshot() const {
   std::set<std::string> rows;
   for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {

@@ -7,9 +7,12 @@
 // scratch directory, and snapshots of the registry and the files to compare
 // before and after.
 
+#include <gmock/gmock.h>
+
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "installer/setup/install/testing/registration_keys_win.h"
 #include "installer/setup/install_list/testing/install_list_test_base.h"
@@ -53,6 +56,12 @@ class LaidInstallTestBase : private RegistrationKeys,
   // types.
   static void TakeLeftRegistration(const std::string& level,
                                    std::set<std::string>* changes);
+
+  // The rows of SnapshotChanges for what an uninstall at `level` ("HKCU " or
+  // "HKLM ") leaves of the updater's ClientState key, which the updater owns:
+  // the key with the values the install wrote there.
+  static std::vector<::testing::Matcher<std::string>> LeftClientStateRows(
+      const std::string& level);
 
   kit::PathName UserData() const {
     return scratch_.Append(L"Profile\\User Data");
