@@ -15,6 +15,7 @@
 #include "installer/setup/entry/setup_install_details_win.h"
 #include "installer/setup/entry/testing/fake_com_library.h"
 #include "installer/setup/state/installer_state_win.h"
+#include "installer/setup/state/testing/singleton_holder_process_win.h"
 #include "installer/util/product_paths/path_provider_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/strings/html_dialog_library.h"
@@ -334,22 +335,9 @@ TEST_F(SetupDispatchTest, ComThatCannotBeEnteredIsReported) {
 
 TEST_F(SetupDispatchTest, AnotherSetupAtWorkOnTheDirectoryIsReported) {
   // A second setup that holds the directory's singleton and never lets go.
-  const std::wstring ready_name = L"Local\\KestravEntryTestHolderReady" +
-                                  std::to_wstring(::GetCurrentProcessId());
-  const kit::OwnedHandle ready(
-      ::CreateEventW(nullptr, TRUE, FALSE, ready_name.c_str()));
-  ASSERT_TRUE(ready.is_valid());
-  kit::CommandLineArgs holder_command(KESTRAV_SINGLETON_HOLDER);
-  for (const std::wstring& argument :
-       {std::wstring(L"stay"), Target().value(), ready_name,
-        std::to_wstring(::GetCurrentProcessId())}) {
-    holder_command.AppendArgument(argument);
-  }
-  const kit::OwnedHandle holder = kit::LaunchProcess(holder_command);
+  const kit::OwnedHandle holder =
+      test_support::StartStayingSingletonHolder(Target(), 60000);
   ASSERT_TRUE(holder.is_valid());
-  // Not a timing check: only a bound on a hang.
-  const HANDLE handles[] = {ready.get(), holder.get()};
-  ASSERT_EQ(::WaitForMultipleObjects(2, handles, FALSE, 60000), WAIT_OBJECT_0);
 
   const Outcome outcome = Run(L"");
   ::TerminateProcess(holder.get(), 0);
@@ -368,22 +356,9 @@ TEST_F(SetupDispatchTest, AnotherSetupAtWorkOnTheDirectoryIsReported) {
 // the exit code alone.
 TEST_F(SetupDispatchTest,
        AnotherSetupAtWorkKeepsOutTheSwapAndTheDeletionQuietly) {
-  const std::wstring ready_name = L"Local\\KestravEntryTestQuietHolderReady" +
-                                  std::to_wstring(::GetCurrentProcessId());
-  const kit::OwnedHandle ready(
-      ::CreateEventW(nullptr, TRUE, FALSE, ready_name.c_str()));
-  ASSERT_TRUE(ready.is_valid());
-  kit::CommandLineArgs holder_command(KESTRAV_SINGLETON_HOLDER);
-  for (const std::wstring& argument :
-       {std::wstring(L"stay"), Target().value(), ready_name,
-        std::to_wstring(::GetCurrentProcessId())}) {
-    holder_command.AppendArgument(argument);
-  }
-  const kit::OwnedHandle holder = kit::LaunchProcess(holder_command);
+  const kit::OwnedHandle holder =
+      test_support::StartStayingSingletonHolder(Target(), 60000);
   ASSERT_TRUE(holder.is_valid());
-  // Not a timing check: only a bound on a hang.
-  const HANDLE handles[] = {ready.get(), holder.get()};
-  ASSERT_EQ(::WaitForMultipleObjects(2, handles, FALSE, 60000), WAIT_OBJECT_0);
 
   for (const wchar_t* switches :
        {L"--rename-tresk-exe", L"--delete-old-versions"}) {

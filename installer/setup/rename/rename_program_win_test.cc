@@ -18,6 +18,7 @@
 #include "installer/setup/install/testing/registration_keys_win.h"
 #include "installer/setup/install_list/testing/install_list_test_base.h"
 #include "installer/setup/state/install_params_win.h"
+#include "installer/setup/state/testing/singleton_holder_process_win.h"
 #include "installer/setup/testing/stand_in_browser_win.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "installer/util/product_paths/product_registry_paths.h"
@@ -281,22 +282,9 @@ TEST_F(RenameProgramTest, ABusyInstallKeepsTheSwapOutUntilItIsFree) {
   ASSERT_NO_FATAL_FAILURE(UpdateWhileInUse(&command));
   ASSERT_FALSE(command.empty());
   const test_support::TreeSnapshot files = test_support::SnapshotTree(Target());
-  const std::wstring ready_name = L"Local\\KestravRenameProgramHolderReady" +
-                                  std::to_wstring(::GetCurrentProcessId());
-  const kit::OwnedHandle ready(
-      ::CreateEventW(nullptr, TRUE, FALSE, ready_name.c_str()));
-  ASSERT_TRUE(ready.is_valid());
-  kit::CommandLineArgs holder_command(KESTRAV_SINGLETON_HOLDER);
-  for (const std::wstring& argument :
-       {std::wstring(L"stay"), Target().value(), ready_name,
-        std::to_wstring(::GetCurrentProcessId())}) {
-    holder_command.AppendArgument(argument);
-  }
-  const kit::OwnedHandle holder = kit::LaunchProcess(holder_command);
+  const kit::OwnedHandle holder =
+      test_support::StartStayingSingletonHolder(Target(), kProgramWait);
   ASSERT_TRUE(holder.is_valid());
-  const HANDLE handles[] = {ready.get(), holder.get()};
-  ASSERT_EQ(::WaitForMultipleObjects(2, handles, FALSE, kProgramWait),
-            WAIT_OBJECT_0);
 
   DWORD swap_id = 0;
   const int busy = RunAsTheUpdater(command, &swap_id);
