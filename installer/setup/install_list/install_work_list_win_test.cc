@@ -30,6 +30,7 @@
 #include "installer/util/product_state/app_command_win.h"
 #include "installer/util/service_item/install_service_work_item.h"
 #include "installer/util/testing/registry_test_util.h"
+#include "installer/util/testing/service_config_win.h"
 #include "installer/util/testing/test_file_tree.h"
 #include "installer/util/testing/work_item_test_support.h"
 #include "installer/util/work_items/work_item_conditions.h"
@@ -67,26 +68,6 @@ std::vector<std::string> Concat(
     all.insert(all.end(), part.begin(), part.end());
   }
   return all;
-}
-
-// The binary path of a service as the system's Service Control Manager
-// reports it, or "(missing)".
-std::wstring QueryBinaryPath(const std::wstring& name) {
-  SC_HANDLE scm = ::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
-  if (!scm) return L"(no manager)";
-  std::wstring path = L"(missing)";
-  if (SC_HANDLE service =
-          ::OpenServiceW(scm, name.c_str(), SERVICE_QUERY_CONFIG)) {
-    std::vector<uint8_t> buffer(8192);
-    auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data());
-    DWORD needed = 0;
-    if (::QueryServiceConfigW(service, config, buffer.size(), &needed)) {
-      path = config->lpBinaryPathName;
-    }
-    ::CloseServiceHandle(service);
-  }
-  ::CloseServiceHandle(scm);
-  return path;
 }
 
 class InstallWorkListTest : public test_support::InstallListTestBase {
@@ -218,7 +199,8 @@ class InstallWorkListTest : public test_support::InstallListTestBase {
     for (const std::wstring& name : WerHelperValues()) {
       dump += kit::WideToUTF8(name) + "\n";
     }
-    return dump + kit::WideToUTF8(QueryBinaryPath(GetElevationServiceName()));
+    return dump + kit::WideToUTF8(test_support::QueryServiceBinaryPath(
+                      GetElevationServiceName()));
   }
   // The error-reporting values of this install (their key is shared).
   std::vector<std::wstring> WerHelperValues() const {
@@ -668,11 +650,11 @@ TEST_F(InstallWorkListTest, ASystemLevelInstallRunsWithItsServiceAndRollsBack) {
   InitializeState({.system_level = true});
   Unpack("91.0.0.0", /*archive_in_temp=*/true);
   const std::wstring service = GetElevationServiceName();
-  ASSERT_EQ(QueryBinaryPath(service), L"(missing)");
+  ASSERT_EQ(test_support::QueryServiceBinaryPath(service), L"(missing)");
   // A failed run leaves no service behind for the next test.
   struct ServiceCleanup {
     ~ServiceCleanup() {
-      if (QueryBinaryPath(name) == L"(missing)") return;
+      if (test_support::QueryServiceBinaryPath(name) == L"(missing)") return;
       InstallServiceWorkItem::DeleteService(name, GetClientStateKeyPath(),
                                             {install_modes::GetElevatorClsid()},
                                             {install_modes::GetElevatorIid()});
@@ -682,7 +664,7 @@ TEST_F(InstallWorkListTest, ASystemLevelInstallRunsWithItsServiceAndRollsBack) {
   auto list = Build();
   ASSERT_TRUE(list->Do());
 
-  EXPECT_EQ(QueryBinaryPath(service),
+  EXPECT_EQ(test_support::QueryServiceBinaryPath(service),
             L"\"" + Target(L"91.0.0.0\\elevation_service.exe").value() + L"\"");
   EXPECT_EQ(ReadTestFile(Target(L"91.0.0.0\\Installer\\trskstp.exe")),
             "setup 91.0.0.0");
@@ -705,7 +687,7 @@ TEST_F(InstallWorkListTest, ASystemLevelInstallRunsWithItsServiceAndRollsBack) {
       HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, GetClientStateMediumKeyPath()));
 
   list->Rollback();
-  EXPECT_EQ(QueryBinaryPath(service), L"(missing)");
+  EXPECT_EQ(test_support::QueryServiceBinaryPath(service), L"(missing)");
   EXPECT_FALSE(
       ReadString(HKEY_LOCAL_MACHINE, 0, GetActiveSetupPath(), L"StubPath"));
   EXPECT_FALSE(kit::PathExists(Target(L"91.0.0.0")));
@@ -868,7 +850,8 @@ TEST_P(InstallWorkListFaultTest, EveryFailedStepIsRolledBackExactly) {
       break;
   }
   SweepFaults(shard.timing, shard.shard, shard.shards);
-  EXPECT_EQ(QueryBinaryPath(GetElevationServiceName()), L"(missing)");
+  EXPECT_EQ(test_support::QueryServiceBinaryPath(GetElevationServiceName()),
+            L"(missing)");
 }
 
 INSTANTIATE_TEST_SUITE_P(, InstallWorkListFaultTest,

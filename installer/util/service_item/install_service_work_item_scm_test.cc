@@ -5,31 +5,12 @@
 #include <vector>
 
 #include "installer/util/service_item/install_service_work_item.h"
+#include "installer/util/testing/service_config_win.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/scoped_test_registry_key_win.h"
 
 namespace installer {
 namespace {
-
-// The binary path of a service as the system's Service Control Manager
-// reports it, or "(missing)".
-std::wstring QueryBinaryPath(const std::wstring& name) {
-  SC_HANDLE scm = ::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
-  if (!scm) return L"(no manager)";
-  std::wstring path = L"(missing)";
-  if (SC_HANDLE service =
-          ::OpenServiceW(scm, name.c_str(), SERVICE_QUERY_CONFIG)) {
-    std::vector<uint8_t> buffer(8192);
-    auto* config = reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer.data());
-    DWORD needed = 0;
-    if (::QueryServiceConfigW(service, config, buffer.size(), &needed)) {
-      path = config->lpBinaryPathName;
-    }
-    ::CloseServiceHandle(service);
-  }
-  ::CloseServiceHandle(scm);
-  return path;
-}
 
 // One install, upgrade and rollback against the system's own Service
 // Control Manager.
@@ -51,18 +32,21 @@ TEST(InstallServiceWorkItemScmTest, InstallsUpgradesAndRollsBack) {
 
   auto install = make_item(v1.c_str());
   ASSERT_TRUE(install->Do());
-  EXPECT_EQ(QueryBinaryPath(name), L"\"" + v1 + L"\" --service");
+  EXPECT_EQ(test_support::QueryServiceBinaryPath(name),
+            L"\"" + v1 + L"\" --service");
 
   auto upgrade = make_item(v2.c_str());
   ASSERT_TRUE(upgrade->Do());
-  EXPECT_EQ(QueryBinaryPath(name), L"\"" + v2 + L"\" --service");
+  EXPECT_EQ(test_support::QueryServiceBinaryPath(name),
+            L"\"" + v2 + L"\" --service");
   upgrade->Rollback();
-  EXPECT_EQ(QueryBinaryPath(name), L"\"" + v1 + L"\" --service");
+  EXPECT_EQ(test_support::QueryServiceBinaryPath(name),
+            L"\"" + v1 + L"\" --service");
 
   install->Rollback();
   install.reset();
   upgrade.reset();
-  EXPECT_EQ(QueryBinaryPath(name), L"(missing)");
+  EXPECT_EQ(test_support::QueryServiceBinaryPath(name), L"(missing)");
 }
 
 }  // namespace
