@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "kit/string_conversions.h"
+#include "kit/testing/program_image_win.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/module_version_info.h"
 #include "vpn/common/testing/call_journal_win.h"
@@ -111,20 +111,8 @@ TEST(TunnelkeepImageTest, CarriesItsVersionAsAWindowsProgram) {
             KESTRAV_PRODUCT_VERSION);
   EXPECT_EQ(version->GetStringValue(L"FileVersion"), KESTRAV_PRODUCT_VERSION);
   EXPECT_EQ(version->GetStringValue(L"OriginalFilename"), L"tunnelkeep.exe");
-
-  const HMODULE image = ::LoadLibraryExW(
-      program.value().c_str(), nullptr,
-      LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-  ASSERT_TRUE(image);
-  // An image mapped as data keeps its headers at its base, the low bits of
-  // the handle aside.
-  const auto* base = reinterpret_cast<const BYTE*>(
-      reinterpret_cast<uintptr_t>(image) & ~uintptr_t{3});
-  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  const auto* nt =
-      reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
-  EXPECT_EQ(nt->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
-  ::FreeLibrary(image);
+  EXPECT_EQ(kit::test_support::ImageSubsystem(program),
+            IMAGE_SUBSYSTEM_WINDOWS_GUI);
 }
 
 }  // namespace
