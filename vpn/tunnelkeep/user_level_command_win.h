@@ -4,6 +4,8 @@
 // The roles tunnelkeep plays in a user's session: the status tray and the
 // one-shot toasts of a connection's change.
 
+#include <windows.h>
+
 #include <optional>
 
 #include "kit/command_line_args.h"
