@@ -11,6 +11,7 @@
 
 #include "kit/testing/scoped_log_capture.h"
 #include "vpn/common/status_tray_identity.h"
+#include "vpn/common/testing/scoped_test_window_win.h"
 #include "vpn/tunnelkeep/status_tray/icon_resource_win.h"
 #include "vpn/tunnelkeep/status_tray/status_tray_icons.h"
 #include "vpn/tunnelkeep/status_tray/testing/fake_tray_shell.h"
@@ -40,25 +41,11 @@ std::vector<TrayMenuModel::Item> ConnectedMenu() {
 class StatusIconTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WNDCLASSEXW window_class = {};
-    window_class.cbSize = sizeof(window_class);
-    window_class.lpfnWndProc = ::DefWindowProcW;
-    window_class.hInstance = ::GetModuleHandleW(nullptr);
-    window_class.lpszClassName = L"KestravStatusIconTestWindow";
-    atom_ = ::RegisterClassExW(&window_class);
-    ASSERT_NE(atom_, 0);
-    window_ = ::CreateWindowExW(0, MAKEINTATOM(atom_), L"", 0, 0, 0, 0, 0,
-                                HWND_MESSAGE, nullptr,
-                                ::GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(window_, nullptr);
-    icon_ = std::make_unique<StatusIcon>(shell_, window_,
+    ASSERT_NE(window_.get(), nullptr);
+    icon_ = std::make_unique<StatusIcon>(shell_, window_.get(),
                                          kStatusTrayIconCallbackMessage);
   }
-  void TearDown() override {
-    icon_.reset();
-    ::DestroyWindow(window_);
-    ::UnregisterClassW(MAKEINTATOM(atom_), ::GetModuleHandleW(nullptr));
-  }
+  void TearDown() override { icon_.reset(); }
 
   // Hands `group`'s image to the icon under test and names its handle for
   // Describe.
@@ -73,7 +60,7 @@ class StatusIconTest : public ::testing::Test {
   std::vector<std::string> Describe() const {
     std::vector<std::string> lines;
     for (const FakeTrayShell::IconCall& call : shell_.icon_calls()) {
-      EXPECT_EQ(call.window, window_);
+      EXPECT_EQ(call.window, window_.get());
       EXPECT_EQ(call.id, kStatusTrayIconId);
       std::string line = call.message == NIM_ADD      ? "add"
                          : call.message == NIM_MODIFY ? "modify"
@@ -105,16 +92,16 @@ class StatusIconTest : public ::testing::Test {
 
   bool TakeNullMessage() {
     MSG message;
-    while (::PeekMessageW(&message, window_, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageW(&message, window_.get(), 0, 0, PM_REMOVE)) {
       if (message.message == WM_NULL) return true;
     }
     return false;
   }
 
+  test_support::ScopedTestWindow window_{L"KestravStatusIconTestWindow", L"",
+                                         HWND_MESSAGE};
   FakeTrayShell shell_;
   RecordingMenuDelegate delegate_;
-  ATOM atom_ = 0;
-  HWND window_ = nullptr;
   std::unique_ptr<StatusIcon> icon_;
   std::map<HICON, const char*> image_names_;
 };
@@ -198,7 +185,7 @@ TEST_F(StatusIconTest, ALongTooltipIsCutWithoutSplittingASurrogatePair) {
     std::wstring tooltip(200, L'a');
     tooltip.replace(test_case.pair_at, 2, kPair);
     tooltip.replace(180, 2, kPair);
-    StatusIcon icon(shell_, window_, kStatusTrayIconCallbackMessage);
+    StatusIcon icon(shell_, window_.get(), kStatusTrayIconCallbackMessage);
     icon.SetImageAndTooltip(OwnedIcon(), tooltip);
 
     const std::wstring& sent = shell_.icon_calls().back().tooltip;
@@ -230,13 +217,13 @@ TEST_F(StatusIconTest, ShowsTheFreshlyFilledMenuAtThePoint) {
   icon_->ShowContextMenu({300, 400});
 
   EXPECT_EQ(delegate_.menu_will_show_count(), 1);
-  EXPECT_EQ(shell_.foreground_requests(), std::vector<HWND>{window_});
+  EXPECT_EQ(shell_.foreground_requests(), std::vector<HWND>{window_.get()});
   ASSERT_EQ(shell_.menus().size(), 1u);
   const FakeTrayShell::MenuShown& menu = shell_.menus()[0];
   EXPECT_EQ(menu.point.x, 300);
   EXPECT_EQ(menu.point.y, 400);
   EXPECT_EQ(menu.flags, static_cast<UINT>(TPM_BOTTOMALIGN));
-  EXPECT_EQ(menu.owner, window_);
+  EXPECT_EQ(menu.owner, window_.get());
   EXPECT_TRUE(menu.notifies_by_position);
 
   const std::vector<TrayMenuModel::Item> expected = ConnectedMenu();

@@ -12,6 +12,7 @@
 #include "kit/win/owned_handle.h"
 #include "vpn/common/status_tray_identity.h"
 #include "vpn/common/status_tray_window_lookup_win.h"
+#include "vpn/common/testing/scoped_test_window_win.h"
 #include "vpn/common/testing/status_tray_window_lock_win.h"
 #include "vpn/tunnelkeep/status_tray/icon_resource_win.h"
 #include "vpn/tunnelkeep/status_tray/status_tray_icons.h"
@@ -229,12 +230,8 @@ TEST_F(StatusTrayWindowTest, WithoutAnIconCommandsAreStillAnswered) {
 TEST(StatusTrayWindowDeathTest, AWindowClassThatCannotBeRegisteredEndsTheTray) {
   EXPECT_DEATH(
       {
-        WNDCLASSEXW window_class = {};
-        window_class.cbSize = sizeof(window_class);
-        window_class.lpfnWndProc = ::DefWindowProcW;
-        window_class.hInstance = ::GetModuleHandleW(nullptr);
-        window_class.lpszClassName = kStatusTrayWindowClassName;
-        ::RegisterClassExW(&window_class);
+        test_support::ScopedTestWindow taken(kStatusTrayWindowClassName, L"",
+                                             HWND_MESSAGE);
         StatusTrayWindow tray;
       },
       "Unable to register the status tray window class");
