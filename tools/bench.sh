@@ -288,6 +288,8 @@ DISASSEMBLER_EXE=$HOST/varnick/varnick_disassembler_benchmark
 TASK_LOOP_EXE=$WIN/kit/task/kit_task_benchmark.exe
 WRITE_RESOURCE_EXE=$WIN/installer/launchling/installer_launchling_write_benchmark.exe
 LAUNCH_EXE=$WIN/installer/launchling/installer_launchling_launch_benchmark.exe
+NOTIFIER_EXE=$WIN/vpn/tunnelkeep/vpn_tunnelkeep_notifier_benchmark.exe
+COMPOSITION_EXE=$WIN/vpn/tunnelkeep/testing/tunnelkeep.exe
 GOALS=()
 goal() {  # NAME COMMAND...
   local name=$1 rc=0 verdict; shift
@@ -304,7 +306,7 @@ goal() {  # NAME COMMAND...
 
 for exe in "$UNPACK_EXE" "$BSDIFF_EXE" "$VARNICK_EXE" "$CRX3_EXE" "$WATCHER_EXE" "$TEST_SERVICE_EXE" \
            "$DISASSEMBLER_EXE" "$TASK_LOOP_EXE" "$WRITE_RESOURCE_EXE" "$LAUNCH_EXE" "$SETUP_EXE" \
-           "$RUNNER_EXE" "$REPORT_EXE" "$STAND_IN_EXE"; do
+           "$RUNNER_EXE" "$REPORT_EXE" "$STAND_IN_EXE" "$NOTIFIER_EXE" "$COMPOSITION_EXE"; do
   [ -f "$exe" ] || { echo "build first: $exe is missing" >&2; exit 1; }
 done
 # Warm the page cache of Wine and the programs before anything is timed.
@@ -332,6 +334,10 @@ goal "launchling writes a 64 MB setup resource: peak private bytes over a 1 MB o
 [ $QUICK -eq 1 ] || cmake --build "$WIN" --target installer_launchling_launch_bench_images >/dev/null
 goal "launchling with a 200 MB payload: start of setup under 1 s, private bytes as with 20 MB" \
   wine "$LAUNCH_EXE" $QUICK_FLAG
+# Started in every session on each connect, so it must be quick; the test composition stands in
+# for the shipped program with its toasts faked (Wine has none).
+goal "tunnelkeep's notifier under Wine, process start to exit: median under 300 ms" \
+  wine "$NOTIFIER_EXE" "$(winpath "$COMPOSITION_EXE")" $QUICK_FLAG
 install_goal
 
 printf '%s\n' "work|yardstick|median time ratio|peak ours|peak yardstick" "${ROWS[@]}" | python3 -c '

@@ -5,11 +5,14 @@
 
 #include <objbase.h>
 
+#include "kit/com/com_library.h"
+
 namespace kit {
 
 // CoInitializeEx with OLE1 DDE disabled (it needs a message pump on every
 // thread, and nothing here uses it); CoUninitialize when the scope ends,
-// if the initialisation succeeded. A thread already in the other apartment
+// if the initialisation succeeded. Both go through the COM library in use
+// (kit/com/com_library.h). A thread already in the other apartment
 // type fails with RPC_E_CHANGED_MODE and stays as it was.
 class ComInitScope {
  public:
@@ -25,6 +28,7 @@ class ComInitScope {
   HRESULT result() const { return result_; }
 
  private:
+  ComLibrary& library_;
   const HRESULT result_;
 };
 

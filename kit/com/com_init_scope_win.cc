@@ -3,13 +3,14 @@
 namespace kit {
 
 ComInitScope::ComInitScope(Apartment apartment)
-    : result_(::CoInitializeEx(nullptr, (apartment == Apartment::kMultiThreaded
-                                             ? COINIT_MULTITHREADED
-                                             : COINIT_APARTMENTTHREADED) |
-                                            COINIT_DISABLE_OLE1DDE)) {}
+    : library_(GetComLibrary()),
+      result_(library_.CoInitializeEx((apartment == Apartment::kMultiThreaded
+                                           ? COINIT_MULTITHREADED
+                                           : COINIT_APARTMENTTHREADED) |
+                                      COINIT_DISABLE_OLE1DDE)) {}
 
 ComInitScope::~ComInitScope() {
-  if (Succeeded()) ::CoUninitialize();
+  if (Succeeded()) library_.CoUninitialize();
 }
 
 }  // namespace kit

@@ -2,8 +2,10 @@
 #include <objbase.h>
 
 #include <thread>
+#include <vector>
 
 #include "kit/com/com_init_scope.h"
+#include "kit/com/testing/fake_com_library.h"
 
 namespace kit {
 namespace {
@@ -46,6 +48,39 @@ TEST(ComInitScopeTest, TheOtherApartmentTypeFailsAndLeavesTheThreadAsItWas) {
     }
     EXPECT_EQ(CurrentApartment(), APTTYPE_MTA);
   }).join();
+}
+
+TEST(ComInitScopeTest, GoesThroughTheLibraryInUseAndLeavesOnlyWhatItEntered) {
+  struct Case {
+    Apartment apartment;
+    HRESULT result;
+    DWORD flags;
+    bool succeeded;
+    int uninitialize_calls;
+  } const cases[] = {
+      {Apartment::kMultiThreaded, S_OK,
+       COINIT_MULTITHREADED | COINIT_DISABLE_OLE1DDE, true, 1},
+      {Apartment::kMultiThreaded, S_FALSE,
+       COINIT_MULTITHREADED | COINIT_DISABLE_OLE1DDE, true, 1},
+      {Apartment::kMultiThreaded, RPC_E_CHANGED_MODE,
+       COINIT_MULTITHREADED | COINIT_DISABLE_OLE1DDE, false, 0},
+      {Apartment::kSingleThreaded, S_OK,
+       COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE, true, 1},
+      {Apartment::kSingleThreaded, E_OUTOFMEMORY,
+       COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.result << " " << c.flags);
+    test_support::FakeComLibrary library(c.result);
+    {
+      ScopedComLibraryOverride override(&library);
+      ComInitScope com(c.apartment);
+      EXPECT_EQ(com.Succeeded(), c.succeeded);
+      EXPECT_EQ(com.result(), c.result);
+    }
+    EXPECT_EQ(library.initialize_flags(), std::vector<DWORD>{c.flags});
+    EXPECT_EQ(library.uninitialize_calls(), c.uninitialize_calls);
+  }
 }
 
 }  // namespace

@@ -30,4 +30,11 @@ void HardenProcess() {
   _set_purecall_handler(&OnPureCall);
 }
 
+void EnforceRedirectionTrust() {
+  PROCESS_MITIGATION_REDIRECTION_TRUST_POLICY policy = {};
+  policy.EnforceRedirectionTrust = 1;
+  ::SetProcessMitigationPolicy(ProcessRedirectionTrustPolicy, &policy,
+                               sizeof(policy));
+}
+
 }  // namespace kit

@@ -2,7 +2,9 @@
 #define KIT_WIN_PROCESS_HARDENING_H_
 
 // Ends the process at once on faults that would otherwise let it run on in a
-// broken state, so that the crash handler sees the fault where it happened.
+// broken state, so that the crash handler sees the fault where it happened;
+// and keeps the process from following file-system redirections that a less
+// trusted user planted.
 
 namespace kit {
 
@@ -12,6 +14,13 @@ namespace kit {
 // invalid-parameter and pure-virtual-call handlers end it too. Each of these
 // crashes the process with a breakpoint, so a dump shows the faulting stack.
 void HardenProcess();
+
+// First thing at start-up: the process follows only junctions that an
+// administrator created (the mitigation policy
+// ProcessRedirectionTrustPolicy with EnforceRedirectionTrust). Systems
+// older than the policy refuse it, which changes nothing, so the result is
+// not reported.
+void EnforceRedirectionTrust();
 
 }  // namespace kit
 

@@ -2,14 +2,13 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <utility>
 
 #include "install_modes/install_modes.h"
 #include "install_modes/install_util.h"
 #include "install_modes/usage_stats_win.h"
 #include "installer/util/product_paths/path_provider_win.h"
-#include "kit/win/module_version_info.h"
+#include "kit/crash/crash_product_version_win.h"
 #include "kit/win/registry_key.h"
 #include "kit/win/windows_paths.h"
 
@@ -22,13 +21,7 @@ kit::CrashProductInfo SetupCrashClient::GetProductNameAndVersion(
     const kit::PathName& exe_path) {
   kit::CrashProductInfo info;
   info.product_name = L"Kestrav";
-  if (std::unique_ptr<kit::ModuleVersionInfo> version =
-          kit::ModuleVersionInfo::Create(exe_path)) {
-    info.version = version->GetStringValue(L"ProductVersion");
-    info.special_build = version->GetStringValue(L"SpecialBuild");
-  } else {
-    info.version = L"0.0.0.0-devel";
-  }
+  kit::ReadCrashProductVersion(exe_path, &info);
   info.channel_name = install_modes::GetChannelName(/*include_extended=*/true);
   return info;
 }

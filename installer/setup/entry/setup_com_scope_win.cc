@@ -3,7 +3,7 @@
 namespace installer {
 
 SetupComScope::SetupComScope()
-    : library_(GetComLibrary()),
+    : library_(kit::GetComLibrary()),
       result_(library_.CoInitializeEx(COINIT_APARTMENTTHREADED |
                                       COINIT_DISABLE_OLE1DDE)) {}
 

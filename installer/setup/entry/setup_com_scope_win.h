@@ -3,7 +3,7 @@
 
 // The apartment setup's main thread works in.
 
-#include "installer/setup/entry/com_library.h"
+#include "kit/com/com_library.h"
 
 namespace installer {
 
@@ -20,7 +20,7 @@ class SetupComScope {
   bool Succeeded() const { return SUCCEEDED(result_); }
 
  private:
-  ComLibrary& library_;
+  kit::ComLibrary& library_;
   const HRESULT result_;
 };
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "installer/setup/entry/testing/fake_com_library.h"
+#include "kit/com/testing/fake_com_library.h"
 
 namespace installer {
 namespace {
@@ -36,9 +36,9 @@ TEST(SetupComScopeTest, LeavesOnlyWhatItEntered) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.result);
-    test_support::FakeComLibrary library(c.result);
+    kit::test_support::FakeComLibrary library(c.result);
     {
-      ScopedComLibraryOverride override(&library);
+      kit::ScopedComLibraryOverride override(&library);
       SetupComScope scope;
       EXPECT_EQ(scope.Succeeded(), c.succeeded);
     }

@@ -13,7 +13,6 @@
 #include "install_modes/testing/install_details_for_test.h"
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/setup/entry/setup_install_details_win.h"
-#include "installer/setup/entry/testing/fake_com_library.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/state/testing/singleton_holder_process_win.h"
 #include "installer/util/product_paths/path_provider_win.h"
@@ -23,6 +22,7 @@
 #include "installer/util/strings/localized_strings_win.h"
 #include "installer/util/strings/testing/fake_html_dialog_library.h"
 #include "installer/util/updater/testing/scoped_updater_keys_win.h"
+#include "kit/com/testing/fake_com_library.h"
 #include "kit/path_lookup.h"
 #include "kit/testing/fake_shell_execute.h"
 #include "kit/testing/fake_user_rights.h"
@@ -323,8 +323,8 @@ TEST_F(SetupDispatchTest, WindowsOlderThan10IsRefusedAndReported) {
 }
 
 TEST_F(SetupDispatchTest, ComThatCannotBeEnteredIsReported) {
-  test_support::FakeComLibrary com(RPC_E_CHANGED_MODE);
-  ScopedComLibraryOverride com_override(&com);
+  kit::test_support::FakeComLibrary com(RPC_E_CHANGED_MODE);
+  kit::ScopedComLibraryOverride com_override(&com);
   const Outcome outcome = Run(L"");
   EXPECT_EQ(outcome.exit_code, 10);
   EXPECT_EQ(outcome.road, Road::kNone);

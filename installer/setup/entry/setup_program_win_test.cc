@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,6 +16,7 @@
 #include "installer/util/updater/testing/scoped_updater_keys_win.h"
 #include "kit/command_line_args.h"
 #include "kit/string_conversions.h"
+#include "kit/testing/program_image_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/win/module_version_info.h"
 
@@ -112,15 +112,9 @@ TEST(SetupProgramTest, CarriesItsVersionAndManifestAsAWindowsProgram) {
   EXPECT_NE(manifest.find("level=\"asInvoker\""), std::string::npos);
   EXPECT_NE(manifest.find("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"),
             std::string::npos);
-  // An image mapped as data keeps its headers at its base, the low bits of
-  // the handle aside.
-  const auto* base = reinterpret_cast<const BYTE*>(
-      reinterpret_cast<uintptr_t>(image) & ~uintptr_t{3});
-  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-  const auto* nt =
-      reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
-  EXPECT_EQ(nt->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
   ::FreeLibrary(image);
+  EXPECT_EQ(kit::test_support::ImageSubsystem(program),
+            IMAGE_SUBSYSTEM_WINDOWS_GUI);
 }
 
 TEST(SetupProcessTest, AProcessorWithoutSse3EndsTheRunBeforeAnything) {

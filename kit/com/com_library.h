@@ -1,12 +1,12 @@
-#ifndef INSTALLER_SETUP_ENTRY_COM_LIBRARY_H_
-#define INSTALLER_SETUP_ENTRY_COM_LIBRARY_H_
+#ifndef KIT_COM_COM_LIBRARY_H_
+#define KIT_COM_COM_LIBRARY_H_
 
-// Setup's entry into COM, as a seam: Wine's COM library never refuses it, so
+// The entry into COM, as a seam: Wine's COM library never refuses it, so
 // tests of that failure put a fake in place.
 
 #include <objbase.h>
 
-namespace installer {
+namespace kit {
 
 class ComLibrary {
  public:
@@ -36,6 +36,6 @@ class ScopedComLibraryOverride {
   ComLibrary* previous_;
 };
 
-}  // namespace installer
+}  // namespace kit
 
-#endif  // INSTALLER_SETUP_ENTRY_COM_LIBRARY_H_
+#endif  // KIT_COM_COM_LIBRARY_H_

@@ -1,6 +1,6 @@
-#include "installer/setup/entry/com_library.h"
+#include "kit/com/com_library.h"
 
-namespace installer {
+namespace kit {
 namespace {
 
 class SystemComLibrary : public ComLibrary {
@@ -29,4 +29,4 @@ ScopedComLibraryOverride::~ScopedComLibraryOverride() {
   g_override = previous_;
 }
 
-}  // namespace installer
+}  // namespace kit

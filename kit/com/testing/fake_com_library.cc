@@ -1,6 +1,6 @@
-#include "installer/setup/entry/testing/fake_com_library.h"
+#include "kit/com/testing/fake_com_library.h"
 
-namespace installer::test_support {
+namespace kit::test_support {
 
 HRESULT FakeComLibrary::CoInitializeEx(DWORD flags) {
   initialize_flags_.push_back(flags);
@@ -9,4 +9,4 @@ HRESULT FakeComLibrary::CoInitializeEx(DWORD flags) {
 
 void FakeComLibrary::CoUninitialize() { ++uninitialize_calls_; }
 
-}  // namespace installer::test_support
+}  // namespace kit::test_support

@@ -1,5 +1,5 @@
-#ifndef INSTALLER_SETUP_ENTRY_TESTING_FAKE_COM_LIBRARY_H_
-#define INSTALLER_SETUP_ENTRY_TESTING_FAKE_COM_LIBRARY_H_
+#ifndef KIT_COM_TESTING_FAKE_COM_LIBRARY_H_
+#define KIT_COM_TESTING_FAKE_COM_LIBRARY_H_
 
 // A COM library that records how it is entered and left, and refuses entry
 // when a test asks, which Wine's never does.
@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "installer/setup/entry/com_library.h"
+#include "kit/com/com_library.h"
 
-namespace installer::test_support {
+namespace kit::test_support {
 
 // Put in place with ScopedComLibraryOverride.
 class FakeComLibrary : public ComLibrary {
@@ -33,6 +33,6 @@ class FakeComLibrary : public ComLibrary {
   int uninitialize_calls_ = 0;
 };
 
-}  // namespace installer::test_support
+}  // namespace kit::test_support
 
-#endif  // INSTALLER_SETUP_ENTRY_TESTING_FAKE_COM_LIBRARY_H_
+#endif  // KIT_COM_TESTING_FAKE_COM_LIBRARY_H_

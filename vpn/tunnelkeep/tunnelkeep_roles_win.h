@@ -1,0 +1,46 @@
+#ifndef VPN_TUNNELKEEP_TUNNELKEEP_ROLES_WIN_H_
+#define VPN_TUNNELKEEP_TUNNELKEEP_ROLES_WIN_H_
+
+// The roles tunnelkeep plays, as the program plugs them in, and the system
+// facilities they reach through seams.
+
+#include <windows.h>
+
+#include <functional>
+
+#include "kit/path_name.h"
+#include "vpn/tunnelkeep/notifications/toast_api.h"
+
+namespace vpn {
+
+// The program gives the system's; the test composition
+// (vpn/tunnelkeep/testing/) gives fakes where Wine lacks the facility.
+struct TunnelkeepBindings {
+  // The toasts of "notify-connected" and "notify-disconnected".
+  ToastApi* toasts = nullptr;
+};
+
+// A role left empty logs an ERROR and ends the process with
+// kRoleNotBuiltExitCode.
+struct TunnelkeepRoles {
+  // "connect": the tunnel process, given the configuration file's path;
+  // 0 or 1.
+  std::function<int(const kit::PathName& config_path,
+                    const TunnelkeepBindings& bindings)>
+      run_tunnel;
+  // "interactive": the status tray; its exit code.
+  std::function<int(const TunnelkeepBindings& bindings)> run_status_tray;
+  // No role switch: the Windows service that serves the VPN manager; a
+  // Windows error code.
+  std::function<int(const TunnelkeepBindings& bindings)> run_service;
+};
+
+inline constexpr int kRoleNotBuiltExitCode = ERROR_CALL_NOT_IMPLEMENTED;
+
+// Logs at ERROR that this program cannot play `role` and returns
+// kRoleNotBuiltExitCode.
+int RoleNotBuilt(const char* role);
+
+}  // namespace vpn
+
+#endif  // VPN_TUNNELKEEP_TUNNELKEEP_ROLES_WIN_H_
