@@ -5,7 +5,46 @@
 #include <sddl.h>
 // clang-format on
 
+#include <gtest/gtest.h>
+
+#include "kit/string_conversions.h"
+
 namespace kit::test_support {
+namespace {
+
+// As the system's conversion would take it (its error set when not).
+bool Parses(const wchar_t* sddl) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+          sddl, SDDL_REVISION_1, &descriptor, nullptr)) {
+    return false;
+  }
+  ::LocalFree(descriptor);
+  return true;
+}
+
+}  // namespace
+
+FakePathAcl::FakePathAcl() = default;
+FakePathAcl::~FakePathAcl() = default;
+
+void FakePathAcl::Fail(Operation operation, DWORD error, bool always) {
+  failures_[operation] = {error, always};
+}
+
+void FakePathAcl::ClearFailures() { failures_.clear(); }
+
+void FakePathAcl::SetOwner(const PathName& path, const std::wstring& sid) {
+  owners_[ToLowerASCII(path.value())] = sid;
+}
+
+bool FakePathAcl::Injected(Operation operation) {
+  auto it = failures_.find(operation);
+  if (it == failures_.end()) return false;
+  ::SetLastError(it->second.error);
+  if (!it->second.always) failures_.erase(it);
+  return true;
+}
 
 bool FakePathAcl::AddACEToPath(const PathName& path,
                                const std::vector<PSID>& sids, DWORD access_mask,
@@ -23,6 +62,71 @@ bool FakePathAcl::AddACEToPath(const PathName& path,
   }
   calls_.push_back(std::move(call));
   return true;
+}
+
+bool FakePathAcl::CreateDirectoryWithDescriptor(const PathName& path,
+                                                const wchar_t* descriptor) {
+  if (Injected(Operation::kCreateDirectory) || !Parses(descriptor) ||
+      !::CreateDirectoryW(path.value().c_str(), nullptr)) {
+    return false;
+  }
+  descriptors_.push_back({L"CreateDirectory", path.value(), descriptor});
+  return true;
+}
+
+OwnedHandle FakePathAcl::CreateFileWithDescriptor(const PathName& path,
+                                                  const wchar_t* descriptor) {
+  if (Injected(Operation::kCreateFile) || !Parses(descriptor)) {
+    return OwnedHandle();
+  }
+  OwnedHandle file(::CreateFileW(path.value().c_str(), GENERIC_WRITE, 0,
+                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr));
+  if (file) descriptors_.push_back({L"CreateFile", path.value(), descriptor});
+  return file;
+}
+
+OwnedHandle FakePathAcl::OpenForDaclChange(const PathName& path) {
+  if (Injected(Operation::kOpenForDaclChange)) return OwnedHandle();
+  // Wine would refuse WRITE_DAC to nothing it stores; attribute reading
+  // shows the same existence and sharing.
+  OwnedHandle object(::CreateFileW(
+      path.value().c_str(), FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (object) opened_[object.get()] = path.value();
+  return object;
+}
+
+bool FakePathAcl::SetProtectedDacl(HANDLE object, const wchar_t* descriptor) {
+  auto it = opened_.find(object);
+  if (it == opened_.end()) {
+    ADD_FAILURE() << "SetProtectedDacl on a handle OpenForDaclChange did not "
+                     "give";
+    ::SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+  }
+  if (Injected(Operation::kSetProtectedDacl) || !Parses(descriptor)) {
+    return false;
+  }
+  descriptors_.push_back({L"SetProtectedDacl", it->second, descriptor});
+  return true;
+}
+
+bool FakePathAcl::GetPathOwner(const PathName& path, PathOwner* owner) {
+  if (Injected(Operation::kGetPathOwner)) return false;
+  const DWORD attributes = ::GetFileAttributesW(path.value().c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  auto it = owners_.find(ToLowerASCII(path.value()));
+  owner->owner_sid =
+      it == owners_.end() ? std::wstring(kLocalSystem) : it->second;
+  owner->attributes = attributes;
+  return true;
+}
+
+void PrintTo(const FakePathAcl::Descriptor& descriptor, std::ostream* out) {
+  *out << "{" << WideToUTF8(descriptor.operation) << " "
+       << WideToUTF8(descriptor.path) << " " << WideToUTF8(descriptor.sddl)
+       << "}";
 }
 
 }  // namespace kit::test_support
