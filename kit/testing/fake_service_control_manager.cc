@@ -5,6 +5,8 @@
 #include <cwctype>
 #include <string>
 
+#include "kit/testing/forwarding_service_control_manager.h"
+
 namespace kit::test_support {
 namespace {
 
@@ -44,70 +46,6 @@ void CALLBACK RunNotifyCallback(ULONG_PTR record) {
   auto* notify = reinterpret_cast<SERVICE_NOTIFYW*>(record);
   notify->pfnNotifyCallback(notify);
 }
-
-class ForwardingServiceControlManager : public ServiceControlManager {
- public:
-  explicit ForwardingServiceControlManager(ServiceControlManager* target)
-      : target_(target) {}
-  SC_HANDLE OpenManager(DWORD access) override {
-    return target_->OpenManager(access);
-  }
-  SC_HANDLE OpenExisting(SC_HANDLE manager, const wchar_t* name,
-                         DWORD access) override {
-    return target_->OpenExisting(manager, name, access);
-  }
-  SC_HANDLE Create(SC_HANDLE manager, const wchar_t* name,
-                   const wchar_t* display_name, DWORD access,
-                   DWORD service_type, DWORD start_type, DWORD error_control,
-                   const wchar_t* binary_path,
-                   const wchar_t* dependencies) override {
-    return target_->Create(manager, name, display_name, access, service_type,
-                           start_type, error_control, binary_path,
-                           dependencies);
-  }
-  BOOL ChangeConfig(SC_HANDLE service, DWORD service_type, DWORD start_type,
-                    DWORD error_control, const wchar_t* binary_path,
-                    const wchar_t* dependencies,
-                    const wchar_t* display_name) override {
-    return target_->ChangeConfig(service, service_type, start_type,
-                                 error_control, binary_path, dependencies,
-                                 display_name);
-  }
-  BOOL SetDescription(SC_HANDLE service, const wchar_t* description) override {
-    return target_->SetDescription(service, description);
-  }
-  BOOL QueryConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* config,
-                   DWORD buffer_size, DWORD* bytes_needed) override {
-    return target_->QueryConfig(service, config, buffer_size, bytes_needed);
-  }
-  BOOL Delete(SC_HANDLE service) override { return target_->Delete(service); }
-  BOOL Close(SC_HANDLE handle) override { return target_->Close(handle); }
-  BOOL Start(SC_HANDLE service, DWORD arg_count,
-             const wchar_t** args) override {
-    return target_->Start(service, arg_count, args);
-  }
-  BOOL Control(SC_HANDLE service, DWORD control,
-               SERVICE_STATUS* status) override {
-    return target_->Control(service, control, status);
-  }
-  BOOL QueryStatus(SC_HANDLE service, SERVICE_STATUS_PROCESS* status) override {
-    return target_->QueryStatus(service, status);
-  }
-  BOOL SetFailureActions(SC_HANDLE service,
-                         const SERVICE_FAILURE_ACTIONSW& actions) override {
-    return target_->SetFailureActions(service, actions);
-  }
-  BOOL SetServiceSidType(SC_HANDLE service, DWORD sid_type) override {
-    return target_->SetServiceSidType(service, sid_type);
-  }
-  DWORD NotifyStatusChange(SC_HANDLE service, DWORD notify_mask,
-                           SERVICE_NOTIFYW* notify) override {
-    return target_->NotifyStatusChange(service, notify_mask, notify);
-  }
-
- private:
-  ServiceControlManager* target_;
-};
 
 }  // namespace
 
