@@ -29,21 +29,13 @@ FakePathAcl::FakePathAcl() = default;
 FakePathAcl::~FakePathAcl() = default;
 
 void FakePathAcl::Fail(Operation operation, DWORD error, bool always) {
-  failures_[operation] = {error, always};
+  failures_.Fail(operation, error, always);
 }
 
-void FakePathAcl::ClearFailures() { failures_.clear(); }
+void FakePathAcl::ClearFailures() { failures_.Clear(); }
 
 void FakePathAcl::SetOwner(const PathName& path, const std::wstring& sid) {
   owners_[ToLowerASCII(path.value())] = sid;
-}
-
-bool FakePathAcl::Injected(Operation operation) {
-  auto it = failures_.find(operation);
-  if (it == failures_.end()) return false;
-  ::SetLastError(it->second.error);
-  if (!it->second.always) failures_.erase(it);
-  return true;
 }
 
 bool FakePathAcl::AddACEToPath(const PathName& path,
@@ -66,7 +58,7 @@ bool FakePathAcl::AddACEToPath(const PathName& path,
 
 bool FakePathAcl::CreateDirectoryWithDescriptor(const PathName& path,
                                                 const wchar_t* descriptor) {
-  if (Injected(Operation::kCreateDirectory) || !Parses(descriptor) ||
+  if (failures_.Take(Operation::kCreateDirectory) || !Parses(descriptor) ||
       !::CreateDirectoryW(path.value().c_str(), nullptr)) {
     return false;
   }
@@ -76,7 +68,7 @@ bool FakePathAcl::CreateDirectoryWithDescriptor(const PathName& path,
 
 OwnedHandle FakePathAcl::CreateFileWithDescriptor(const PathName& path,
                                                   const wchar_t* descriptor) {
-  if (Injected(Operation::kCreateFile) || !Parses(descriptor)) {
+  if (failures_.Take(Operation::kCreateFile) || !Parses(descriptor)) {
     return OwnedHandle();
   }
   OwnedHandle file(::CreateFileW(path.value().c_str(), GENERIC_WRITE, 0,
@@ -87,7 +79,7 @@ OwnedHandle FakePathAcl::CreateFileWithDescriptor(const PathName& path,
 }
 
 OwnedHandle FakePathAcl::OpenForDaclChange(const PathName& path) {
-  if (Injected(Operation::kOpenForDaclChange)) return OwnedHandle();
+  if (failures_.Take(Operation::kOpenForDaclChange)) return OwnedHandle();
   // Wine would refuse WRITE_DAC to nothing it stores; attribute reading
   // shows the same existence and sharing.
   OwnedHandle object(::CreateFileW(
@@ -105,7 +97,7 @@ bool FakePathAcl::SetProtectedDacl(HANDLE object, const wchar_t* descriptor) {
     ::SetLastError(ERROR_INVALID_HANDLE);
     return false;
   }
-  if (Injected(Operation::kSetProtectedDacl) || !Parses(descriptor)) {
+  if (failures_.Take(Operation::kSetProtectedDacl) || !Parses(descriptor)) {
     return false;
   }
   descriptors_.push_back({L"SetProtectedDacl", it->second, descriptor});
@@ -113,7 +105,7 @@ bool FakePathAcl::SetProtectedDacl(HANDLE object, const wchar_t* descriptor) {
 }
 
 bool FakePathAcl::GetPathOwner(const PathName& path, PathOwner* owner) {
-  if (Injected(Operation::kGetPathOwner)) return false;
+  if (failures_.Take(Operation::kGetPathOwner)) return false;
   const DWORD attributes = ::GetFileAttributesW(path.value().c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   auto it = owners_.find(ToLowerASCII(path.value()));

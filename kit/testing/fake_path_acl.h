@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/testing/injected_failures.h"
 #include "kit/win/owned_handle.h"
 #include "kit/win/path_acl.h"
 
@@ -81,17 +82,9 @@ class FakePathAcl : public PathAcl {
   bool GetPathOwner(const PathName& path, PathOwner* owner) override;
 
  private:
-  struct Failure {
-    DWORD error;
-    bool always;
-  };
-
-  // True (with the last error set) when `operation` is to fail now.
-  bool Injected(Operation operation);
-
   std::vector<Call> calls_;
   std::vector<Descriptor> descriptors_;
-  std::map<Operation, Failure> failures_;
+  InjectedFailures<Operation> failures_;
   std::map<std::wstring, std::wstring> owners_;  // by lower-case path
   // The path each handle OpenForDaclChange gave out stands for. A closed
   // handle's value may come back for a later one, which then replaces it.

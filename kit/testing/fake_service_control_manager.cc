@@ -64,12 +64,12 @@ FakeServiceControlManager::~FakeServiceControlManager() {
 void FakeServiceControlManager::Fail(Operation operation, DWORD error,
                                      bool always) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  failures_[operation] = {error, always};
+  failures_.Fail(operation, error, always);
 }
 
 void FakeServiceControlManager::ClearFailures() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  failures_.clear();
+  failures_.Clear();
 }
 
 void FakeServiceControlManager::AddService(const std::wstring& name,
@@ -83,14 +83,6 @@ const FakeServiceControlManager::Service* FakeServiceControlManager::Find(
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto it = services_.find(KeyOf(name.c_str()));
   return it == services_.end() ? nullptr : &it->second;
-}
-
-bool FakeServiceControlManager::Injected(Operation operation) {
-  auto it = failures_.find(operation);
-  if (it == failures_.end()) return false;
-  ::SetLastError(it->second.error);
-  if (!it->second.always) failures_.erase(it);
-  return true;
 }
 
 SC_HANDLE FakeServiceControlManager::NewHandle(const std::wstring& key) {
@@ -120,7 +112,7 @@ void FakeServiceControlManager::RemoveIfUnreferenced(const std::wstring& key) {
 
 SC_HANDLE FakeServiceControlManager::OpenManager(DWORD access) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (Injected(Operation::kOpenManager)) return nullptr;
+  if (failures_.Take(Operation::kOpenManager)) return nullptr;
   return NewHandle(L"");
 }
 
@@ -128,7 +120,7 @@ SC_HANDLE FakeServiceControlManager::OpenExisting(SC_HANDLE manager,
                                                   const wchar_t* name,
                                                   DWORD access) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (Injected(Operation::kOpenService)) return nullptr;
+  if (failures_.Take(Operation::kOpenService)) return nullptr;
   const std::wstring key = KeyOf(name);
   if (!services_.count(key)) {
     ::SetLastError(ERROR_SERVICE_DOES_NOT_EXIST);
@@ -143,7 +135,7 @@ SC_HANDLE FakeServiceControlManager::Create(
     const wchar_t* binary_path, const wchar_t* dependencies) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   journal_.push_back(L"CreateService " + std::wstring(name));
-  if (Injected(Operation::kCreateService)) return nullptr;
+  if (failures_.Take(Operation::kCreateService)) return nullptr;
   const std::wstring key = KeyOf(name);
   auto it = services_.find(key);
   if (it != services_.end()) {
@@ -176,7 +168,7 @@ BOOL FakeServiceControlManager::ChangeConfig(
   if (dependencies) line += L" dependencies";
   if (display_name) line += L" display=" + std::wstring(display_name);
   journal_.push_back(line);
-  if (Injected(Operation::kChangeConfig)) return FALSE;
+  if (failures_.Take(Operation::kChangeConfig)) return FALSE;
   Service* service = ServiceOf(handle);
   if (!service) return FALSE;
   if (service->marked_for_delete)
@@ -196,7 +188,7 @@ BOOL FakeServiceControlManager::SetDescription(SC_HANDLE handle,
                                                const wchar_t* description) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   journal_.push_back(L"SetDescription " + std::wstring(description));
-  if (Injected(Operation::kSetDescription)) return FALSE;
+  if (failures_.Take(Operation::kSetDescription)) return FALSE;
   Service* service = ServiceOf(handle);
   if (!service) return FALSE;
   service->description = description;
@@ -208,7 +200,7 @@ BOOL FakeServiceControlManager::QueryConfig(SC_HANDLE handle,
                                             DWORD buffer_size,
                                             DWORD* bytes_needed) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (Injected(Operation::kQueryConfig)) return FALSE;
+  if (failures_.Take(Operation::kQueryConfig)) return FALSE;
   Service* service = ServiceOf(handle);
   if (!service) return FALSE;
   static constexpr wchar_t kAccount[] = L"LocalSystem";
@@ -244,7 +236,7 @@ BOOL FakeServiceControlManager::QueryConfig(SC_HANDLE handle,
 BOOL FakeServiceControlManager::Delete(SC_HANDLE handle) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   journal_.push_back(L"DeleteService");
-  if (Injected(Operation::kDeleteService)) return FALSE;
+  if (failures_.Take(Operation::kDeleteService)) return FALSE;
   Service* service = ServiceOf(handle);
   if (!service) return FALSE;
   if (service->marked_for_delete)
@@ -301,7 +293,7 @@ BOOL FakeServiceControlManager::Start(SC_HANDLE handle, DWORD arg_count,
                                       const wchar_t** args) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   journal_.push_back(L"StartService");
-  if (Injected(Operation::kStartService)) return FALSE;
+  if (failures_.Take(Operation::kStartService)) return FALSE;
   Service* service = ServiceOf(handle);
   if (!service) return FALSE;
   if (service->marked_for_delete)
@@ -319,7 +311,7 @@ BOOL FakeServiceControlManager::Control(SC_HANDLE handle, DWORD control,
                                         SERVICE_STATUS* status) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   journal_.push_back(L"ControlService " + std::to_wstring(control));
-  if (Injected(Operation::kControlService)) return FALSE;
+  if (failures_.Take(Operation::kControlService)) return FALSE;
   Service* service = ServiceOf(handle);
   if (!service) return FALSE;
   auto report = [service, status] {
@@ -351,7 +343,7 @@ BOOL FakeServiceControlManager::Control(SC_HANDLE handle, DWORD control,
 BOOL FakeServiceControlManager::QueryStatus(SC_HANDLE handle,
                                             SERVICE_STATUS_PROCESS* status) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (Injected(Operation::kQueryStatus)) return FALSE;
+  if (failures_.Take(Operation::kQueryStatus)) return FALSE;
   Service* service = ServiceOf(handle);
   if (!service) return FALSE;
   FillStatus(*service, status);
@@ -362,7 +354,7 @@ BOOL FakeServiceControlManager::SetFailureActions(
     SC_HANDLE handle, const SERVICE_FAILURE_ACTIONSW& actions) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   journal_.push_back(L"SetFailureActions");
-  if (Injected(Operation::kSetFailureActions)) return FALSE;
+  if (failures_.Take(Operation::kSetFailureActions)) return FALSE;
   Service* service = ServiceOf(handle);
   if (!service) return FALSE;
   if (service->marked_for_delete)
@@ -383,7 +375,7 @@ BOOL FakeServiceControlManager::SetServiceSidType(SC_HANDLE handle,
                                                   DWORD sid_type) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   journal_.push_back(L"SetServiceSidType " + std::to_wstring(sid_type));
-  if (Injected(Operation::kSetServiceSidType)) return FALSE;
+  if (failures_.Take(Operation::kSetServiceSidType)) return FALSE;
   Service* service = ServiceOf(handle);
   if (!service) return FALSE;
   if (service->marked_for_delete)
@@ -396,7 +388,7 @@ DWORD FakeServiceControlManager::NotifyStatusChange(SC_HANDLE handle,
                                                     DWORD notify_mask,
                                                     SERVICE_NOTIFYW* notify) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (Injected(Operation::kNotifyStatusChange)) return ::GetLastError();
+  if (failures_.Take(Operation::kNotifyStatusChange)) return ::GetLastError();
   if (!ServiceOf(handle)) return ERROR_INVALID_HANDLE;
   HANDLE thread = nullptr;
   if (!::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(),
