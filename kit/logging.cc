@@ -147,17 +147,25 @@ void ClearVlogModuleLevels() {
 }
 
 int GetVlogLevel(const char* file) {
+  // Asked before every VLOG line, written or not; its lock may touch the
+  // last error.
+  const unsigned long last_error = GetLastSystemErrorCode();
   LogState& state = State();
+  int level = std::max(0, -static_cast<int>(g_min_log_level));
   {
     std::lock_guard<std::mutex> lock(state.mutex);
     std::string_view module = ModuleName(file);
     // The most recent setting for a module wins.
     for (auto it = state.vlog_patterns.rbegin();
          it != state.vlog_patterns.rend(); ++it) {
-      if (MatchPattern(module, it->pattern)) return it->level;
+      if (MatchPattern(module, it->pattern)) {
+        level = it->level;
+        break;
+      }
     }
   }
-  return std::max(0, -static_cast<int>(g_min_log_level));
+  SetLastSystemErrorCode(last_error);
+  return level;
 }
 
 unsigned long GetLastSystemErrorCode() {
@@ -165,6 +173,14 @@ unsigned long GetLastSystemErrorCode() {
   return ::GetLastError();
 #else
   return static_cast<unsigned long>(errno);
+#endif
+}
+
+void SetLastSystemErrorCode(unsigned long error) {
+#if defined(_WIN32)
+  ::SetLastError(error);
+#else
+  errno = static_cast<int>(error);
 #endif
 }
 
@@ -214,7 +230,10 @@ LogStream& LogStream::operator<<(std::wstring_view text) {
 }
 
 LogMessage::LogMessage(const char* file, int line, LogSeverity severity)
-    : file_(file), line_(line), severity_(std::min(severity, LOG_FATAL)) {}
+    : file_(file),
+      line_(line),
+      severity_(std::min(severity, LOG_FATAL)),
+      last_error_(GetLastSystemErrorCode()) {}
 
 LogMessage::LogMessage(const char* file, int line, LogSeverity severity,
                        unsigned long error)
@@ -245,6 +264,7 @@ LogMessage::~LogMessage() {
                      stream_.ostream().str() + "\n";
   WriteToSinks(severity_, text);
   if (severity_ == LOG_FATAL) std::abort();
+  SetLastSystemErrorCode(last_error_);
 }
 
 }  // namespace kit

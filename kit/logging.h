@@ -6,7 +6,8 @@
 // LOG(INFO|WARNING|ERROR|FATAL) << ...; VLOG(n) << ... (severity "VERBOSEn");
 // PLOG(sev) << ... appends ": ", the system message text of the last error and
 // " (0x%lX)". FATAL and a failed CHECK end the process after the line is
-// written.
+// written. Logging leaves the thread's last error (errno elsewhere) as it
+// found it, so that a caller may log a failure and then return it.
 
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,7 @@ int GetVlogLevel(const char* file);
 // (0x%lX)".
 std::string SystemErrorCodeToString(unsigned long error);
 unsigned long GetLastSystemErrorCode();
+void SetLastSystemErrorCode(unsigned long error);
 
 // The line prefix up to and including "] ", from broken-down local time.
 std::string FormatLogPrefix(int month, int day, int hour, int minute,
@@ -133,6 +135,9 @@ class LogMessage {
   const char* file_;
   int line_;
   LogSeverity severity_;
+  // Taken before the stream's arguments are evaluated and put back once the
+  // line is written.
+  unsigned long last_error_;
   bool has_error_ = false;
   unsigned long error_ = 0;
   LogStream stream_;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,53 @@ TEST(LoggingFileTest, AppendsToTheLogFile) {
   EXPECT_EQ(MaskDigits(content),
             MaskDigits("[1217/014231.303:ERROR:logging_test.cc:100] run 0\n"
                        "[1217/014231.303:ERROR:logging_test.cc:100] run 1\n"));
+}
+
+// Callers log a failure and then return it: every line, its arguments and
+// the sinks that write it (here a file and one that makes system calls of its
+// own) leave the caller's last error as it was.
+TEST(LoggingLastErrorTest, LogLinesKeepTheLastErrorForTheCaller) {
+  class ClobberingSink : public LogSink {
+   public:
+    void Write(LogSeverity, std::string_view) override {
+      SetLastSystemErrorCode(5);
+      ++lines;
+    }
+    int lines = 0;
+  } sink;
+  const std::string path = ::testing::TempDir() + "kit_logging_error_test.log";
+  std::remove(path.c_str());
+  ASSERT_TRUE(InitLogging({LOG_TO_FILE, path}));
+  AddLogSink(&sink);
+  SetMinLogLevel(-1);
+  auto clobbered = [](const char* text) {
+    SetLastSystemErrorCode(6);
+    return text;
+  };
+  auto fail_with_lines = [&] {
+    SetLastSystemErrorCode(1234);
+    VLOG(1) << "verbose " << clobbered("argument") << std::wstring(L" wide");
+    VLOG(2) << "not admitted " << clobbered("never evaluated");
+    LOG(WARNING) << clobbered("warning");
+    PLOG(ERROR) << "with the error";
+    return false;
+  };
+  EXPECT_FALSE(fail_with_lines());
+  EXPECT_EQ(GetLastSystemErrorCode(), 1234u);
+  RemoveLogSink(&sink);
+  SetMinLogLevel(LOG_INFO);
+  ASSERT_TRUE(InitLogging({LOG_TO_STDERR, ""}));
+  EXPECT_EQ(sink.lines, 3);
+  FILE* file = fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  char buffer[1024] = {};
+  const size_t size = fread(buffer, 1, sizeof(buffer) - 1, file);
+  fclose(file);
+  std::remove(path.c_str());
+  // PLOG read the error the caller set, not one a sink left.
+  EXPECT_THAT(
+      std::string(buffer, size),
+      ::testing::HasSubstr("with the error: " + SystemErrorCodeToString(1234)));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cwctype>
 #include <string>
 
+#include "kit/testing/forwarding_service_control_manager.h"
+
 namespace kit::test_support {
 namespace {
 
@@ -45,70 +47,6 @@ void CALLBACK RunNotifyCallback(ULONG_PTR record) {
   notify->pfnNotifyCallback(notify);
 }
 
-class ForwardingServiceControlManager : public ServiceControlManager {
- public:
-  explicit ForwardingServiceControlManager(ServiceControlManager* target)
-      : target_(target) {}
-  SC_HANDLE OpenManager(DWORD access) override {
-    return target_->OpenManager(access);
-  }
-  SC_HANDLE OpenExisting(SC_HANDLE manager, const wchar_t* name,
-                         DWORD access) override {
-    return target_->OpenExisting(manager, name, access);
-  }
-  SC_HANDLE Create(SC_HANDLE manager, const wchar_t* name,
-                   const wchar_t* display_name, DWORD access,
-                   DWORD service_type, DWORD start_type, DWORD error_control,
-                   const wchar_t* binary_path,
-                   const wchar_t* dependencies) override {
-    return target_->Create(manager, name, display_name, access, service_type,
-                           start_type, error_control, binary_path,
-                           dependencies);
-  }
-  BOOL ChangeConfig(SC_HANDLE service, DWORD service_type, DWORD start_type,
-                    DWORD error_control, const wchar_t* binary_path,
-                    const wchar_t* dependencies,
-                    const wchar_t* display_name) override {
-    return target_->ChangeConfig(service, service_type, start_type,
-                                 error_control, binary_path, dependencies,
-                                 display_name);
-  }
-  BOOL SetDescription(SC_HANDLE service, const wchar_t* description) override {
-    return target_->SetDescription(service, description);
-  }
-  BOOL QueryConfig(SC_HANDLE service, QUERY_SERVICE_CONFIGW* config,
-                   DWORD buffer_size, DWORD* bytes_needed) override {
-    return target_->QueryConfig(service, config, buffer_size, bytes_needed);
-  }
-  BOOL Delete(SC_HANDLE service) override { return target_->Delete(service); }
-  BOOL Close(SC_HANDLE handle) override { return target_->Close(handle); }
-  BOOL Start(SC_HANDLE service, DWORD arg_count,
-             const wchar_t** args) override {
-    return target_->Start(service, arg_count, args);
-  }
-  BOOL Control(SC_HANDLE service, DWORD control,
-               SERVICE_STATUS* status) override {
-    return target_->Control(service, control, status);
-  }
-  BOOL QueryStatus(SC_HANDLE service, SERVICE_STATUS_PROCESS* status) override {
-    return target_->QueryStatus(service, status);
-  }
-  BOOL SetFailureActions(SC_HANDLE service,
-                         const SERVICE_FAILURE_ACTIONSW& actions) override {
-    return target_->SetFailureActions(service, actions);
-  }
-  BOOL SetServiceSidType(SC_HANDLE service, DWORD sid_type) override {
-    return target_->SetServiceSidType(service, sid_type);
-  }
-  DWORD NotifyStatusChange(SC_HANDLE service, DWORD notify_mask,
-                           SERVICE_NOTIFYW* notify) override {
-    return target_->NotifyStatusChange(service, notify_mask, notify);
-  }
-
- private:
-  ServiceControlManager* target_;
-};
-
 }  // namespace
 
 FakeServiceControlManager::FakeServiceControlManager() = default;
@@ -126,12 +64,12 @@ FakeServiceControlManager::~FakeServiceControlManager() {
 void FakeServiceControlManager::Fail(Operation operation, DWORD error,
                                      bool always) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  failures_[operation] = {error, always};
+  failures_.Fail(operation, error, always);
 }
 
 void FakeServiceControlManager::ClearFailures() {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  failures_.clear();
+  failures_.Clear();
 }
 
 void FakeServiceControlManager::AddService(const std::wstring& name,
@@ -145,14 +83,6 @@ const FakeServiceControlManager::Service* FakeServiceControlManager::Find(
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   auto it = services_.find(KeyOf(name.c_str()));
   return it == services_.end() ? nullptr : &it->second;
-}
-
-bool FakeServiceControlManager::Injected(Operation operation) {
-  auto it = failures_.find(operation);
-  if (it == failures_.end()) return false;
-  ::SetLastError(it->second.error);
-  if (!it->second.always) failures_.erase(it);
-  return true;
 }
 
 SC_HANDLE FakeServiceControlManager::NewHandle(const std::wstring& key) {
@@ -182,7 +112,7 @@ void FakeServiceControlManager::RemoveIfUnreferenced(const std::wstring& key) {
 
 SC_HANDLE FakeServiceControlManager::OpenManager(DWORD access) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (Injected(Operation::kOpenManager)) return nullptr;
+  if (failures_.Take(Operation::kOpenManager)) return nullptr;
   return NewHandle(L"");
 }
 
@@ -190,7 +120,7 @@ SC_HANDLE FakeServiceControlManager::OpenExisting(SC_HANDLE manager,
                                                   const wchar_t* name,
                                                   DWORD access) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (Injected(Operation::kOpenService)) return nullptr;
+  if (failures_.Take(Operation::kOpenService)) return nullptr;
   const std::wstring key = KeyOf(name);
   if (!services_.count(key)) {
     ::SetLastError(ERROR_SERVICE_DOES_NOT_EXIST);
@@ -205,7 +135,7 @@ SC_HANDLE FakeServiceControlManager::Create(
     const wchar_t* binary_path, const wchar_t* dependencies) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   journal_.push_back(L"CreateService " + std::wstring(name));
-  if (Injected(Operation::kCreateService)) return nullptr;
+  if (failures_.Take(Operation::kCreateService)) return nullptr;
   const std::wstring key = KeyOf(name);
   auto it = services_.find(key);
   if (it != services_.end()) {
@@ -238,7 +168,7 @@ BOOL FakeServiceControlManager::ChangeConfig(
   if (dependencies) line += L" dependencies";
   if (display_name) line += L" display=" + std::wstring(display_name);
   journal_.push_back(line);
-  if (Injected(Operation::kChangeConfig)) return FALSE;
+  if (failures_.Take(Operation::kChangeConfig)) return FALSE;
   Service* service = ServiceOf(handle);
   if (!service) return FALSE;
   if (service->marked_for_delete)
@@ -258,7 +188,7 @@ BOOL FakeServiceControlManager::SetDescription(SC_HANDLE handle,
                                                const wchar_t* description) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   journal_.push_back(L"SetDescription " + std::wstring(description));
-  if (Injected(Operation::kSetDescription)) return FALSE;
+  if (failures_.Take(Operation::kSetDescription)) return FALSE;
   Service* service = ServiceOf(handle);
   if (!service) return FALSE;
   service->description = description;
@@ -270,7 +200,7 @@ BOOL FakeServiceControlManager::QueryConfig(SC_HANDLE handle,
                                             DWORD buffer_size,
                                             DWORD* bytes_needed) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (Injected(Operation::kQueryConfig)) return FALSE;
+  if (failures_.Take(Operation::kQueryConfig)) return FALSE;
   Service* service = ServiceOf(handle);
   if (!service) return FALSE;
   static constexpr wchar_t kAccount[] = L"LocalSystem";
@@ -306,7 +236,7 @@ BOOL FakeServiceControlManager::QueryConfig(SC_HANDLE handle,
 BOOL FakeServiceControlManager::Delete(SC_HANDLE handle) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   journal_.push_back(L"DeleteService");
-  if (Injected(Operation::kDeleteService)) return FALSE;
+  if (failures_.Take(Operation::kDeleteService)) return FALSE;
   Service* service = ServiceOf(handle);
   if (!service) return FALSE;
   if (service->marked_for_delete)
@@ -363,7 +293,7 @@ BOOL FakeServiceControlManager::Start(SC_HANDLE handle, DWORD arg_count,
                                       const wchar_t** args) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   journal_.push_back(L"StartService");
-  if (Injected(Operation::kStartService)) return FALSE;
+  if (failures_.Take(Operation::kStartService)) return FALSE;
   Service* service = ServiceOf(handle);
   if (!service) return FALSE;
   if (service->marked_for_delete)
@@ -381,7 +311,7 @@ BOOL FakeServiceControlManager::Control(SC_HANDLE handle, DWORD control,
                                         SERVICE_STATUS* status) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   journal_.push_back(L"ControlService " + std::to_wstring(control));
-  if (Injected(Operation::kControlService)) return FALSE;
+  if (failures_.Take(Operation::kControlService)) return FALSE;
   Service* service = ServiceOf(handle);
   if (!service) return FALSE;
   auto report = [service, status] {
@@ -413,7 +343,7 @@ BOOL FakeServiceControlManager::Control(SC_HANDLE handle, DWORD control,
 BOOL FakeServiceControlManager::QueryStatus(SC_HANDLE handle,
                                             SERVICE_STATUS_PROCESS* status) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (Injected(Operation::kQueryStatus)) return FALSE;
+  if (failures_.Take(Operation::kQueryStatus)) return FALSE;
   Service* service = ServiceOf(handle);
   if (!service) return FALSE;
   FillStatus(*service, status);
@@ -424,7 +354,7 @@ BOOL FakeServiceControlManager::SetFailureActions(
     SC_HANDLE handle, const SERVICE_FAILURE_ACTIONSW& actions) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   journal_.push_back(L"SetFailureActions");
-  if (Injected(Operation::kSetFailureActions)) return FALSE;
+  if (failures_.Take(Operation::kSetFailureActions)) return FALSE;
   Service* service = ServiceOf(handle);
   if (!service) return FALSE;
   if (service->marked_for_delete)
@@ -445,7 +375,7 @@ BOOL FakeServiceControlManager::SetServiceSidType(SC_HANDLE handle,
                                                   DWORD sid_type) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   journal_.push_back(L"SetServiceSidType " + std::to_wstring(sid_type));
-  if (Injected(Operation::kSetServiceSidType)) return FALSE;
+  if (failures_.Take(Operation::kSetServiceSidType)) return FALSE;
   Service* service = ServiceOf(handle);
   if (!service) return FALSE;
   if (service->marked_for_delete)
@@ -458,7 +388,7 @@ DWORD FakeServiceControlManager::NotifyStatusChange(SC_HANDLE handle,
                                                     DWORD notify_mask,
                                                     SERVICE_NOTIFYW* notify) {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
-  if (Injected(Operation::kNotifyStatusChange)) return ::GetLastError();
+  if (failures_.Take(Operation::kNotifyStatusChange)) return ::GetLastError();
   if (!ServiceOf(handle)) return ERROR_INVALID_HANDLE;
   HANDLE thread = nullptr;
   if (!::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(),

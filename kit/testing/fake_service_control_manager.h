@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/testing/injected_failures.h"
 #include "kit/win/service_control_manager.h"
 
 namespace kit::test_support {
@@ -138,13 +139,6 @@ class FakeServiceControlManager : public ServiceControlManager {
     SERVICE_NOTIFYW* record;
     HANDLE thread;  // owned: the registering thread
   };
-  struct Failure {
-    DWORD error;
-    bool always;
-  };
-
-  // True (with the last error set) when `operation` is to fail now.
-  bool Injected(Operation operation);
   SC_HANDLE NewHandle(const std::wstring& service_key);
   // The table entry a service handle refers to, or null (last error set).
   Service* ServiceOf(SC_HANDLE handle);
@@ -158,7 +152,7 @@ class FakeServiceControlManager : public ServiceControlManager {
   mutable std::recursive_mutex mutex_;
   std::map<std::wstring, Service> services_;   // by upper-case name
   std::map<uintptr_t, std::wstring> handles_;  // to a service key, or ""
-  std::map<Operation, Failure> failures_;
+  InjectedFailures<Operation> failures_;
   std::vector<std::wstring> journal_;
   std::vector<Notification> notifications_;
   uintptr_t next_handle_ = 0x1000;

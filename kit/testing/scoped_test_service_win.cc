@@ -30,7 +30,21 @@ ScopedTestService::ScopedTestService(const std::wstring& program,
                               command.c_str(), nullptr));
 }
 
+ScopedTestService::ScopedTestService(InstalledByTheTest,
+                                     const std::wstring& name)
+    : scm_(CreateSystemServiceControlManager()),
+      name_(name),
+      manager_(scm_.get()),
+      service_(scm_.get()),
+      adopted_(true) {
+  manager_.reset(scm_->OpenManager(SC_MANAGER_ALL_ACCESS));
+}
+
 ScopedTestService::~ScopedTestService() {
+  if (adopted_ && manager_.is_valid()) {
+    service_.reset(
+        scm_->OpenExisting(manager_.get(), name_.c_str(), SERVICE_ALL_ACCESS));
+  }
   if (!service_.is_valid()) return;
   SERVICE_STATUS_PROCESS status = {};
   if (scm_->QueryStatus(service_.get(), &status) &&

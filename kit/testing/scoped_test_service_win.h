@@ -22,10 +22,17 @@ class ScopedTestService {
  public:
   ScopedTestService(const std::wstring& program, const std::wstring& name,
                     const std::wstring& mode = L"");
+  // For a service that the code under test installs under `name` itself:
+  // nothing is created here, and whatever holds the name when the scope ends
+  // is stopped (ended by force if need be) and deleted, so that a failing
+  // test leaves no service behind.
+  struct InstalledByTheTest {};
+  ScopedTestService(InstalledByTheTest, const std::wstring& name);
   ScopedTestService(const ScopedTestService&) = delete;
   ScopedTestService& operator=(const ScopedTestService&) = delete;
   ~ScopedTestService();
 
+  // Whether the service was installed here (never for InstalledByTheTest).
   bool installed() const { return service_.is_valid(); }
   const std::wstring& name() const { return name_; }
   // Starts the service and waits (at most 10 s) until it reports `state`.
@@ -42,6 +49,8 @@ class ScopedTestService {
   std::wstring name_;
   ServiceHandle manager_;
   ServiceHandle service_;
+  // Opened by name only when the scope ends.
+  bool adopted_ = false;
 };
 
 }  // namespace kit::test_support

@@ -8,6 +8,7 @@
 #include "absl/strings/str_format.h"
 #include "kit/string_conversions.h"
 #include "kit/win/directory_walker.h"
+#include "kit/win/path_acl.h"
 
 namespace kit {
 namespace {
@@ -79,11 +80,15 @@ bool CreateDirectoryAndGetError(const PathName& path, FileError* error) {
 }
 
 bool CreateTemporaryDirInDir(const PathName& base_dir, std::wstring_view prefix,
-                             PathName* new_dir) {
+                             PathName* new_dir, const wchar_t* descriptor) {
   for (int attempt = 0; attempt < kUniqueNameAttempts; ++attempt) {
     const PathName candidate =
         base_dir.Append(std::wstring(prefix) + RandomHex());
-    if (::CreateDirectoryW(candidate.value().c_str(), nullptr)) {
+    const bool created =
+        descriptor
+            ? GetPathAcl().CreateDirectoryWithDescriptor(candidate, descriptor)
+            : ::CreateDirectoryW(candidate.value().c_str(), nullptr) != FALSE;
+    if (created) {
       *new_dir = candidate;
       return true;
     }

@@ -23,9 +23,12 @@ bool DirectoryExists(const PathName& path);
 bool CreateDirectoryAndGetError(const PathName& path, FileError* error);
 
 // Creates a new directory with a unique name that starts with `prefix` inside
-// `base_dir`.
+// `base_dir`. With `descriptor` (SDDL text) the directory is created with that
+// security through the access-control seam (kit/win/path_acl.h), so it never
+// exists with the rights it would inherit; without, with the default security.
 bool CreateTemporaryDirInDir(const PathName& base_dir, std::wstring_view prefix,
-                             PathName* new_dir);
+                             PathName* new_dir,
+                             const wchar_t* descriptor = nullptr);
 // Creates a new, empty file with a unique name inside `dir`.
 bool CreateTemporaryFileInDir(const PathName& dir, PathName* temp_file);
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "kit/testing/directory_link_win.h"
+#include "kit/testing/fake_path_acl.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/opened_file.h"
+#include "kit/win/path_acl.h"
 
 namespace kit {
 namespace {
@@ -64,6 +68,28 @@ TEST_F(FileUtilTest, TemporaryNamesAreNewAndUnique) {
   EXPECT_FALSE(info.is_directory);
   EXPECT_EQ(info.size, 0);
   EXPECT_FALSE(CreateTemporaryFileInDir(dir_.Append(L"missing"), &f1));
+}
+
+// A directory that must never exist with inherited rights is created with its
+// descriptor in one call; the name is retried only while it is taken.
+TEST_F(FileUtilTest, TemporaryDirWithADescriptorIsCreatedThroughTheAclSeam) {
+  test_support::FakePathAcl acl;
+  ScopedPathAclOverride use_acl(&acl);
+  constexpr wchar_t kSddl[] = L"D:P(A;OICI;FA;;;SY)";
+  PathName made;
+  ASSERT_TRUE(CreateTemporaryDirInDir(dir_, L"pre", &made, kSddl));
+  EXPECT_TRUE(DirectoryExists(made));
+  const std::vector<test_support::FakePathAcl::Descriptor> expected = {
+      {L"CreateDirectory", made.value(), kSddl}};
+  EXPECT_EQ(acl.descriptors(), expected);
+
+  acl.Fail(test_support::FakePathAcl::Operation::kCreateDirectory,
+           ERROR_ACCESS_DENIED);
+  PathName refused;
+  EXPECT_FALSE(CreateTemporaryDirInDir(dir_, L"pre", &refused, kSddl));
+  EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_TRUE(refused.empty());
+  EXPECT_EQ(acl.descriptors().size(), 1u);
 }
 
 TEST_F(FileUtilTest, RemoveFileClearsReadOnly) {
