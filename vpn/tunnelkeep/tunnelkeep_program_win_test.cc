@@ -115,5 +115,23 @@ TEST(TunnelkeepImageTest, CarriesItsVersionAsAWindowsProgram) {
             IMAGE_SUBSYSTEM_WINDOWS_GUI);
 }
 
+// The shell and the tray load the status icons from the program's own image
+// by these group ids, so both the program and its test composition carry them.
+TEST(TunnelkeepImageTest, CarriesTheStatusTrayIconGroups) {
+  for (const wchar_t* path :
+       {KESTRAV_TUNNELKEEP_PROGRAM, KESTRAV_TUNNELKEEP_COMPOSITION}) {
+    const HMODULE image = ::LoadLibraryExW(
+        path, nullptr,
+        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_TRUE(image) << path;
+    for (int group = 101; group <= 108; ++group) {
+      EXPECT_TRUE(
+          ::FindResourceW(image, MAKEINTRESOURCEW(group), RT_GROUP_ICON))
+          << path << " group " << group;
+    }
+    ::FreeLibrary(image);
+  }
+}
+
 }  // namespace
 }  // namespace vpn
