@@ -54,6 +54,30 @@ TEST(ChannelOverrideWorkItemTest, OnTheRightChannelWritesNothing) {
             std::optional<std::wstring>(L"1x1-beta-full"));
 }
 
+// A channel named inside the value moves to its front, where the next update
+// finds it: that update writes nothing, and the value stops growing.
+TEST(ChannelOverrideWorkItemTest, ASecondUpdateOnTheSameChannelChangesNothing) {
+  ScopedUpdaterKeys keys(L"dev");
+  ASSERT_TRUE(ScopedUpdaterKeys::WriteAp(L"abc-x64-beta"));
+  ChannelOverrideWorkItem first;
+  ASSERT_TRUE(first.Do());
+  EXPECT_EQ(ScopedUpdaterKeys::ReadAp(),
+            std::optional<std::wstring>(L"2.0-dev-arch_x64abc-"));
+
+  FakeRegistryApi registry;
+  kit::ScopedRegistryApiOverride override_registry(&registry);
+  ChannelOverrideWorkItem second;
+  ASSERT_TRUE(second.Do());
+  second.Rollback();
+  for (FakeRegistryApi::Call call : registry.calls()) {
+    EXPECT_NE(call, FakeRegistryApi::Call::kCreateKey);
+    EXPECT_NE(call, FakeRegistryApi::Call::kSetValue);
+    EXPECT_NE(call, FakeRegistryApi::Call::kDeleteValue);
+  }
+  EXPECT_EQ(ScopedUpdaterKeys::ReadAp(),
+            std::optional<std::wstring>(L"2.0-dev-arch_x64abc-"));
+}
+
 TEST(ChannelOverrideWorkItemTest, RollbackConsumesTheRecord) {
   ScopedUpdaterKeys keys(L"beta");
   ASSERT_TRUE(ScopedUpdaterKeys::WriteAp(L"2.0-dev-arch_x64-full"));
