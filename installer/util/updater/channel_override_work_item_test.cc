@@ -22,6 +22,14 @@ bool Logged(const ScopedLogCapture& capture, const std::string& text) {
   return capture.text().find(text) != std::string::npos;
 }
 
+void ExpectNoWrites(const FakeRegistryApi& registry) {
+  for (FakeRegistryApi::Call call : registry.calls()) {
+    EXPECT_NE(call, FakeRegistryApi::Call::kCreateKey);
+    EXPECT_NE(call, FakeRegistryApi::Call::kSetValue);
+    EXPECT_NE(call, FakeRegistryApi::Call::kDeleteValue);
+  }
+}
+
 TEST(ChannelOverrideWorkItemTest, WritesTheChannelAndRollbackDeletesIt) {
   ScopedUpdaterKeys keys(L"beta");
   ScopedLogCapture capture(kit::LOG_VERBOSE);
@@ -45,11 +53,7 @@ TEST(ChannelOverrideWorkItemTest, OnTheRightChannelWritesNothing) {
   ChannelOverrideWorkItem item;
   ASSERT_TRUE(item.Do());
   item.Rollback();
-  for (FakeRegistryApi::Call call : registry.calls()) {
-    EXPECT_NE(call, FakeRegistryApi::Call::kCreateKey);
-    EXPECT_NE(call, FakeRegistryApi::Call::kSetValue);
-    EXPECT_NE(call, FakeRegistryApi::Call::kDeleteValue);
-  }
+  ExpectNoWrites(registry);
   EXPECT_EQ(ScopedUpdaterKeys::ReadAp(),
             std::optional<std::wstring>(L"1x1-beta-full"));
 }
@@ -69,11 +73,7 @@ TEST(ChannelOverrideWorkItemTest, ASecondUpdateOnTheSameChannelChangesNothing) {
   ChannelOverrideWorkItem second;
   ASSERT_TRUE(second.Do());
   second.Rollback();
-  for (FakeRegistryApi::Call call : registry.calls()) {
-    EXPECT_NE(call, FakeRegistryApi::Call::kCreateKey);
-    EXPECT_NE(call, FakeRegistryApi::Call::kSetValue);
-    EXPECT_NE(call, FakeRegistryApi::Call::kDeleteValue);
-  }
+  ExpectNoWrites(registry);
   EXPECT_EQ(ScopedUpdaterKeys::ReadAp(),
             std::optional<std::wstring>(L"2.0-dev-arch_x64abc-"));
 }
