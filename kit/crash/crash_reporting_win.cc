@@ -17,6 +17,7 @@
 #include "kit/string_conversions.h"
 #include "kit/win/file_util.h"
 #include "kit/win/owned_handle.h"
+#include "kit/win/system_directory.h"
 
 namespace kit {
 namespace {
@@ -134,13 +135,19 @@ OwnedHandle StartHandler(const CrashReportingOptions& options,
     command_line.AppendSwitch(kUserDataDirSwitch,
                               options.user_data_dir.value());
   std::wstring text = command_line.ToString();
+  // The handler lives as long as its client, and a current directory is held
+  // open: in the client's it would keep the client from deleting that folder
+  // (an uninstall started from inside the install). The system directory is
+  // never deleted; without it the client's is all there is.
+  const PathName directory = SystemDirectory();
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};
   // Nothing inherited: a handler holding its client's output pipes would
   // keep whoever reads them (a test runner, say) waiting.
   if (!::CreateProcessW(handler_program.value().c_str(), text.data(), nullptr,
-                        nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        directory.empty() ? nullptr : directory.value().c_str(),
                         &startup, &process)) {
     PLOG(ERROR) << "Crash handler " << handler_program.value()
                 << " not started";

@@ -20,6 +20,7 @@
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/directory_walker.h"
+#include "kit/win/file_util.h"
 #include "kit/win/owned_handle.h"
 
 namespace kit {
@@ -32,8 +33,10 @@ class CrashReportingTest : public ::testing::Test {
  protected:
   // Runs the crash program with `switches` and returns its exit code, once
   // every process of its job (its handler too) has ended.
+  // `directory`, when given, is its current directory.
   DWORD RunCrashProgram(
-      const std::vector<std::pair<std::string, std::wstring>>& switches) {
+      const std::vector<std::pair<std::string, std::wstring>>& switches,
+      const PathName& directory = PathName()) {
     CommandLineArgs command_line(KESTRAV_CRASH_PROGRAM);
     command_line.AppendSwitch("dump-dir", dump_dir().value());
     for (const auto& [name, value] : switches)
@@ -48,9 +51,10 @@ class CrashReportingTest : public ::testing::Test {
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info = {};
-    if (!::CreateProcessW(nullptr, text.data(), nullptr, nullptr, FALSE,
-                          CREATE_SUSPENDED, nullptr, nullptr, &startup,
-                          &info)) {
+    if (!::CreateProcessW(
+            nullptr, text.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+            nullptr, directory.empty() ? nullptr : directory.value().c_str(),
+            &startup, &info)) {
       ADD_FAILURE() << "not started: " << ::GetLastError();
       return 0;
     }
@@ -227,6 +231,16 @@ TEST_F(CrashReportingTest, ASitesSecondDumpWithinADayIsSkippedEvenByAnother) {
         << counted;
   }
   EXPECT_EQ(std::count(counted.begin(), counted.end(), '\n'), 2);
+}
+
+// The handler lives as long as its client; started in the client's current
+// directory it would hold that folder, and an uninstall run from inside its
+// install could not delete it.
+TEST_F(CrashReportingTest, TheHandlerHoldsNoFolderOfItsClient) {
+  const PathName start = scratch_.path().Append(L"Installer");
+  ASSERT_TRUE(CreateDirectoryAndGetError(start, nullptr));
+  EXPECT_EQ(RunCrashProgram({{"crash", L"remove-start-folder"}}, start), 30u);
+  EXPECT_FALSE(PathExists(start));
 }
 
 TEST_F(CrashReportingTest, TheDisableSwitchKeepsReportingOff) {

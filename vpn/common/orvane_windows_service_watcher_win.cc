@@ -109,7 +109,7 @@ void OrvaneWindowsServiceWatcher::RegisterServiceNotification(
   if (result == ERROR_SUCCESS) {
     arming->event.WaitAlertably();
   } else {
-    VLOG(1) << "Unable to subscribe for service notifications: "
+    VLOG(1) << "Unable to subscribe for service notifications:"
             << kit::SystemErrorText(result);
     arming->event.Signal();
   }

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "kit/system_error.h"
 #include "kit/task/main_thread_executor.h"
 #include "kit/task/run_loop.h"
 #include "kit/testing/fake_service_control_manager.h"
+#include "kit/testing/scoped_log_capture.h"
 
 namespace vpn {
 namespace {
@@ -109,8 +114,15 @@ TEST_F(OrvaneWindowsServiceWatcherTest, AFailedRegistrationStillCallsBackOnce) {
   AddService(SERVICE_RUNNING);
   scm_->Fail(FakeServiceControlManager::Operation::kNotifyStatusChange,
              ERROR_ACCESS_DENIED);
+  kit::test_support::ScopedLogCapture log(-1);
   EXPECT_EQ(CallbacksOfOneStopSubscription(), 1);
   EXPECT_EQ(LiveWorkers(), 0);
+  const std::vector<std::string> lines = log.lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "Unable to subscribe for service notifications:" +
+                           kit::SystemErrorText(ERROR_ACCESS_DENIED)),
+            1)
+      << log.text();
 }
 
 TEST_F(OrvaneWindowsServiceWatcherTest, TheOwnerRearmsForTheNextChange) {

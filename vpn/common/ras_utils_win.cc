@@ -206,7 +206,7 @@ kit::PathName TryGetPhonebookPath(int folder_key,
   const kit::PathName file = directory.Append(kPhonebookFileName);
   if (!IsFile(file)) {
     VLOG(2) << "TryGetPhonebookPath"
-            << " : did not find phone book file at \"" << file.value() << "\"";
+            << " : did not find phone book file at " << file.value();
     return kit::PathName();
   }
   // Whether the phone book holds the entry only tells the reader of the log:
@@ -216,7 +216,7 @@ kit::PathName TryGetPhonebookPath(int folder_key,
         GetRasApi().ValidateEntryName(file.value().c_str(), entry_name.c_str());
     kit::LogMessage message(__FILE__, __LINE__, -2);
     message.stream() << "TryGetPhonebookPath"
-                     << " : phone book found at \"" << file.value() << "\"";
+                     << " : phone book found at " << file.value();
     if (validation == ERROR_ALREADY_EXISTS) {
       message.stream() << ", and it holds the entry \"" << entry_name << "\"";
     } else if (validation == 0) {
@@ -406,7 +406,7 @@ RasOperationResult DisconnectEntry(const std::wstring& entry_name) {
       break;
   }
   VLOG(2) << "DisconnectEntry"
-          << " : The following RAS connections are currently active: "
+          << " : The following RAS connections are currently active:"
           << list.connections.size();
   for (const ListedConnection& connection : list.connections) {
     VLOG(2) << "DisconnectEntry"

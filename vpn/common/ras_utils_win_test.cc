@@ -111,15 +111,15 @@ class RasUtilsTest : public ::testing::Test {
     return file;
   }
 
+  // Whether a whole line reads `text`: a peer's reader of the log sees every
+  // character, so none may differ.
   bool Logged(kit::LogSeverity severity, std::string_view text) const {
     const std::vector<std::string> lines = log_.lines();
     const std::vector<kit::LogSeverity> severities = log_.severities();
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (severities[i] == severity &&
-          lines[i].find(text) != std::string::npos) {
-        return true;
-      }
+      if (severities[i] == severity && lines[i] == text) return true;
     }
+    ADD_FAILURE() << "no line \"" << text << "\" in:\n" << log_.text();
     return false;
   }
 
@@ -361,11 +361,9 @@ TEST_F(RasUtilsTest, ADirectoryWithoutTheFileIsNoPhonebook) {
   ASSERT_TRUE(
       kit::CreateDirectoryAndGetError(PhonebookDirectoryIn(roaming_), nullptr));
   EXPECT_TRUE(TryGetPhonebookPath(kit::PATH_ROAMING_APP_DATA, kEntry).empty());
-  EXPECT_TRUE(Logged(-2,
-                     "TryGetPhonebookPath : did not find phone book file "
-                     "at \"" +
-                         kit::WideToUTF8(PhonebookIn(roaming_).value()) +
-                         "\""));
+  EXPECT_TRUE(
+      Logged(-2, "TryGetPhonebookPath : did not find phone book file at " +
+                     kit::WideToUTF8(PhonebookIn(roaming_).value())));
 }
 
 TEST_F(RasUtilsTest, APhonebookThatCannotBeCreatedGivesNoPath) {
@@ -398,8 +396,8 @@ TEST_P(PhonebookValidationTest, APhonebookIsReturnedWhateverItHolds) {
   ras_.SetValidationResult(GetParam().validation);
   EXPECT_EQ(TryGetPhonebookPath(kit::PATH_ROAMING_APP_DATA, kEntry), phonebook);
   EXPECT_EQ(ras_.validation_calls(), 1);
-  EXPECT_TRUE(Logged(-2, "TryGetPhonebookPath : phone book found at \"" +
-                             kit::WideToUTF8(phonebook.value()) + "\"" +
+  EXPECT_TRUE(Logged(-2, "TryGetPhonebookPath : phone book found at " +
+                             kit::WideToUTF8(phonebook.value()) +
                              GetParam().log));
 }
 
@@ -784,7 +782,7 @@ TEST_F(RasUtilsTest, DisconnectEntryLogsTheConnectionsItSees) {
   ASSERT_TRUE(DisconnectEntry(kEntry).success);
   EXPECT_TRUE(Logged(-2,
                      "DisconnectEntry : The following RAS connections are "
-                     "currently active: 2"));
+                     "currently active:2"));
   EXPECT_TRUE(Logged(-2, "DisconnectEntry : Office, modem"));
   EXPECT_TRUE(Logged(-2, "DisconnectEntry : Kestrav Vpn, vpn"));
   EXPECT_TRUE(Logged(-2, "DisconnectEntry : Disconnect... Kestrav Vpn"));
@@ -830,7 +828,7 @@ TEST_F(RasUtilsTest, ASystemErrorGivesTheSystemTextAndIsLoggedAsAnError) {
   EXPECT_EQ(text, kit::SystemErrorText(ERROR_ACCESS_DENIED));
   EXPECT_FALSE(text.empty());
   EXPECT_EQ(text.find('\n'), std::string::npos);
-  EXPECT_TRUE(Logged(kit::LOG_ERROR, text));
+  EXPECT_TRUE(Logged(kit::LOG_ERROR, "Error 5: " + text));
 }
 
 TEST_F(RasUtilsTest, ACodeWithoutAnyTextGivesAnEmptyTextAndNoError) {

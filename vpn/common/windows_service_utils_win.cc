@@ -12,7 +12,9 @@ HRESULT HResultFromLastError() {
   const DWORD error = ::GetLastError();
   if (error == ERROR_SUCCESS) return E_FAIL;
   if (static_cast<int32_t>(error) < 0) return static_cast<HRESULT>(error);
-  return HRESULT_FROM_WIN32(error & 0xFFFF);
+  // Not HRESULT_FROM_WIN32: it passes a zero code through as 0, so an error
+  // whose low half is zero would read as success.
+  return static_cast<HRESULT>(0x80070000u | (error & 0xFFFFu));
 }
 
 std::optional<DWORD> GetWindowsServiceStatus(const std::wstring& service_name) {

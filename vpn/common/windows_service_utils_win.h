@@ -15,8 +15,8 @@
 namespace vpn {
 
 // GetLastError as an HRESULT: no error gives E_FAIL, a value that already is
-// a failure HRESULT stays as it is, any other becomes HRESULT_FROM_WIN32 of
-// its low 16 bits.
+// a failure HRESULT stays as it is, any other becomes 0x8007 over its low 16
+// bits (a failure even when those bits are zero).
 HRESULT HResultFromLastError();
 
 // The SERVICE_* current state of the service named `service_name`, or none

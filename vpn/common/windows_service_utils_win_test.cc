@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kit/testing/fake_service_control_manager.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scoped_test_service_win.h"
 
 namespace vpn {
@@ -26,6 +27,11 @@ TEST(HResultFromLastErrorTest, MapsTheLastError) {
       {0x80004001, static_cast<HRESULT>(0x80004001)},
       // Only the low 16 bits of a positive value are a Win32 code.
       {0x00012345, static_cast<HRESULT>(0x80072345)},
+      // A positive value with a zero low half is still a failure.
+      {0x00010000, static_cast<HRESULT>(0x80070000)},
+      {0x7FFF0000, static_cast<HRESULT>(0x80070000)},
+      {0x7FFFFFFF, static_cast<HRESULT>(0x8007FFFF)},
+      {0x80000000, static_cast<HRESULT>(0x80000000)},
   };
   for (const auto& row : kRows) {
     ::SetLastError(row.last_error);
@@ -65,6 +71,17 @@ TEST(GetWindowsServiceStatusTest, ReportsTheStateOrNoneAndClosesBothHandles) {
               row.expected == SERVICE_RUNNING);
     EXPECT_EQ(scm.open_handle_count(), 0u);
   }
+}
+
+TEST(GetWindowsServiceStatusTest,
+     AManagerThatWillNotOpenIsLoggedWithItsHResult) {
+  FakeServiceControlManager scm;
+  scm.AddService(L"Probe", InState(SERVICE_RUNNING));
+  scm.Fail(Operation::kOpenManager, ERROR_ACCESS_DENIED);
+  kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
+  EXPECT_EQ(GetWindowsServiceStatus(scm, L"Probe"), std::nullopt);
+  EXPECT_EQ(log.text(),
+            "::OpenSCManager failed. service_name: Probe, error: 80070005\n");
 }
 
 TEST(GetWindowsServiceStatusTest, TheSystemKnowsNoSuchService) {

@@ -13,19 +13,6 @@ namespace {
 
 constexpr size_t kSwitchKeySize = 64;
 
-// The elements after the program, in the order the command line holds them.
-std::vector<std::string> Elements(const kit::CommandLineArgs& command_line) {
-  std::vector<std::string> elements;
-  for (const auto& [name, value] : command_line.switches()) {
-    std::string element = "--" + name;
-    if (!value.empty()) element += "=" + kit::WideToUTF8(value);
-    elements.push_back(std::move(element));
-  }
-  for (const std::wstring& argument : command_line.arguments())
-    elements.push_back(kit::WideToUTF8(argument));
-  return elements;
-}
-
 // The highest switch key made so far: every one above the recorded count is
 // cleared, whichever call set it.
 size_t g_switch_keys_made = 0;
@@ -37,12 +24,13 @@ kit::CrashKey SwitchKey(size_t n) {
 
 }  // namespace
 
-void SetSwitchCrashKeys(const kit::CommandLineArgs& command_line,
+void SetSwitchCrashKeys(const std::vector<std::wstring>& argv,
                         const SwitchFilter& filter) {
-  const std::vector<std::string> elements = Elements(command_line);
-  kit::CrashKey("num-switches", 4).Set(std::to_string(elements.size()));
+  const size_t count = argv.empty() ? 0 : argv.size() - 1;
+  kit::CrashKey("num-switches", 4).Set(std::to_string(count));
   size_t recorded = 0;
-  for (const std::string& element : elements) {
+  for (size_t i = 1; i < argv.size(); ++i) {
+    const std::string element = kit::WideToUTF8(argv[i]);
     if (filter && filter(element)) continue;
     SwitchKey(++recorded).Set(element);
   }

@@ -6,9 +6,10 @@
 // overwrites what an earlier one set.
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "kit/command_line_args.h"
 #include "kit/version_number.h"
 
 namespace installer {
@@ -16,11 +17,13 @@ namespace installer {
 // Returns true for an element (in UTF-8) to leave out of the switch keys.
 using SwitchFilter = std::function<bool(std::string_view element)>;
 
-// "num-switches": the count of the elements after the program; then each
-// element not filtered out, in order, its first 64 bytes of UTF-8 in
-// "switch-1", "switch-2", ...; switch keys beyond those recorded are
-// cleared. An empty filter leaves nothing out.
-void SetSwitchCrashKeys(const kit::CommandLineArgs& command_line,
+// "num-switches": the count of the elements of `argv` after the program
+// (argv[0]); then each element not filtered out, as written and in order,
+// its first 64 bytes of UTF-8 in "switch-1", "switch-2", ...; switch keys
+// beyond those recorded are cleared. An empty filter leaves nothing out.
+// `argv` is the command line as split, not as parsed: a report shows what
+// the process was given, repeats, letter case and all.
+void SetSwitchCrashKeys(const std::vector<std::wstring>& argv,
                         const SwitchFilter& filter);
 
 // "current-version": the dotted version, or cleared when it is not valid.

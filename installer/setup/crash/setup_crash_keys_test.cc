@@ -15,10 +15,11 @@
 namespace installer {
 namespace {
 
-kit::CommandLineArgs CommandLine(const std::vector<std::wstring>& elements) {
+std::vector<std::wstring> CommandLine(
+    const std::vector<std::wstring>& elements) {
   std::vector<std::wstring> argv = {L"C:\\setup.exe"};
   argv.insert(argv.end(), elements.begin(), elements.end());
-  return kit::CommandLineArgs::FromArgv(argv);
+  return argv;
 }
 
 std::vector<std::wstring> Switches(int count) {
@@ -67,6 +68,44 @@ void SetSwitches(std::vector<std::wstring> elements,
   SetSwitchCrashKeys(CommandLine(elements), filter);
 }
 
+// The keys show the command line as the process was given it, not as setup
+// understood it.
+TEST_F(SetupCrashKeysTest, ElementsAreRecordedAsWrittenInTheirOrder) {
+  const struct {
+    const char* name;
+    std::vector<std::wstring> elements;
+    std::vector<std::string> recorded;
+  } kCases[] = {
+      {"a repeated switch twice",
+       {L"--verbose-logging", L"--verbose-logging"},
+       {"--verbose-logging", "--verbose-logging"}},
+      {"a repeated switch with both values",
+       {L"--channel=beta", L"--channel=dev"},
+       {"--channel=beta", "--channel=dev"}},
+      {"upper case kept",
+       {L"--System-Level", L"--UNINSTALL"},
+       {"--System-Level", "--UNINSTALL"}},
+      {"a single dash kept", {L"-x", L"/y"}, {"-x", "/y"}},
+      {"\"--\" counted and kept",
+       {L"--a", L"--", L"--b"},
+       {"--a", "--", "--b"}},
+      {"arguments stay among the switches",
+       {L"plain", L"--after", L"second"},
+       {"plain", "--after", "second"}},
+      {"an empty element", {L"", L"--x"}, {"", "--x"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    kit::ClearCrashKeysForTesting();
+    SetSwitches(c.elements);
+    const Keys expected =
+        With(SwitchKeys(c.recorded, static_cast<int>(c.recorded.size()) + 1),
+             "num-switches", std::to_string(c.elements.size()));
+    for (const auto& [name, value] : expected)
+      EXPECT_EQ(kit::GetCrashKeyValue(name), value) << name;
+  }
+}
+
 TEST_F(SetupCrashKeysTest, EachCallLeavesTheKeysOfItsOwnArguments) {
   const std::string long_switch = "--" + std::string(98, 'v');  // 100 bytes
   std::vector<std::string> thirty;
@@ -99,6 +138,8 @@ TEST_F(SetupCrashKeysTest, EachCallLeavesTheKeysOfItsOwnArguments) {
        With(SwitchKeys({"--a", "--b"}, 3), "num-switches", "3")},
       {"no switches at all", [] { SetSwitches({}); },
        With(SwitchKeys({}, 3), "num-switches", "0")},
+      {"no program either", [] { SetSwitchCrashKeys({}, nullptr); },
+       With(SwitchKeys({}, 1), "num-switches", "0")},
       {"a valid current version",
        [] { SetCurrentVersionCrashKey(kit::VersionNumber("1.2.33.4")); },
        {{"current-version", "1.2.33.4"}}},

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace installer {
 namespace {
@@ -27,6 +29,30 @@ TEST(ChildCommandLineTest, TextAfterProgramKeepsTheRestAsWritten) {
   for (const Case& c : cases) {
     EXPECT_EQ(TextAfterProgram(c.command_line), std::wstring(c.rest))
         << c.command_line;
+  }
+}
+
+TEST(ChildCommandLineTest, TakeLeadingOptionSplitsOffOnlyALeadingOption) {
+  struct Case {
+    const wchar_t* text;
+    std::optional<std::wstring> value;
+    const wchar_t* rest;
+  };
+  const Case cases[] = {
+      {L"--in=C:\\a\\Installer --command-file=Z:\\c.txt", L"C:\\a\\Installer",
+       L"--command-file=Z:\\c.txt"},
+      {L"\"--in=C:\\a b\\Installer\"   setup.exe --x", L"C:\\a b\\Installer",
+       L"setup.exe --x"},
+      {L"--in= setup.exe", L"", L"setup.exe"},
+      {L"--in=C:\\x", L"C:\\x", L""},
+      {L"setup.exe --in=C:\\x", std::nullopt, L"setup.exe --in=C:\\x"},
+      {L"--inside=C:\\x y", std::nullopt, L"--inside=C:\\x y"},
+      {L"", std::nullopt, L""},
+  };
+  for (const Case& c : cases) {
+    std::wstring_view text = c.text;
+    EXPECT_EQ(TakeLeadingOption(L"--in=", &text), c.value) << c.text;
+    EXPECT_EQ(text, c.rest) << c.text;
   }
 }
 

@@ -7,6 +7,10 @@
 //   runner.exe --command-file=<file>      the text of a UTF-8 file, as
 //                                         stored (a stored uninstall command)
 //
+// Either may follow "--current-directory=<dir>" (the whole token quoted when
+// <dir> holds a blank): the child starts in <dir>, as when a user runs it
+// from there, while the runner stays where it is.
+//
 // Prints "exit code: N (0xXXXXXXXX)" from GetExitCodeProcess, then "peak
 // working set: N KiB", the child's peak from GetProcessMemoryInfo (sampled
 // while it runs as well: Wine answers for a running process only), or
@@ -25,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +39,7 @@
 namespace {
 
 constexpr std::wstring_view kCommandFileSwitch = L"--command-file=";
+constexpr std::wstring_view kCurrentDirectorySwitch = L"--current-directory=";
 
 // How often the child's peak is sampled while it runs.
 constexpr DWORD kSampleMilliseconds = 20;
@@ -67,8 +73,9 @@ SIZE_T PeakWorkingSet(HANDLE process) {
 int wmain() {
   // Lines end in LF alone: the output is read by scripts on the host.
   _setmode(_fileno(stdout), _O_BINARY);
-  const std::wstring_view rest =
-      installer::TextAfterProgram(::GetCommandLineW());
+  std::wstring_view rest = installer::TextAfterProgram(::GetCommandLineW());
+  const std::optional<std::wstring> directory =
+      installer::TakeLeadingOption(kCurrentDirectorySwitch, &rest);
   std::wstring command;
   if (rest.starts_with(kCommandFileSwitch)) {
     const std::wstring path(rest.substr(kCommandFileSwitch.size()));
@@ -82,8 +89,8 @@ int wmain() {
   }
   if (command.empty()) {
     std::fprintf(stderr,
-                 "usage: runner.exe <command line> | "
-                 "runner.exe --command-file=<file>\n");
+                 "usage: runner.exe [--current-directory=<dir>] "
+                 "<command line> | --command-file=<file>\n");
     return 2;
   }
 
@@ -93,8 +100,9 @@ int wmain() {
   // CreateProcessW may write into the command line's buffer.
   std::wstring buffer = command;
   if (!::CreateProcessW(nullptr, buffer.data(), nullptr, nullptr,
-                        /*bInheritHandles=*/FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
+                        /*bInheritHandles=*/FALSE, 0, nullptr,
+                        directory ? directory->c_str() : nullptr, &startup,
+                        &process)) {
     const DWORD error = ::GetLastError();
     std::fprintf(stderr, "runner: cannot start %s: error %lu\n",
                  kit::WideToUTF8(command).c_str(), error);

@@ -126,6 +126,38 @@ TEST(RunnerTest, StartsACommandFileExactlyAsStored) {
   EXPECT_NE(text.find(kit::WideToUTF8(command)), std::string::npos) << text;
 }
 
+std::string ReadAll(const kit::PathName& path) {
+  HANDLE file =
+      ::CreateFileW(path.value().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+  std::string text;
+  char buffer[4096];
+  DWORD read = 0;
+  while (file != INVALID_HANDLE_VALUE &&
+         ::ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read) {
+    text.append(buffer, read);
+  }
+  if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+  return text;
+}
+
+TEST(RunnerTest, StartsTheChildInTheGivenDirectory) {
+  kit::test_support::ScratchDir scratch;
+  const kit::PathName directory = scratch.Append(L"a b");
+  ASSERT_TRUE(::CreateDirectoryW(directory.value().c_str(), nullptr));
+  const kit::PathName record = scratch.Append(L"launch.txt");
+  const RunnerRun run = RunRunner(
+      scratch, L"\"--current-directory=" + directory.value() + L"\" " +
+                   Quoted(kit::test_support::LaunchReportProgramPath()) +
+                   L" --record-file=" + Quoted(record));
+  EXPECT_EQ(run.output.find("exit code: 0 (0x00000000)\n"), 0u) << run.output;
+  const std::string text = ReadAll(record);
+  EXPECT_NE(
+      text.find("\ndirectory=" + kit::WideToUTF8(directory.value()) + "\n"),
+      std::string::npos)
+      << text;
+}
+
 TEST(RunnerTest, RefusesNothingToRun) {
   kit::test_support::ScratchDir scratch;
   EXPECT_EQ(RunRunner(scratch, L"").exit_code, 2u);

@@ -80,11 +80,16 @@ run_program() {
   [ -n "$EXIT" ] || { cat "$log" >&2; fail "the runner printed no exit code"; }
 }
 # The same for a command line stored as text (an uninstall or rename command), run exactly as
-# it is written.
+# it is written; in the Windows directory given second, when there is one, as from a console
+# there.
 run_stored_command() {
   local file=$SCRATCH/command.txt
   printf '%s' "$1" >"$file"
-  run_program "--command-file=$(winpath "$file")"
+  if [ -n "${2:-}" ]; then
+    run_program "--current-directory=$2" "--command-file=$(winpath "$file")"
+  else
+    run_program "--command-file=$(winpath "$file")"
+  fi
 }
 expect_exit() {
   [ "$EXIT" = "$1" ] || { cat "$SCRATCH/run.log" >&2; fail "$2: exit code $EXIT, not $1"; }

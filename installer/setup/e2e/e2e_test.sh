@@ -180,13 +180,13 @@ scenario_downgrade() {
   compare_snapshots before after refused-install-user "the refused downgrade changed the machine"
 }
 
-# uninstall <level>: the registered uninstall command, run exactly as stored; the stand-in
-# browser answers its confirmation with 0.
+# uninstall [<directory>]: the registered uninstall command, run exactly as stored (started in
+# the directory, when one is given); the stand-in browser answers its confirmation with 0.
 uninstall() {
   local command
   command="\"$(reg_value "$ROOT" "$CLIENT_STATE" UninstallString 32)\" $(reg_value "$ROOT" "$CLIENT_STATE" UninstallArguments 32)"
-  note "uninstall command: $command"
-  run_stored_command "$command"
+  note "uninstall command: $command${1:+ (in $1)}"
+  run_stored_command "$command" "${1:-}"
   expect_exit 19 "the uninstall"
 }
 
@@ -194,7 +194,9 @@ scenario_uninstall() {
   start_prefix; load_names user
   take_snapshot pristine
   install "$V1" "the first install"
-  uninstall
+  # Started from inside the folder it removes, as from a console there: setup and every
+  # process it leaves running must let go of that folder.
+  uninstall "$TARGET\\$V1\\Installer"
   # The running setup moved itself out and is deleted at the restart.
   restart_server
   take_snapshot after

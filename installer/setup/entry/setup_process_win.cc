@@ -1,5 +1,7 @@
 #include "installer/setup/entry/setup_process_win.h"
 
+#include <windows.h>
+
 #include "installer/setup/crash/installer_crash_keys_win.h"
 #include "installer/setup/crash/installer_crash_reporting_win.h"
 #include "installer/setup/crash/setup_crash_keys.h"
@@ -11,6 +13,7 @@
 #include "installer/util/product_paths/path_provider_win.h"
 #include "installer/util/product_state/installation_state_win.h"
 #include "kit/at_exit_manager.h"
+#include "kit/command_line_args.h"
 #include "kit/crash/crash_reporting_win.h"
 #include "kit/histograms.h"
 #include "kit/logging.h"
@@ -53,7 +56,8 @@ int RunSetupProcess(const SetupRoads& roads) {
 
   StartInstallerCrashReporting(preferences, installer_state);
   SetInstallerCrashKeys(installer_state);
-  SetSwitchCrashKeys(command_line, SwitchFilter());
+  SetSwitchCrashKeys(kit::CommandLineArgs::SplitArgv(::GetCommandLineW()),
+                     SwitchFilter());
 
   kit::HardenProcess();
 

@@ -4,6 +4,7 @@
 
 #include "kit/logging.h"
 #include "kit/win/owned_handle.h"
+#include "kit/win/system_directory.h"
 
 namespace installer {
 namespace {
@@ -13,27 +14,28 @@ constexpr wchar_t kHelperProgram[] = L"\\rundll32.exe";
 // The system directory itself, not "%SystemRoot%": an elevated setup inherits
 // its caller's environment, and a variable must not choose the program it
 // runs.
-bool GetHelperPath(std::wstring* path) {
-  wchar_t system_dir[MAX_PATH];
-  const UINT length = ::GetSystemDirectoryW(system_dir, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return false;
-  *path = std::wstring(system_dir, length) + kHelperProgram;
+bool GetHelperPath(const kit::PathName& system_dir, std::wstring* path) {
+  if (system_dir.empty()) return false;
+  *path = system_dir.value() + kHelperProgram;
   return path->size() < MAX_PATH;
 }
 
 }  // namespace
 
 bool DeleteFileByHelperProcess(const kit::PathName& file, DWORD delay_ms) {
+  const kit::PathName system_dir = kit::SystemDirectory();
   std::wstring helper;
-  if (!GetHelperPath(&helper)) return false;
+  if (!GetHelperPath(system_dir, &helper)) return false;
   std::wstring command_line = L"\"" + helper + L"\"";
 
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info = {};
+  // The helper outlives this setup, whose current directory may lie in the
+  // folder being removed; started there, it would hold that folder.
   if (!::CreateProcessW(helper.c_str(), command_line.data(), nullptr, nullptr,
-                        FALSE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
-                        &info)) {
+                        FALSE, CREATE_SUSPENDED, nullptr,
+                        system_dir.value().c_str(), &startup, &info)) {
     return false;
   }
   const kit::OwnedHandle process(info.hProcess);

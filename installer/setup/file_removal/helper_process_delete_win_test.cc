@@ -39,6 +39,27 @@ TEST(DeleteFileByHelperProcessTest, TheHelperDeletesTheFile) {
   EXPECT_TRUE(WaitUntilGone(file));
 }
 
+// An uninstall started from inside the installer folder moves its own
+// current directory out before it deletes the folder; the helper it leaves
+// behind must not hold the folder in its place.
+TEST(DeleteFileByHelperProcessTest, TheHelperHoldsNoFolderOfItsStarter) {
+  kit::test_support::ScratchDir scratch;
+  const kit::PathName installer_dir = scratch.Append(L"Installer");
+  ASSERT_TRUE(kit::CreateDirectoryAndGetError(installer_dir, nullptr));
+  const kit::PathName file = scratch.Append(L"moved setup.tmp");
+  MakeFile(file);
+  wchar_t previous[MAX_PATH] = {};
+  ASSERT_NE(::GetCurrentDirectoryW(MAX_PATH, previous), 0u);
+  ASSERT_TRUE(::SetCurrentDirectoryW(installer_dir.value().c_str()));
+  const bool started = DeleteFileByHelperProcess(file, 3000);
+  ::SetCurrentDirectoryW(previous);
+  ASSERT_TRUE(started);
+
+  EXPECT_TRUE(::RemoveDirectoryW(installer_dir.value().c_str()))
+      << ::GetLastError();
+  EXPECT_TRUE(WaitUntilGone(file));
+}
+
 // Sets an environment variable for the scope's lifetime.
 class ScopedEnvironmentVariable {
  public:

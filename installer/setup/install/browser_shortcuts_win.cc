@@ -49,7 +49,9 @@ const char* LocationText(ShortcutLocation location) {
 void LogShortcutOperation(ShortcutLocation location,
                           const ShortcutProperties& properties,
                           ShortcutOperation operation, bool failed) {
-  const bool overwriting = operation == SHORTCUT_REPLACE_EXISTING;
+  // Only the shortcut child's operations 0 and 1 make new shortcuts; every
+  // later one changes shortcuts that exist.
+  const bool overwriting = operation >= SHORTCUT_REPLACE_EXISTING;
   std::string text = failed ? "Failed: " : "";
   text += overwriting ? "Overwriting " : "Creating ";
   if (failed && overwriting) text += "(maybe the shortcut doesn't exist?) ";

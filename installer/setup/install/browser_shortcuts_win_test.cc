@@ -177,14 +177,28 @@ TEST_F(BrowserShortcutsTest, EachOperationIsLoggedInItsOwnWords) {
        true,
        "Failed: Creating all-users Start menu \"Mine\" shortcut to "
        "C:\\x\\kestrav.exe."},
+      {DESKTOP, &properties, SHORTCUT_CREATE_UNLESS_SYSTEM_LEVEL_EXISTS, false,
+       "Creating per-user Desktop \"Kestrav\" shortcut to C:\\x\\kestrav.exe "
+       "--a."},
+      {DESKTOP, &properties, SHORTCUT_REPLACE_EXISTING, false,
+       "Overwriting per-user Desktop \"Kestrav\" shortcut to "
+       "C:\\x\\kestrav.exe --a."},
+      // Every operation after replacing counts as replacing.
+      {START_MENU_ROOT, &all_users, SHORTCUT_UPDATE_EXISTING, false,
+       "Overwriting all-users Start menu \"Mine\" shortcut to "
+       "C:\\x\\kestrav.exe."},
+      {QUICK_LAUNCH, &properties, SHORTCUT_UPDATE_EXISTING, true,
+       "Failed: Overwriting (maybe the shortcut doesn't exist?) per-user "
+       "Quick Launch \"Kestrav\" shortcut to C:\\x\\kestrav.exe --a."},
   };
   for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
     kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
     LogShortcutOperation(c.location, *c.properties, c.operation, c.failed);
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.last_line().find(c.line), std::string::npos)
-        << log.last_line();
-    EXPECT_EQ(log.severities()[0] == kit::LOG_WARNING, c.failed);
+    EXPECT_EQ(log.last_line(), c.line);
+    EXPECT_EQ(log.severities()[0],
+              c.failed ? kit::LOG_WARNING : kit::LOG_VERBOSE);
   }
 }
 

@@ -120,13 +120,13 @@ std::wstring ChannelFromAdditionalParameters(const AdditionalParameters& ap) {
 void AdditionalParametersForChannel(AdditionalParameters& ap, Channel target,
                                     bool is_extended_stable) {
   const ChannelMatch match = ChannelFromApText(ap);
-  const std::wstring text = ap.value();
-  // The new part goes where the old one was, so that text before an
-  // architecture-qualified name found inside the value keeps its place.
-  std::wstring result = text.substr(0, match.offset);
-  result += NewChannelPart(target, is_extended_stable, match.has_arch);
-  result += text.substr(match.offset + match.length);
-  ap.set_text(std::move(result));
+  std::wstring rest = ap.value();
+  rest.erase(match.offset, match.length);
+  // The new part leads, wherever the old one stood: the updater and the next
+  // run read a channel from the start of the value, and a part left inside it
+  // would read as stable and be rewritten again at every update.
+  ap.set_text(NewChannelPart(target, is_extended_stable, match.has_arch) +
+              rest);
 }
 
 bool SwitchChannelOnIncrementalFailure(ArchiveType archive_type,

@@ -72,9 +72,9 @@ ChannelMatch ChannelFromApText(const AdditionalParameters& ap);
 // ChannelFromApText(ap).channel_name.
 std::wstring ChannelFromAdditionalParameters(const AdditionalParameters& ap);
 
-// Replaces the channel part with the one of `target` (UNKNOWN and CANARY
-// write none) where it was found, keeping the architecture it carried. The
-// value is present afterwards, even when empty.
+// Cuts the channel part out and puts the one of `target` (UNKNOWN and CANARY
+// write none) at the start, before the rest, keeping the architecture the old
+// part carried. The value is present afterwards, even when empty.
 void AdditionalParametersForChannel(AdditionalParameters& ap,
                                     install_modes::Channel target,
                                     bool is_extended_stable);

@@ -84,32 +84,62 @@ struct RewriteCase {
   const wchar_t* expected;
 };
 
-TEST(AdditionalParametersForChannelTest, PutsTheNewChannelPartInPlace) {
-  const RewriteCase cases[] = {
-      {L"1.1-beta-arch_x64-full", Channel::STABLE, false, L"x64-stable-full"},
-      {L"1.1-beta-arch_x64-full", Channel::DEV, false,
-       L"2.0-dev-arch_x64-full"},
-      {L"1.1-beta-arch_x64-full", Channel::STABLE, true,
-       L"extended-arch_x64-full"},
-      {L"x64-beta-foo", Channel::STABLE, false, L"x64-stable-foo"},
-      {nullptr, Channel::BETA, false, L"1.1-beta"},
-      {nullptr, Channel::STABLE, false, L""},
-      {L"2.0-dev-full", Channel::BETA, false, L"1.1-beta-full"},
-      {L"1.1-beta", Channel::CANARY, false, L""},
-      {L"1.1-beta", Channel::UNKNOWN, false, L""},
-      {L"stable-arch_x86", Channel::DEV, false, L"2.0-dev-arch_x64"},
-      {L"-full", Channel::BETA, false, L"1.1-beta-full"},
-      // An architecture-qualified name found inside the text is replaced
-      // where it stands; the text around it keeps its place.
-      {L"abc-x64-beta-def", Channel::STABLE, false, L"abc-x64-stable-def"},
-      {L"abc-x64-beta-def", Channel::DEV, false, L"abc-2.0-dev-arch_x64-def"},
-  };
-  for (const RewriteCase& c : cases) {
+const RewriteCase kRewriteCases[] = {
+    {L"1.1-beta-arch_x64-full", Channel::STABLE, false, L"x64-stable-full"},
+    {L"1.1-beta-arch_x64-full", Channel::DEV, false, L"2.0-dev-arch_x64-full"},
+    {L"1.1-beta-arch_x64-full", Channel::STABLE, true,
+     L"extended-arch_x64-full"},
+    {L"x64-beta-foo", Channel::STABLE, false, L"x64-stable-foo"},
+    {nullptr, Channel::BETA, false, L"1.1-beta"},
+    {nullptr, Channel::STABLE, false, L""},
+    {L"2.0-dev-full", Channel::BETA, false, L"1.1-beta-full"},
+    {L"1.1-beta", Channel::CANARY, false, L""},
+    {L"1.1-beta", Channel::UNKNOWN, false, L""},
+    {L"stable-arch_x86", Channel::DEV, false, L"2.0-dev-arch_x64"},
+    {L"-full", Channel::BETA, false, L"1.1-beta-full"},
+    // An architecture-qualified name found inside the text is cut out there;
+    // the new part leads and the rest follows it as it was, joined as is.
+    {L"abc-x64-beta", Channel::DEV, false, L"2.0-dev-arch_x64abc-"},
+    {L"abc-x64-beta-def", Channel::STABLE, false, L"x64-stableabc--def"},
+    {L"abc-x64-beta-def", Channel::DEV, false, L"2.0-dev-arch_x64abc--def"},
+    {L"abc-x64-beta-def", Channel::STABLE, true, L"extended-arch_x64abc--def"},
+    {L"abc-arm64-dev", Channel::BETA, false, L"1.1-beta-arch_x64abc-"},
+};
+
+// The channel a rewrite for `target` must read back as.
+std::wstring ChannelNameOf(Channel target, bool is_extended_stable) {
+  switch (target) {
+    case Channel::DEV:
+      return L"dev";
+    case Channel::BETA:
+      return L"beta";
+    case Channel::STABLE:
+      return is_extended_stable ? L"extended" : L"";
+    default:
+      return L"";
+  }
+}
+
+TEST(AdditionalParametersForChannelTest, TheNewChannelPartLeadsTheRest) {
+  for (const RewriteCase& c : kRewriteCases) {
     SCOPED_TRACE(c.ap ? c.ap : L"(absent)");
     AdditionalParameters ap = Ap(c.ap);
     AdditionalParametersForChannel(ap, c.target, c.is_extended_stable);
     ASSERT_TRUE(ap.text().has_value());
     EXPECT_EQ(*ap.text(), c.expected);
+  }
+}
+
+// Whoever reads the value next (the updater, the next update's channel
+// override) finds the channel it was rewritten for, so it is not rewritten
+// again.
+TEST(AdditionalParametersForChannelTest, TheNewValueReadsAsTheNewChannel) {
+  for (const RewriteCase& c : kRewriteCases) {
+    SCOPED_TRACE(c.ap ? c.ap : L"(absent)");
+    AdditionalParameters ap = Ap(c.ap);
+    AdditionalParametersForChannel(ap, c.target, c.is_extended_stable);
+    EXPECT_EQ(ChannelFromAdditionalParameters(ap),
+              ChannelNameOf(c.target, c.is_extended_stable));
   }
 }
 

@@ -22,6 +22,14 @@ bool Logged(const ScopedLogCapture& capture, const std::string& text) {
   return capture.text().find(text) != std::string::npos;
 }
 
+void ExpectNoWrites(const FakeRegistryApi& registry) {
+  for (FakeRegistryApi::Call call : registry.calls()) {
+    EXPECT_NE(call, FakeRegistryApi::Call::kCreateKey);
+    EXPECT_NE(call, FakeRegistryApi::Call::kSetValue);
+    EXPECT_NE(call, FakeRegistryApi::Call::kDeleteValue);
+  }
+}
+
 TEST(ChannelOverrideWorkItemTest, WritesTheChannelAndRollbackDeletesIt) {
   ScopedUpdaterKeys keys(L"beta");
   ScopedLogCapture capture(kit::LOG_VERBOSE);
@@ -45,13 +53,29 @@ TEST(ChannelOverrideWorkItemTest, OnTheRightChannelWritesNothing) {
   ChannelOverrideWorkItem item;
   ASSERT_TRUE(item.Do());
   item.Rollback();
-  for (FakeRegistryApi::Call call : registry.calls()) {
-    EXPECT_NE(call, FakeRegistryApi::Call::kCreateKey);
-    EXPECT_NE(call, FakeRegistryApi::Call::kSetValue);
-    EXPECT_NE(call, FakeRegistryApi::Call::kDeleteValue);
-  }
+  ExpectNoWrites(registry);
   EXPECT_EQ(ScopedUpdaterKeys::ReadAp(),
             std::optional<std::wstring>(L"1x1-beta-full"));
+}
+
+// A channel named inside the value moves to its front, where the next update
+// finds it: that update writes nothing, and the value stops growing.
+TEST(ChannelOverrideWorkItemTest, ASecondUpdateOnTheSameChannelChangesNothing) {
+  ScopedUpdaterKeys keys(L"dev");
+  ASSERT_TRUE(ScopedUpdaterKeys::WriteAp(L"abc-x64-beta"));
+  ChannelOverrideWorkItem first;
+  ASSERT_TRUE(first.Do());
+  EXPECT_EQ(ScopedUpdaterKeys::ReadAp(),
+            std::optional<std::wstring>(L"2.0-dev-arch_x64abc-"));
+
+  FakeRegistryApi registry;
+  kit::ScopedRegistryApiOverride override_registry(&registry);
+  ChannelOverrideWorkItem second;
+  ASSERT_TRUE(second.Do());
+  second.Rollback();
+  ExpectNoWrites(registry);
+  EXPECT_EQ(ScopedUpdaterKeys::ReadAp(),
+            std::optional<std::wstring>(L"2.0-dev-arch_x64abc-"));
 }
 
 TEST(ChannelOverrideWorkItemTest, RollbackConsumesTheRecord) {

@@ -4,7 +4,11 @@
 //   --dump-dir=<dir> [--metrics-dir=<dir>] [--attachment=<file>]
 //   [--key-value=<text>] [--larger-dumps]
 //   --crash=access-violation|abort|throw|dump [--hours-later=<n>]
+//   --crash=remove-start-folder
 // A dump ends with exit code 20 when it was taken and 21 when it was not;
+// "remove-start-folder" leaves the current directory the program was
+// started in, as an uninstall run from inside its install does, and deletes
+// that (empty) folder while the handler runs: 30 when it went, 31 when not;
 // 90 means crash reporting did not start.
 
 #include <windows.h>
@@ -66,6 +70,19 @@ __attribute__((noinline)) void WriteThrough(volatile int* pointer) {
   *pointer = 1;
 }
 
+int RemoveStartFolder() {
+  wchar_t start[MAX_PATH] = {};
+  const DWORD length = ::GetCurrentDirectoryW(MAX_PATH, start);
+  if (length == 0 || length >= MAX_PATH) return 31;
+  wchar_t temp[MAX_PATH] = {};
+  const DWORD temp_length = ::GetTempPathW(MAX_PATH, temp);
+  if (temp_length == 0 || temp_length >= MAX_PATH ||
+      !::SetCurrentDirectoryW(temp)) {
+    return 31;
+  }
+  return ::RemoveDirectoryW(start) ? 30 : 31;
+}
+
 int Dump(const kit::CommandLineArgs& command_line) {
   const LaterClock clock(
       std::atoi(command_line.GetSwitchValueASCII("hours-later").c_str()));
@@ -103,5 +120,6 @@ int wmain() {
   if (crash == "abort") std::abort();
   if (crash == "throw") throw std::runtime_error("nobody catches this");
   if (crash == "dump") return Dump(command_line);
+  if (crash == "remove-start-folder") return RemoveStartFolder();
   return 0;
 }
