@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Every benchmark next to its yardstick: runs the two alternately (A B A B ...) so that drift on a
-# shared machine hits both, checks that both produced the right output, and prints one table of
-# the median time ratio and the peak memory of each. Inputs are generated from fixed seeds.
-#   tools/bench.sh [--quick]   (env: OUT, the build folder with win/ and host/; RUNS, default 5)
+# Every benchmark next to its yardsticks: runs them alternately (A B C A B C ...) so that drift on a
+# shared machine hits all, checks that all produced the right output, and prints one table of the
+# median time and CPU ratios and the peak memory of each. Inputs are generated from fixed seeds.
+#   tools/bench.sh [--quick]   (env: OUT, the build folder with win/ and host/; RUNS, default 5;
+#                               SEVEN_ZR_EXE, 7-Zip's console for Windows (third_party/build-7zr.sh),
+#                               without which the unpack and install rows have the host's 7zz only;
+#                               ONLY, a regular expression: only the benchmarks whose kind matches,
+#                               of unpack, bsdiff, varnick, crx3, watcher, install and goals)
 # --quick runs each at a small size once and checks only the outputs (./dev test runs it).
 # Windows programs run under the caller's Wine prefix (./dev starts one).
 set -euo pipefail
@@ -11,6 +15,9 @@ OUT=${OUT:-$ROOT/out}
 QUICK=0
 [ "${1:-}" = "--quick" ] && QUICK=1
 RUNS=${RUNS:-5}
+SEVEN_ZR_EXE=${SEVEN_ZR_EXE:-}
+ONLY=${ONLY:-.}
+wanted() { [[ $1 =~ $ONLY ]]; }
 [ $QUICK -eq 1 ] && RUNS=1
 WIN=$OUT/win HOST=$OUT/host
 WORK=$OUT/bench
@@ -65,49 +72,63 @@ else:
 PY
 }
 
-# Runs one command, appending "seconds peak-KiB" to FILE. A program that reports its own peak
+# Runs one command, appending "seconds peak-KiB cpu-seconds" to FILE (the CPU time, user and
+# system, of the process tree). A program that reports its own peak
 # ("peak working set: N KiB", as our Windows benchmarks do through GetProcessMemoryInfo) is
 # taken at its word; for the others GNU time's peak resident set of the process tree stands in.
 timed() {  # FILE COMMAND...
   local file=$1 own; shift
-  /usr/bin/time -f '%e %M' -o "$WORK/time" "$@" </dev/null >"$WORK/run.log" 2>&1 \
+  /usr/bin/time -f '%e %M %U %S' -o "$WORK/time" "$@" </dev/null >"$WORK/run.log" 2>&1 \
     || { cat "$WORK/run.log" >&2; echo "command failed: $*" >&2; return 1; }
   own=$(sed -nE 's/^peak working set: ([0-9]+) KiB\r?$/\1/p' "$WORK/run.log" | tail -1)
-  if [ -n "$own" ]; then
-    echo "$(cut -d' ' -f1 "$WORK/time") $own" >> "$file"
-  else
-    cat "$WORK/time" >> "$file"
-  fi
+  local seconds peak user system
+  read -r seconds peak user system < "$WORK/time"
+  echo "$seconds ${own:-$peak} $(python3 -c "print($user + $system)")" >> "$file"
 }
 
 FAILED=0
 ROWS=()
-# NAME YARDSTICK PREPARE-A A PREPARE-B B CHECK: the PREPARE functions clear the previous output
-# (outside the timing); CHECK compares the outputs after the last pair.
+# NAME CHECK PREPARE-A A, then YARDSTICK PREPARE-B B for each yardstick: the PREPARE functions
+# clear the previous output (outside the timing); CHECK compares the outputs after the last round.
+# One row per yardstick; the times of the one named K are left in $WORK/yK.times.
 compare() {
-  local name=$1 yardstick=$2 prep_a=$3 run_a=$4 prep_b=$5 run_b=$6 check=$7 i
-  rm -f "$WORK/a.times" "$WORK/b.times"
+  local name=$1 check=$2 prep_a=$3 run_a=$4 i k; shift 4
+  local -a yardsticks=() preps=() runs=()
+  while [ $# -gt 0 ]; do yardsticks+=("$1"); preps+=("$2"); runs+=("$3"); shift 3; done
+  rm -f "$WORK"/*.times
   for ((i = 0; i < RUNS; i++)); do
-    $prep_a; timed "$WORK/a.times" $run_a || { FAILED=1; ROWS+=("$name|$yardstick|FAILED||"); return; }
-    $prep_b; timed "$WORK/b.times" $run_b || { FAILED=1; ROWS+=("$name|$yardstick|FAILED||"); return; }
+    $prep_a; timed "$WORK/a.times" $run_a || { compare_failed FAILED; return; }
+    for k in "${!yardsticks[@]}"; do
+      ${preps[$k]}; timed "$WORK/y$k.times" ${runs[$k]} || { compare_failed FAILED; return; }
+    done
   done
-  if ! $check; then
-    FAILED=1; ROWS+=("$name|$yardstick|WRONG OUTPUT||"); return
-  fi
-  ROWS+=("$(python3 - "$name" "$yardstick" "$WORK/a.times" "$WORK/b.times" <<'PY'
+  if ! $check; then compare_failed "WRONG OUTPUT"; return; fi
+  for k in "${!yardsticks[@]}"; do
+    ROWS+=("$(python3 - "$name" "${yardsticks[$k]}" "$WORK/a.times" "$WORK/y$k.times" <<'PY'
 import statistics, sys
 name, yardstick, a, b = sys.argv[1:5]
 read = lambda p: [tuple(map(float, l.split())) for l in open(p) if l.strip()]
 a, b = read(a), read(b)
-ratio = statistics.median(x[0] / max(y[0], 0.005) for x, y in zip(a, b))
+def ratio(i):
+    r = statistics.median(x[i] / max(y[i], 0.005) for x, y in zip(a, b))
+    return (f"{r:.2f}x ({statistics.median(x[i] for x in a):.2f} s "
+            f"vs {statistics.median(y[i] for y in b):.2f} s)")
 mb = lambda runs: max(r[1] for r in runs) / 1024
-print(f"{name}|{yardstick}|{ratio:.2f}x ({statistics.median(x[0] for x in a):.2f} s "
-      f"vs {statistics.median(y[0] for y in b):.2f} s)|{mb(a):.0f} MB|{mb(b):.0f} MB")
+print(f"{name}|{yardstick}|{ratio(0)}|{ratio(2)}|{mb(a):.0f} MB|{mb(b):.0f} MB")
 PY
 )")
+  done
 }
+compare_failed() {  # VERDICT, in compare
+  local k
+  FAILED=1
+  for k in "${!yardsticks[@]}"; do ROWS+=("$name|${yardsticks[$k]}|$1|||"); done
+}
+winpath() { echo "Z:${1//\//\\}"; }
 
-# --- Unpacking: UnPackArchive under Wine against 7zz with one thread, same archive.
+# --- Unpacking: UnPackArchive under Wine against 7-Zip's own console for Windows with one thread
+# under the same Wine, and, for reference, the host's 7zz (which pays none of Wine's per-file
+# costs); same archive.
 UNPACK_EXE=$WIN/installer/util/archive/installer_util_archive_benchmark.exe
 unpack_case() {  # NAME KIND AMOUNT
   local dir=$WORK/$1
@@ -116,15 +137,21 @@ unpack_case() {  # NAME KIND AMOUNT
   (cd "$dir/content" && 7zz a -bd -bso0 -bsp0 -m0=LZMA2 -mf=off "$dir/archive.7z" .)
   rm -rf "$dir/content"
   UNPACK_DIR=$dir
-  compare "unpack $1 ($(numfmt --to=si --suffix=B "$(stat -c %s "$dir/archive.7z")") archive)" "7zz x -mmt1" \
-    unpack_clear_ours "wine $UNPACK_EXE Z:$dir/archive.7z Z:$dir/ours" \
-    unpack_clear_7zz "7zz x -mmt1 -bd -bso0 -bsp0 -o$dir/by7zz $dir/archive.7z" \
-    unpack_same
+  local -a seven_zr=()
+  [ -z "$SEVEN_ZR_EXE" ] || seven_zr=("7zr.exe x -mmt1 (Wine)" unpack_clear_7zr
+    "wine $SEVEN_ZR_EXE x -mmt1 -y -bd -bso0 -bsp0 -o$(winpath "$dir/by7zr") $(winpath "$dir/archive.7z")")
+  compare "unpack $1 ($(numfmt --to=si --suffix=B "$(stat -c %s "$dir/archive.7z")") archive)" unpack_same \
+    unpack_clear_ours "wine $UNPACK_EXE Z:$dir/archive.7z Z:$dir/ours" "${seven_zr[@]}" \
+    "7zz x -mmt1 (host)" unpack_clear_7zz "7zz x -mmt1 -bd -bso0 -bsp0 -o$dir/by7zz $dir/archive.7z"
   rm -rf "$dir"
 }
 unpack_clear_ours() { rm -rf "$UNPACK_DIR/ours"; }
+unpack_clear_7zr() { rm -rf "$UNPACK_DIR/by7zr"; }
 unpack_clear_7zz() { rm -rf "$UNPACK_DIR/by7zz"; }
-unpack_same() { diff -r -q "$UNPACK_DIR/by7zz" "$UNPACK_DIR/ours" >&2; }
+unpack_same() {
+  diff -r -q "$UNPACK_DIR/by7zz" "$UNPACK_DIR/ours" >&2 &&
+    { [ -z "$SEVEN_ZR_EXE" ] || diff -r -q "$UNPACK_DIR/by7zr" "$UNPACK_DIR/ours" >&2; }
+}
 
 # --- bsdiff-style patches: our applier against bspatch, each on its own patch of the same files.
 BSDIFF_EXE=$HOST/varnick/bsdiff/varnick_bsdiff_benchmark
@@ -134,10 +161,9 @@ bsdiff_case() {  # MEGABYTES
   "$BSDIFF_EXE" make "$dir" "$1"
   bsdiff "$dir/old" "$dir/new" "$dir/patch.bsdiff"
   BSDIFF_DIR=$dir
-  compare "bsdiff-style apply, $1 MB" "bspatch, own patch" \
+  compare "bsdiff-style apply, $1 MB" bsdiff_same \
     : "$BSDIFF_EXE apply $dir/old $dir/patch.mbdiff $dir/out.mbdiff" \
-    : "bspatch $dir/old $dir/out.bsdiff $dir/patch.bsdiff" \
-    bsdiff_same
+    "bspatch, own patch" : "bspatch $dir/old $dir/out.bsdiff $dir/patch.bsdiff"
   rm -rf "$dir"
 }
 bsdiff_same() { cmp "$BSDIFF_DIR/new" "$BSDIFF_DIR/out.mbdiff" && cmp "$BSDIFF_DIR/new" "$BSDIFF_DIR/out.bsdiff"; }
@@ -145,16 +171,14 @@ bsdiff_same() { cmp "$BSDIFF_DIR/new" "$BSDIFF_DIR/out.mbdiff" && cmp "$BSDIFF_D
 # --- Varnick: an apply under Wine against copying the old file there with cmd's copy, which is
 # the least any apply must do (read the old file, write a new one of about its size).
 VARNICK_EXE=$WIN/varnick/varnick_apply_benchmark.exe
-winpath() { echo "Z:${1//\//\\}"; }
 varnick_case() {  # MEGABYTES EQUIVALENCES
   local dir=$WORK/varnick
   mkdir -p "$dir"
   wine "$VARNICK_EXE" make "$(winpath "$dir")" "$1" "$2" </dev/null
   VARNICK_DIR=$dir
-  compare "Varnick apply, $1 MB, $2 equivalences" "wine cmd /c copy" \
+  compare "Varnick apply, $1 MB, $2 equivalences" varnick_same \
     varnick_clear_ours "wine $VARNICK_EXE apply $(winpath "$dir/old") $(winpath "$dir/patch") $(winpath "$dir/out")" \
-    varnick_clear_copy "wine cmd /c copy /b /y $(winpath "$dir/old") $(winpath "$dir/copy")" \
-    varnick_same
+    "wine cmd /c copy" varnick_clear_copy "wine cmd /c copy /b /y $(winpath "$dir/old") $(winpath "$dir/copy")"
   rm -rf "$dir"
 }
 varnick_clear_ours() { rm -f "$VARNICK_DIR/out"; }
@@ -166,8 +190,8 @@ CRX3_EXE=$WIN/installer/setup/crx3/installer_setup_crx3_benchmark.exe
 crx3_case() {  # MEGABYTES
   local package=$WORK/package.crx
   wine "$CRX3_EXE" make "Z:$package" "$1" </dev/null
-  compare "CRX3 check, $1 MB, 2 proofs" "openssl dgst -sha256" \
-    : "wine $CRX3_EXE verify Z:$package" : "openssl dgst -sha256 -out $WORK/digest $package" :
+  compare "CRX3 check, $1 MB, 2 proofs" : \
+    : "wine $CRX3_EXE verify Z:$package" "openssl dgst -sha256" : "openssl dgst -sha256 -out $WORK/digest $package"
   rm -f "$package" "$WORK/digest"
 }
 
@@ -179,22 +203,23 @@ TEST_SERVICE_EXE=$WIN/kit/testing/kit_testing_test_service.exe
 watcher_case() {  # RUNS
   local times
   if ! times=$(wine "$WATCHER_EXE" "Z:$TEST_SERVICE_EXE" "$1" </dev/null); then
-    FAILED=1; ROWS+=("service stop to the owner's callback|bare notification|FAILED||"); return
+    FAILED=1; ROWS+=("service stop to the owner's callback|bare notification|FAILED|||"); return
   fi
   ROWS+=("$(python3 - "$times" "$QUICK" <<'PY'
 import sys
 ours, bare = map(float, sys.argv[1].split())
 verdict = "" if ours < 50 or sys.argv[2] == "1" else " goal of 50 ms missed"
 print(f"service stop to the owner's callback|bare notification|{ours / max(bare, 0.01):.2f}x "
-      f"({ours:.1f} ms vs {bare:.1f} ms, median){verdict}||")
+      f"({ours:.1f} ms vs {bare:.1f} ms, median){verdict}|||")
 PY
 )")
 }
 
 # --- The install run: a user-level first install by setup.exe under Wine from the payload beside
 # it, in a prefix of its own with a warm persistent server (the runner reports setup's peak working
-# set), against the least the same install takes on the host: 7zz with one thread unpacks the
-# payload, then the inner archive, and the tree is copied into place.
+# set), against the least the same install takes: 7-Zip's console with one thread unpacks the
+# payload, then the inner archive, and xcopy copies the tree into place, all under the same Wine
+# prefix; and, for reference, the same on the host with 7zz and cp.
 SETUP_EXE=$WIN/installer/setup/entry/setup.exe
 RUNNER_EXE=$WIN/installer/setup/demo/runner.exe
 REPORT_EXE=$WIN/installer/setup/demo/install_report.exe
@@ -227,6 +252,12 @@ out=\$(wine "$RUNNER_EXE" 'C:\\users\\$user\\Downloads\\setup.exe' </dev/null)
 echo "\$out"
 grep -q '^exit code: 0 ' <<<"\$out"
 SCRIPT
+  cat > "$dir/7zr_install.sh" <<SCRIPT
+set -e
+wine "$SEVEN_ZR_EXE" x -mmt1 -y -bd -bso0 -bsp0 -o'C:\\y7zr\\unpack' 'C:\\users\\$user\\Downloads\\tresk.packed.7z'
+wine "$SEVEN_ZR_EXE" x -mmt1 -y -bd -bso0 -bsp0 -o'C:\\y7zr\\unpack' 'C:\\y7zr\\unpack\\tresk.7z'
+wine cmd /c xcopy /e /i /q /y 'C:\\y7zr\\unpack\\Tresk-bin' 'C:\\y7zr\\target'
+SCRIPT
   cat > "$dir/host_install.sh" <<SCRIPT
 set -e
 7zz x -mmt1 -bd -bso0 -bsp0 -o"$dir/host/unpack" "$dir/payload/tresk.packed.7z"
@@ -235,11 +266,15 @@ cp -a "$dir/host/unpack/Tresk-bin" "$dir/host/target"
 SCRIPT
   # The first install warms the server and the page cache.
   install_clear_ours; bash "$dir/setup_install.sh" >/dev/null
-  compare "install, $1 MB payload (user level, setup.exe)" "7zz x -mmt1 twice, cp -a" \
-    install_clear_ours "bash $dir/setup_install.sh" install_clear_host "bash $dir/host_install.sh" \
-    install_same
-  [ "$(wc -l < "$WORK/b.times")" -eq "$RUNS" ] &&
-  INSTALL_PEAKS+=("$1 $(sort -n -k2 "$WORK/a.times" | tail -1 | cut -d' ' -f2) $(python3 - "$WORK/a.times" "$WORK/b.times" <<'PY'
+  local -a seven_zr=()
+  [ -z "$SEVEN_ZR_EXE" ] || seven_zr=("7zr.exe x -mmt1 twice, xcopy (Wine)" install_clear_7zr
+                                       "bash $dir/7zr_install.sh")
+  compare "install, $1 MB payload (user level, setup.exe)" install_same \
+    install_clear_ours "bash $dir/setup_install.sh" "${seven_zr[@]}" \
+    "7zz x -mmt1 twice, cp -a (host)" install_clear_host "bash $dir/host_install.sh"
+  # The goal is judged against the first yardstick.
+  [ "$(wc -l < "$WORK/y0.times")" -eq "$RUNS" ] &&
+  INSTALL_PEAKS+=("$1 $(sort -n -k2 "$WORK/a.times" | tail -1 | cut -d' ' -f2) $(python3 - "$WORK/a.times" "$WORK/y0.times" <<'PY'
 import statistics, sys
 read = lambda p: [float(l.split()[0]) for l in open(p) if l.strip()]
 print(f"{statistics.median(a / max(b, 0.005) for a, b in zip(read(sys.argv[1]), read(sys.argv[2]))):.2f}")
@@ -253,19 +288,24 @@ install_clear_ours() {
   rm -rf "$INSTALL_APP"
   wine reg delete "$INSTALL_CLIENTS" /f </dev/null >/dev/null 2>&1 || true
 }
+install_clear_7zr() { rm -rf "$WINEPREFIX/drive_c/y7zr"; }
 install_clear_host() { rm -rf "$INSTALL_DIR/host"; mkdir -p "$INSTALL_DIR/host"; }
 # The browser and its version directory were installed as the payload holds them (setup adds
 # files of its own there).
 install_same() {
+  install_same_as "$INSTALL_DIR/host/target" &&
+    { [ -z "$SEVEN_ZR_EXE" ] || install_same_as "$WINEPREFIX/drive_c/y7zr/target"; }
+}
+install_same_as() {  # TREE
   local version out rc=0
   version=$(sed -n 2p "$WIN/installer/setup/demo/demo_args")
-  cmp "$INSTALL_DIR/host/target/kestrav.exe" "$INSTALL_APP/kestrav.exe" >&2 || return 1
-  out=$(diff -r -q "$INSTALL_DIR/host/target/$version" "$INSTALL_APP/$version" 2>&1) || rc=$?
+  cmp "$1/kestrav.exe" "$INSTALL_APP/kestrav.exe" >&2 || return 1
+  out=$(diff -r -q "$1/$version" "$INSTALL_APP/$version" 2>&1) || rc=$?
   [ $rc -le 1 ] || { echo "$out" >&2; return 1; }
   out=$(grep -v "^Only in $INSTALL_APP" <<<"$out" || true)
   [ -z "$out" ] || { echo "$out" >&2; return 1; }
 }
-# Goals: setup at most 1.3 times the host's work; its peak at most 64 MB above the dictionary of
+# Goals: setup at most 1.3 times the first yardstick's work; its peak at most 64 MB above the dictionary of
 # the inner archive's decoder, for every payload size (so flat in the payload's size).
 install_goal() {
   local line size peak ratio dict verdict=0 text=""
@@ -278,7 +318,7 @@ install_goal() {
     fi
   done
   if [ $QUICK -eq 1 ]; then GOALS+=("  install run: runs (small size, not judged)" "${text%$'\n'}"); return; fi
-  GOALS+=("  install run: setup at most 1.3x the host, peak at most dictionary + 64 MB: $([ $verdict -eq 0 ] && echo "goal met" || echo "goal missed")" "${text%$'\n'}")
+  GOALS+=("  install run: setup at most 1.3x $([ -n "$SEVEN_ZR_EXE" ] && echo "7zr.exe twice and xcopy under Wine" || echo "the host"), peak at most dictionary + 64 MB: $([ $verdict -eq 0 ] && echo "goal met" || echo "goal missed")" "${text%$'\n'}")
 }
 
 # --- Goals without a yardstick: each program measures itself and says how it stands against its
@@ -311,36 +351,43 @@ for exe in "$UNPACK_EXE" "$BSDIFF_EXE" "$VARNICK_EXE" "$CRX3_EXE" "$WATCHER_EXE"
 done
 # Warm the page cache of Wine and the programs before anything is timed.
 wine "$UNPACK_EXE" </dev/null >/dev/null 2>&1 || true
-unpack_case "mixed" mixed "$(size 100 2)"
-unpack_case "small-files" small "$(size 10000 100)"
-if [ $QUICK -eq 0 ]; then
-  # Peak memory should stay flat across archive and file sizes.
-  unpack_case "mixed-25MB" mixed 25
-  unpack_case "single-150MB-file" single 150
+[ -z "$SEVEN_ZR_EXE" ] || wine "$SEVEN_ZR_EXE" </dev/null >/dev/null 2>&1 || true
+if wanted unpack; then
+  unpack_case "mixed" mixed "$(size 100 2)"
+  unpack_case "small-files" small "$(size 10000 100)"
+  if [ $QUICK -eq 0 ]; then
+    # Peak memory should stay flat across archive and file sizes.
+    unpack_case "mixed-25MB" mixed 25
+    unpack_case "single-150MB-file" single 150
+  fi
 fi
-bsdiff_case "$(size 50 1)"
-varnick_case "$(size 50 1)" "$(size 550 20)"
-crx3_case "$(size 200 2)"
-watcher_case "$(size 21 3)"
-install_case "$(size 50 2)"
-[ $QUICK -eq 1 ] || install_case 150
-QUICK_FLAG=$([ $QUICK -eq 1 ] && echo --quick || true)
-goal "Varnick rel32 detectors, 64 MB of ELF code each" "$DISASSEMBLER_EXE" $QUICK_FLAG
-goal "task loop under Wine: 4 x 100,000 posted tasks, idle latency, rest" \
-  wine "$TASK_LOOP_EXE" $QUICK_FLAG
-goal "launchling writes a 64 MB setup resource: peak private bytes over a 1 MB one" \
-  wine "$WRITE_RESOURCE_EXE"
-# Its images (20 MB and 200 MB of payload) are built for a full run only.
-[ $QUICK -eq 1 ] || cmake --build "$WIN" --target installer_launchling_launch_bench_images >/dev/null
-goal "launchling with a 200 MB payload: start of setup under 1 s, private bytes as with 20 MB" \
-  wine "$LAUNCH_EXE" $QUICK_FLAG
-# Started in every session on each connect, so it must be quick; the test composition stands in
-# for the shipped program with its toasts faked (Wine has none).
-goal "tunnelkeep's notifier under Wine, process start to exit: median under 300 ms" \
-  wine "$NOTIFIER_EXE" "$(winpath "$COMPOSITION_EXE")" $QUICK_FLAG
-install_goal
+! wanted bsdiff || bsdiff_case "$(size 50 1)"
+! wanted varnick || varnick_case "$(size 50 1)" "$(size 550 20)"
+! wanted crx3 || crx3_case "$(size 200 2)"
+! wanted watcher || watcher_case "$(size 21 3)"
+if wanted install; then
+  install_case "$(size 50 2)"
+  [ $QUICK -eq 1 ] || install_case 150
+  install_goal
+fi
+if wanted goals; then
+  QUICK_FLAG=$([ $QUICK -eq 1 ] && echo --quick || true)
+  goal "Varnick rel32 detectors, 64 MB of ELF code each" "$DISASSEMBLER_EXE" $QUICK_FLAG
+  goal "task loop under Wine: 4 x 100,000 posted tasks, idle latency, rest" \
+    wine "$TASK_LOOP_EXE" $QUICK_FLAG
+  goal "launchling writes a 64 MB setup resource: peak private bytes over a 1 MB one" \
+    wine "$WRITE_RESOURCE_EXE"
+  # Its images (20 MB and 200 MB of payload) are built for a full run only.
+  [ $QUICK -eq 1 ] || cmake --build "$WIN" --target installer_launchling_launch_bench_images >/dev/null
+  goal "launchling with a 200 MB payload: start of setup under 1 s, private bytes as with 20 MB" \
+    wine "$LAUNCH_EXE" $QUICK_FLAG
+  # Started in every session on each connect, so it must be quick; the test composition stands in
+  # for the shipped program with its toasts faked (Wine has none).
+  goal "tunnelkeep's notifier under Wine, process start to exit: median under 300 ms" \
+    wine "$NOTIFIER_EXE" "$(winpath "$COMPOSITION_EXE")" $QUICK_FLAG
+fi
 
-printf '%s\n' "work|yardstick|median time ratio|peak ours|peak yardstick" "${ROWS[@]}" | python3 -c '
+printf '%s\n' "work|yardstick|median time ratio|median CPU ratio|peak ours|peak yardstick" "${ROWS[@]}" | python3 -c '
 import sys
 rows = [line.rstrip("\n").split("|") for line in sys.stdin]
 widths = [max(len(row[i]) for row in rows if i < len(row)) for i in range(len(rows[0]))]

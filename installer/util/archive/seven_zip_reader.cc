@@ -16,6 +16,11 @@ namespace {
 
 constexpr uint32_t kNoFolder = 0xFFFFFFFF;
 constexpr size_t kLookBufferSize = size_t{1} << 16;
+// The delegate's space is filled this much at a time, and each stretch is
+// checksummed at once: the decoder's copy out of its dictionary then reads
+// bytes it has just written, and the checksum bytes just copied, all still in
+// the processor's cache, rather than megabytes that have left it.
+constexpr size_t kDecodeStretch = size_t{1} << 16;
 
 SevenZipResult ResultFromSdk(SRes result) {
   switch (result) {
@@ -233,9 +238,14 @@ std::optional<SevenZipResult> SevenZipReader::State::DecodeEntry(
     if (space.empty()) return SevenZipResult::kMalformed;
     const size_t piece =
         static_cast<size_t>(std::min<uint64_t>(space.size(), left));
-    result = decoder->Read(space.data(), piece);
+    for (size_t done = 0; result == SZ_OK && done < piece;) {
+      const std::span<uint8_t> stretch =
+          space.subspan(done, std::min(piece - done, kDecodeStretch));
+      result = decoder->Read(stretch.data(), stretch.size());
+      if (result == SZ_OK) crc = kit::Crc32(stretch, crc);
+      done += stretch.size();
+    }
     if (result != SZ_OK) break;
-    crc = kit::Crc32(space.first(piece), crc);
     if (!delegate->OnEntryBytes(piece)) return std::nullopt;
     left -= piece;
   }

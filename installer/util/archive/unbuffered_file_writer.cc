@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -171,6 +172,50 @@ uint32_t DeterminePhysicalSectorSize(const kit::PathName& path) {
                                                        : kDefaultSectorSize;
 }
 
+// A block of memory and how it was had.
+struct Block {
+  uint8_t* data = nullptr;
+  bool virtual_block = false;  // From VirtualAlloc rather than the heap.
+};
+
+// Buffers above this size are full kBufferSize blocks that outlive their file
+// (see SpareBlocks); smaller ones come from the heap, which reuses freed
+// memory of its own accord.
+constexpr uint64_t kSpareAbove = uint64_t{64} << 10;
+
+// The full-size blocks of finished files, kept for the next files. A page the
+// process has written once costs nothing to fill again, while each fresh page
+// costs a fault and its clearing, which under virtualisation cost more than
+// the bytes the page receives; an archive of files of a few megabytes each
+// would otherwise pay that for every byte it holds. At most one file's pair is
+// kept, so memory stays flat; every block is aligned to the largest sector
+// size in use, so it serves any file.
+class SpareBlocks {
+ public:
+  static SpareBlocks& Get() {
+    static SpareBlocks spares;
+    return spares;
+  }
+
+  // A kept block, or none.
+  Block Take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return count_ == 0 ? Block() : blocks_[--count_];
+  }
+  // False when enough are kept already: the caller frees the block.
+  bool Keep(Block block) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (count_ == std::size(blocks_)) return false;
+    blocks_[count_++] = block;
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  Block blocks_[2];
+  size_t count_ = 0;
+};
+
 // A block aligned to the sector size, from the aligned heap or, failing that,
 // straight from VirtualAlloc (which is aligned to the allocation granularity).
 class SectorAlignedBuffer {
@@ -186,6 +231,15 @@ class SectorAlignedBuffer {
     if (capacity > SIZE_MAX) {
       ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
       return false;
+    }
+    spare_ = capacity > kSpareAbove;
+    if (spare_) {
+      const Block block = SpareBlocks::Get().Take();
+      data_ = block.data;
+      virtual_block_ = block.virtual_block;
+      if (data_) return true;
+      capacity = UnbufferedFileWriter::kBufferSize;
+      sector_size = kDefaultSectorSize;
     }
     data_ = static_cast<uint8_t*>(
         _aligned_malloc(static_cast<size_t>(capacity), sector_size));
@@ -205,6 +259,10 @@ class SectorAlignedBuffer {
 
   void Release() {
     if (!data_) return;
+    if (spare_ && SpareBlocks::Get().Keep({data_, virtual_block_})) {
+      data_ = nullptr;
+      return;
+    }
     if (virtual_block_) {
       CHECK(::VirtualFree(data_, 0, MEM_RELEASE));
     } else {
@@ -219,6 +277,7 @@ class SectorAlignedBuffer {
  private:
   uint8_t* data_ = nullptr;
   bool virtual_block_ = false;  // From VirtualAlloc rather than the heap.
+  bool spare_ = false;  // A full-size block that goes to SpareBlocks after.
 };
 
 // Writes `size` bytes (whole sectors) at `offset`; returns 0 or the Win32

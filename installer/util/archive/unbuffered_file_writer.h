@@ -70,7 +70,8 @@ enum class PhysicalSectorSizeResult {
 // The caller places the content in a sector-aligned buffer (FreeSpace/Advance);
 // a file larger than kBufferSize gets two buffers, and each full one is written
 // by a thread of the writer's own while the caller fills the other, so memory
-// stays flat whatever the file's size. Every write is whole sectors with
+// stays flat whatever the file's size; the buffers of finished files serve
+// the next ones. Every write is whole sectors with
 // unbuffered write-through I/O at a sector-aligned offset; Commit writes the
 // rest, trims the file to its true length and makes it permanent. Until then
 // the file is delete-on-close, so a failed or abandoned write leaves nothing

@@ -224,6 +224,25 @@ TEST_F(UnbufferedFileWriterTest,
   EXPECT_EQ(info.last_modified, kTime);
 }
 
+TEST_F(UnbufferedFileWriterTest, AFinishedFilesBufferServesTheNextFile) {
+  // Memory written once is cheap to write again: the next file is filled in
+  // the same block, and only its own bytes reach its file.
+  const std::string first(300000, 'a');
+  const uint8_t* block = nullptr;
+  {
+    UnbufferedFileWriter writer = Filled(dir_.Append(L"first.bin"), first);
+    block = writer.FreeSpace().data() - first.size();
+    ASSERT_EQ(writer.Commit(std::nullopt), 0u);
+  }
+  // Shorter, so that the first file's bytes still fill the block past it.
+  const std::string second(100000, 'b');
+  const kit::PathName path = dir_.Append(L"second.bin");
+  UnbufferedFileWriter writer = Filled(path, second);
+  EXPECT_EQ(writer.FreeSpace().data() - second.size(), block);
+  ASSERT_EQ(writer.Commit(std::nullopt), 0u);
+  EXPECT_TRUE(ReadBack(path) == second);
+}
+
 TEST_F(UnbufferedFileWriterTest, TheNextBufferFillsWhileThePreviousIsWritten) {
   constexpr uint64_t kBuffer = UnbufferedFileWriter::kBufferSize;
   std::promise<void> release;
