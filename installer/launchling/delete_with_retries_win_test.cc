@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "kit/path_name.h"
+#include "kit/testing/directory_link_win.h"
 #include "kit/testing/scratch_dir.h"
 
 namespace launchling {
@@ -64,6 +66,19 @@ TEST_F(DeleteWithRetriesTest, WhatIsGoneAtOnceCostsOneAttempt) {
     EXPECT_FALSE(Exists(c.path));
   }
   EXPECT_EQ(g_pauses, 0u);
+}
+
+// An empty directory behind a link would go with the link's deletion if the
+// link were followed. Whether the link itself goes depends on the file
+// system (Wine's cannot delete one through a handle); its target never does.
+TEST_F(DeleteWithRetriesTest, ALinkIsNeverFollowed) {
+  const std::wstring target = MakeDir(L"target");
+  const std::wstring link = scratch_.PathWithSeparator() + L"CR_0A1B2.tmp";
+  ASSERT_TRUE(kit::test_support::PlantDirectoryLink(kit::PathName(link),
+                                                    kit::PathName(target)));
+  DWORD attempts = 0;
+  DeleteWithRetries(link.c_str(), &attempts);
+  EXPECT_TRUE(Exists(target));
 }
 
 TEST_F(DeleteWithRetriesTest, AReadOnlyFileIsClearedWithoutCountingAnAttempt) {
