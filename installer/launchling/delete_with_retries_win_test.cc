@@ -5,9 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
-#include "kit/path_name.h"
-#include "kit/testing/directory_link_win.h"
 #include "kit/testing/scratch_dir.h"
 
 namespace launchling {
@@ -68,17 +67,31 @@ TEST_F(DeleteWithRetriesTest, WhatIsGoneAtOnceCostsOneAttempt) {
   EXPECT_EQ(g_pauses, 0u);
 }
 
-// An empty directory behind a link would go with the link's deletion if the
-// link were followed. Whether the link itself goes depends on the file
-// system (Wine's cannot delete one through a handle); its target never does.
-TEST_F(DeleteWithRetriesTest, ALinkIsNeverFollowed) {
-  const std::wstring target = MakeDir(L"target");
-  const std::wstring link = scratch_.PathWithSeparator() + L"CR_0A1B2.tmp";
-  ASSERT_TRUE(kit::test_support::PlantDirectoryLink(kit::PathName(link),
-                                                    kit::PathName(target)));
+// The flags of every open; the open itself is the system's.
+std::vector<DWORD> g_open_flags;
+HANDLE WINAPI RecordOpen(const wchar_t* path, DWORD access, DWORD share,
+                         SECURITY_ATTRIBUTES* security, DWORD disposition,
+                         DWORD flags, HANDLE template_file) {
+  g_open_flags.push_back(flags);
+  return ::CreateFileW(path, access, share, security, disposition, flags,
+                       template_file);
+}
+
+// A link is opened, and so deleted, itself: never what it points to. Wine
+// follows a link whatever the flags say, so the flags are what is checked.
+TEST_F(DeleteWithRetriesTest, EveryOpenTakesAReparsePointItself) {
+  const ScopedOpenOverride record(&RecordOpen);
+  g_open_flags.clear();
+  const std::wstring path = MakeFile(L"setup.exe");
+  ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
   DWORD attempts = 0;
-  DeleteWithRetries(link.c_str(), &attempts);
-  EXPECT_TRUE(Exists(target));
+  EXPECT_TRUE(DeleteWithRetries(path.c_str(), &attempts));
+  // The deletion's opens and the attribute's.
+  EXPECT_GE(g_open_flags.size(), 2u);
+  for (DWORD flags : g_open_flags) {
+    EXPECT_EQ(flags, static_cast<DWORD>(FILE_FLAG_BACKUP_SEMANTICS |
+                                        FILE_FLAG_OPEN_REPARSE_POINT));
+  }
 }
 
 TEST_F(DeleteWithRetriesTest, AReadOnlyFileIsClearedWithoutCountingAnAttempt) {
