@@ -199,6 +199,32 @@ TEST_F(ElfArmBranchTest, BranchesAreNotSoughtInsideAbs32Bodies) {
   EXPECT_EQ(ScanKind(unrelocated, 3), (std::vector<Reference>{{0x190, 0x190}}));
 }
 
+TEST(ElfArmDisassemblerTest, CodeSectionsAreFoundInFileOrderWhateverTheTable) {
+  // The layout of ElfArmBranchTest with .text2 listed first and .text last.
+  ElfImageBuilder builder = ArmBuilder();
+  builder.sections[1] = {1, 0x6, 0x1180, 0x180, 0x40, 0};
+  builder.sections.push_back({1, 0x2, 0x1140, 0x140, 0x40, 0});
+  builder.sections.push_back({1, 0x6, 0x1100, 0x100, 0x40, 0});
+  builder.file_size = 0x300 + builder.sections.size() * 40;
+  Bytes image = builder.Build();
+  for (uint32_t at = 0x100; at < 0x140; at += 4)
+    PutLittleEndian(image, at, 0xE1A00000, 4);  // ARM NOP.
+  for (uint32_t at = 0x180; at < 0x1C0; at += 2)
+    PutLittleEndian(image, at, 0xBF00, 2);  // Thumb NOP.
+  uint32_t code = 0xEB000000;               // BL into .text2.
+  ASSERT_TRUE(ArmA24::PutTarget(0x1100, 0x1180, &code));
+  StoreCodeUnit(ArmA24::kUnit, code, &image[0x100]);
+  code = 0xF000F800;  // BL into .text.
+  ASSERT_TRUE(ArmT24::PutTarget(0x1180, 0x1100, &code));
+  StoreCodeUnit(ArmT24::kUnit, code, &image[0x180]);
+  ElfArmDisassembler disassembler;
+  ASSERT_TRUE(disassembler.ParseImage(image));
+  EXPECT_EQ(ScanKind(disassembler, 2),
+            (std::vector<Reference>{{0x100, 0x180}}));
+  EXPECT_EQ(ScanKind(disassembler, 6),
+            (std::vector<Reference>{{0x180, 0x100}}));
+}
+
 TEST(ElfArm64DisassemblerTest, CodeSectionsAreNeverTestedForThumb2) {
   ElfImageBuilder builder = ElfImageBuilder::X64();
   builder.machine = kArm64Machine;

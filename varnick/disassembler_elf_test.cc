@@ -405,6 +405,29 @@ TEST(ElfDisassemblerTest, Rel32IsNotSoughtInsideAbs32Bodies) {
             (std::vector<Reference>{{0x205, 0x100}}));
 }
 
+TEST(ElfDisassemblerTest, AnAbs32BodyIsNoCallEvenWhenItReadsAsOne) {
+  ElfImageBuilder builder = ElfImageBuilder::X86();
+  builder.sections[1].size = 0x140;  // .text takes in .data.
+  builder.sections[2].addr = builder.sections[2].offset = 0;
+  Bytes image = builder.Build();
+  PutLittleEndian(image, 0x240, 0x1200, 4);
+  image[0x244] = 8;
+  // The address 0x11E8 opens with an E8 byte; read as a CALL it would reach
+  // RVA 0x1216, inside .text.
+  PutLittleEndian(image, 0x200, 0x11E8, 4);
+  ElfX86Disassembler disassembler;
+  ASSERT_TRUE(disassembler.ParseImage(image));
+  EXPECT_EQ(ScanKind(disassembler, 1),
+            (std::vector<Reference>{{0x200, 0x1E8}}));
+  EXPECT_TRUE(ScanKind(disassembler, 2).empty());
+
+  // Without the relocation the same bytes are a call.
+  image[0x244] = 0;
+  ElfX86Disassembler unrelocated;
+  ASSERT_TRUE(unrelocated.ParseImage(image));
+  EXPECT_EQ(ScanKind(unrelocated, 2), (std::vector<Reference>{{0x201, 0x216}}));
+}
+
 TEST(ElfDisassemblerTest, WarnsAboutDroppedAbs32) {
   ElfImageBuilder builder = ElfImageBuilder::X86();
   builder.sections[4].size = 0x100000;  // .bss holds RVA 0x10000.

@@ -458,16 +458,24 @@ TEST(DisassemblerWin32RulesTest, AScanFromAnOddOffsetSkipsTheEntryItCuts) {
 TEST(DisassemblerWin32RulesTest, TheImageReachesAtLeastTheFixedOptionalHeader) {
   // The only section's raw data ends inside the headers; the image then ends
   // where the fixed-size optional header does, before the section table.
-  for (PeBuilder builder : {PeBuilder(), PeBuilder::X64()}) {
-    SCOPED_TRACE(builder.x64);
-    builder.reloc_rva = builder.reloc_size = 0;
-    builder.size_of_image = 0x2000;
-    builder.sections = {{0x100, 0x1000, 0x100, 0, kCode}};
-    std::unique_ptr<Disassembler> disassembler =
-        MakeDisassembler(builder.Build(), builder.x64 ? ExecutableType::kPeX64
-                                                      : ExecutableType::kPeX86);
-    ASSERT_TRUE(disassembler);
-    EXPECT_EQ(disassembler->size(), builder.x64 ? 0x148u : 0x138u);
+  // So does an optional header declared shorter than the fixed one, with ten
+  // data directories.
+  for (const bool shorter : {false, true}) {
+    for (PeBuilder builder : {PeBuilder(), PeBuilder::X64()}) {
+      SCOPED_TRACE(testing::Message() << builder.x64 << shorter);
+      if (shorter) {
+        builder.number_of_rva_and_sizes = 10;
+        builder.size_of_optional_header = builder.x64 ? 192 : 176;
+      }
+      builder.reloc_rva = builder.reloc_size = 0;
+      builder.size_of_image = 0x2000;
+      builder.sections = {{0x100, 0x1000, 0x100, 0, kCode}};
+      std::unique_ptr<Disassembler> disassembler = MakeDisassembler(
+          builder.Build(),
+          builder.x64 ? ExecutableType::kPeX64 : ExecutableType::kPeX86);
+      ASSERT_TRUE(disassembler);
+      EXPECT_EQ(disassembler->size(), builder.x64 ? 0x148u : 0x138u);
+    }
   }
 }
 

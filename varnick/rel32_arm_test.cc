@@ -96,6 +96,24 @@ TEST_F(ArmRel32Test, Thumb2ModeWalksInstructionsOfTwoAndFourBytes) {
   EXPECT_TRUE(Detect(detector, 0x1000, 0x1001).empty());
 }
 
+TEST_F(ArmRel32Test, Thumb2InstructionsOfFourBytesBeginAt0xE800) {
+  // The halfword after the first one is a T8 branch when read on its own.
+  const struct {
+    uint16_t first;
+    std::vector<ArmRel32Candidate> found;
+  } kCases[] = {
+      {0xE7FF, {{0x1000, 0x2002, kArmT11}, {0x1002, 0x2002, kArmT8}}},
+      {0xE800, {}},
+      {0xFFFF, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.first);
+    PutHalfwords(0x1000, {c.first, 0xD0FE});
+    ArmRel32Detector detector(image_, map_, /*thumb2=*/true);
+    EXPECT_EQ(Detect(detector, 0x1000, 0x1004), c.found);
+  }
+}
+
 TEST_F(ArmRel32Test, ScanningGoesOnAfterTheInstructionKeptOrNot) {
   // A BL whose second halfword, read alone, is a T11 branch.
   PutHalfwords(0x1000, {0xF000, 0xE7FE});

@@ -16,12 +16,13 @@ constexpr DWORD kOpenFlags =
     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
 
 RetrySleep g_retry_sleep = &::Sleep;
+OpenCall g_open = &::CreateFileW;
 
 // Sets the delete disposition of `path`: 0 when set, else the error of the
 // open or of the disposition.
 DWORD MarkForDeletion(const wchar_t* path) {
-  const HANDLE object = ::CreateFileW(path, DELETE, kShareAll, nullptr,
-                                      OPEN_EXISTING, kOpenFlags, nullptr);
+  const HANDLE object = g_open(path, DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                               kOpenFlags, nullptr);
   if (object == INVALID_HANDLE_VALUE) return ::GetLastError();
   FILE_DISPOSITION_INFO disposition = {TRUE};
   const DWORD error =
@@ -36,8 +37,8 @@ DWORD MarkForDeletion(const wchar_t* path) {
 // True when `path` was read-only and no longer is.
 bool ClearReadOnly(const wchar_t* path) {
   const HANDLE object =
-      ::CreateFileW(path, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                    kShareAll, nullptr, OPEN_EXISTING, kOpenFlags, nullptr);
+      g_open(path, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, kShareAll,
+             nullptr, OPEN_EXISTING, kOpenFlags, nullptr);
   if (object == INVALID_HANDLE_VALUE) return false;
   bool cleared = false;
   FILE_BASIC_INFO info;
@@ -102,5 +103,11 @@ ScopedRetrySleepOverride::ScopedRetrySleepOverride(RetrySleep sleep)
 ScopedRetrySleepOverride::~ScopedRetrySleepOverride() {
   g_retry_sleep = previous_;
 }
+
+ScopedOpenOverride::ScopedOpenOverride(OpenCall open) : previous_(g_open) {
+  g_open = open;
+}
+
+ScopedOpenOverride::~ScopedOpenOverride() { g_open = previous_; }
 
 }  // namespace launchling

@@ -33,6 +33,25 @@ class ScopedRetrySleepOverride {
   RetrySleep previous_;
 };
 
+// CreateFileW as the deletion opens the object.
+using OpenCall = HANDLE(WINAPI*)(const wchar_t* path, DWORD access, DWORD share,
+                                 SECURITY_ATTRIBUTES* security,
+                                 DWORD disposition, DWORD flags,
+                                 HANDLE template_file);
+
+// Puts `open` in place of CreateFileW for the deletion's opens for the scope's
+// lifetime (tests only; not thread-safe).
+class ScopedOpenOverride {
+ public:
+  explicit ScopedOpenOverride(OpenCall open);
+  ScopedOpenOverride(const ScopedOpenOverride&) = delete;
+  ScopedOpenOverride& operator=(const ScopedOpenOverride&) = delete;
+  ~ScopedOpenOverride();
+
+ private:
+  OpenCall previous_;
+};
+
 }  // namespace launchling
 
 #endif  // INSTALLER_LAUNCHLING_DELETE_WITH_RETRIES_WIN_H_

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "kit/testing/scratch_dir.h"
 
@@ -64,6 +65,33 @@ TEST_F(DeleteWithRetriesTest, WhatIsGoneAtOnceCostsOneAttempt) {
     EXPECT_FALSE(Exists(c.path));
   }
   EXPECT_EQ(g_pauses, 0u);
+}
+
+// The flags of every open; the open itself is the system's.
+std::vector<DWORD> g_open_flags;
+HANDLE WINAPI RecordOpen(const wchar_t* path, DWORD access, DWORD share,
+                         SECURITY_ATTRIBUTES* security, DWORD disposition,
+                         DWORD flags, HANDLE template_file) {
+  g_open_flags.push_back(flags);
+  return ::CreateFileW(path, access, share, security, disposition, flags,
+                       template_file);
+}
+
+// A link is opened, and so deleted, itself: never what it points to. Wine
+// follows a link whatever the flags say, so the flags are what is checked.
+TEST_F(DeleteWithRetriesTest, EveryOpenTakesAReparsePointItself) {
+  const ScopedOpenOverride record(&RecordOpen);
+  g_open_flags.clear();
+  const std::wstring path = MakeFile(L"setup.exe");
+  ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+  DWORD attempts = 0;
+  EXPECT_TRUE(DeleteWithRetries(path.c_str(), &attempts));
+  // The deletion's opens and the attribute's.
+  EXPECT_GE(g_open_flags.size(), 2u);
+  for (DWORD flags : g_open_flags) {
+    EXPECT_EQ(flags, static_cast<DWORD>(FILE_FLAG_BACKUP_SEMANTICS |
+                                        FILE_FLAG_OPEN_REPARSE_POINT));
+  }
 }
 
 TEST_F(DeleteWithRetriesTest, AReadOnlyFileIsClearedWithoutCountingAnAttempt) {

@@ -89,7 +89,7 @@ bool CreateProtectedTempDir(const wchar_t* base_dir, wchar_t* path,
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     path[name_start] = L'\0';
     if (AppendRandomName(path, system) &&
-        ::CreateDirectoryW(path, descriptor ? &attributes : nullptr)) {
+        system.MakeDirectory(path, descriptor ? &attributes : nullptr)) {
       BoundedAppend(path, kPathChars, L"\\");
       *result = {0, 0};
       break;

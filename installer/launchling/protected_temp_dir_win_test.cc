@@ -60,6 +60,19 @@ std::vector<Ace> AllowAces(PSECURITY_DESCRIPTOR descriptor) {
   return aces;
 }
 
+// The DACL for an owner of kOwner. Nothing for Users or Everyone; what is
+// created inside belongs to its creator, Administrators and SYSTEM.
+std::vector<Ace> ProtectedAces() {
+  constexpr BYTE kInsideOnly =
+      OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE | INHERIT_ONLY_ACE;
+  return {{0, FILE_ALL_ACCESS, L"S-1-5-32-544"},
+          {kInsideOnly, GENERIC_ALL, L"S-1-5-32-544"},
+          {0, FILE_ALL_ACCESS, L"S-1-5-18"},
+          {kInsideOnly, GENERIC_ALL, L"S-1-5-18"},
+          {kInsideOnly, GENERIC_ALL, L"S-1-3-0"},
+          {0, FILE_ALL_ACCESS, kOwner}};
+}
+
 class ProtectedTempDirTest : public testing::Test {
  protected:
   // Runs the directory step in `base_dir`; the path it returns.
@@ -110,18 +123,21 @@ TEST_F(ProtectedTempDirTest, TheDescriptorIsTheProtectedDaclOfThatSddl) {
   EXPECT_TRUE(control & SE_DACL_AUTO_INHERITED);
   EXPECT_TRUE(control & SE_SELF_RELATIVE);
 
-  // Nothing for Users or Everyone; what is created inside belongs to its
-  // creator, Administrators and SYSTEM.
-  constexpr BYTE kInsideOnly =
-      OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE | INHERIT_ONLY_ACE;
-  EXPECT_EQ(AllowAces(descriptor),
-            (std::vector<Ace>{{0, FILE_ALL_ACCESS, L"S-1-5-32-544"},
-                              {kInsideOnly, GENERIC_ALL, L"S-1-5-32-544"},
-                              {0, FILE_ALL_ACCESS, L"S-1-5-18"},
-                              {kInsideOnly, GENERIC_ALL, L"S-1-5-18"},
-                              {kInsideOnly, GENERIC_ALL, L"S-1-3-0"},
-                              {0, FILE_ALL_ACCESS, kOwner}}));
+  EXPECT_EQ(AllowAces(descriptor), ProtectedAces());
   ::LocalFree(descriptor);
+}
+
+TEST_F(ProtectedTempDirTest, TheDirectoryIsCreatedWithThatDescriptor) {
+  system_.owner_sid = kOwner;
+  ExitResult result;
+  const std::wstring path = Create(scratch_.PathWithSeparator(), &result);
+  EXPECT_EQ(result, (ExitResult{0, 0}));
+  EXPECT_TRUE(IsDirectory(path));
+  ASSERT_EQ(system_.directory_descriptors.size(), 1u);
+  ASSERT_FALSE(system_.directory_descriptors[0].empty());
+  EXPECT_EQ(AllowAces(system_.directory_descriptors[0].data()),
+            ProtectedAces());
+  ::RemoveDirectoryW(path.c_str());
 }
 
 TEST_F(ProtectedTempDirTest,
@@ -149,6 +165,8 @@ TEST_F(ProtectedTempDirTest,
     EXPECT_EQ(result, (ExitResult{0, 0}));
     EXPECT_TRUE(IsDirectory(path));
     EXPECT_EQ(system_.owner_lookups, 0);
+    ASSERT_FALSE(system_.directory_descriptors.empty());
+    EXPECT_TRUE(system_.directory_descriptors.back().empty());
     ::RemoveDirectoryW(path.c_str());
   }
 }

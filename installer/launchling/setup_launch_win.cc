@@ -25,6 +25,8 @@ void ReadReferralCode(wchar_t* code) {
   ReferralCodeFromStubName(stub_path, code, kReferralCodeMaxLength + 1);
 }
 
+CreateProcessCall g_create_process = &::CreateProcessW;
+
 }  // namespace
 
 ExitResult RunProcessAndWait(const wchar_t* program, wchar_t* command_line,
@@ -33,7 +35,7 @@ ExitResult RunProcessAndWait(const wchar_t* program, wchar_t* command_line,
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};
-  if (!::CreateProcessW(program, command_line, nullptr, nullptr, FALSE,
+  if (!g_create_process(program, command_line, nullptr, nullptr, FALSE,
                         CREATE_NO_WINDOW, nullptr, nullptr, &startup,
                         &process)) {
     const DWORD error = ::GetLastError();
@@ -56,6 +58,15 @@ ExitResult RunProcessAndWait(const wchar_t* program, wchar_t* command_line,
   }
   ::CloseHandle(process.hProcess);
   return result;
+}
+
+ScopedCreateProcessOverride::ScopedCreateProcessOverride(CreateProcessCall call)
+    : previous_(g_create_process) {
+  g_create_process = call;
+}
+
+ScopedCreateProcessOverride::~ScopedCreateProcessOverride() {
+  g_create_process = previous_;
 }
 
 ExitResult GetPreviousSetupPath(bool system_level, const wchar_t* app_guid,

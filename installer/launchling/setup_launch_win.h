@@ -22,6 +22,28 @@ ExitResult RunProcessAndWait(const wchar_t* program, wchar_t* command_line,
                              DWORD file_not_found_code,
                              DWORD path_not_found_code, DWORD other_code);
 
+// CreateProcessW as RunProcessAndWait calls it.
+using CreateProcessCall =
+    BOOL(WINAPI*)(const wchar_t* program, wchar_t* command_line,
+                  SECURITY_ATTRIBUTES* process_attributes,
+                  SECURITY_ATTRIBUTES* thread_attributes, BOOL inherit_handles,
+                  DWORD flags, void* environment, const wchar_t* directory,
+                  STARTUPINFOW* startup, PROCESS_INFORMATION* process);
+
+// Puts `call` in place of CreateProcessW for RunProcessAndWait for the
+// scope's lifetime (tests only; not thread-safe).
+class ScopedCreateProcessOverride {
+ public:
+  explicit ScopedCreateProcessOverride(CreateProcessCall call);
+  ScopedCreateProcessOverride(const ScopedCreateProcessOverride&) = delete;
+  ScopedCreateProcessOverride& operator=(const ScopedCreateProcessOverride&) =
+      delete;
+  ~ScopedCreateProcessOverride();
+
+ private:
+  CreateProcessCall previous_;
+};
+
 // The previous `setup`'s path in `path` (kPathChars): the "UninstallString" of
 // the ClientState key at the level and of the app GUID given, which must
 // contain `previous_version` (without case; any value passes without one),

@@ -96,6 +96,33 @@ TEST(RunProcessAndWaitTest, TheProgramInheritsNoHandle) {
   ::CloseHandle(event);
 }
 
+// The flags and handle inheritance of each start; the start itself is the
+// system's.
+std::vector<DWORD> g_start_flags;
+std::vector<BOOL> g_start_inherits;
+BOOL WINAPI RecordStart(const wchar_t* program, wchar_t* command_line,
+                        SECURITY_ATTRIBUTES* process_attributes,
+                        SECURITY_ATTRIBUTES* thread_attributes,
+                        BOOL inherit_handles, DWORD flags, void* environment,
+                        const wchar_t* directory, STARTUPINFOW* startup,
+                        PROCESS_INFORMATION* process) {
+  g_start_flags.push_back(flags);
+  g_start_inherits.push_back(inherit_handles);
+  return ::CreateProcessW(program, command_line, process_attributes,
+                          thread_attributes, inherit_handles, flags,
+                          environment, directory, startup, process);
+}
+
+TEST(RunProcessAndWaitTest, TheProgramStartsWithoutAWindow) {
+  const ScopedCreateProcessOverride record(&RecordStart);
+  g_start_flags.clear();
+  g_start_inherits.clear();
+  const std::wstring program = kit::test_support::ExitCodeProgramPath().value();
+  EXPECT_EQ(Start(program, L"\"" + program + L"\" 0"), (ExitResult{0, 0}));
+  EXPECT_EQ(g_start_flags, std::vector<DWORD>{CREATE_NO_WINDOW});
+  EXPECT_EQ(g_start_inherits, std::vector<BOOL>{FALSE});
+}
+
 // Tests that start the stand-in `setup`: the updater keys and the promotion's
 // key are theirs for the test.
 class SetupLaunchTest : public test_support::UpdaterKeysTest {

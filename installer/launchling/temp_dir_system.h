@@ -3,7 +3,8 @@
 
 // The system calls behind the protected temporary directory that tests must
 // steer: the random source (to force collisions), the volume's flags (a volume
-// without ACLs) and the owner SID lookup (to see that it is skipped).
+// without ACLs), the owner SID lookup (to see that it is skipped) and the
+// directory's creation (to see the descriptor it is given).
 
 #include <windows.h>
 
@@ -20,6 +21,10 @@ class TempDirSystem {
   // GetProcessOwnerSid: the owner SID of the process token as SDDL text,
   // released with LocalFree; false with the failing call's last error.
   virtual bool GetProcessOwnerSid(wchar_t** sid_text) = 0;
+  // CreateDirectoryW of `path` with `attributes` (null for the default
+  // security); false with the thread's last error.
+  virtual bool MakeDirectory(const wchar_t* path,
+                             SECURITY_ATTRIBUTES* attributes) = 0;
 
  protected:
   ~TempDirSystem() = default;
@@ -30,6 +35,8 @@ class SystemTempDirSystem final : public TempDirSystem {
   bool GenerateRandom(void* buffer, ULONG size) override;
   bool GetVolumeFlags(const wchar_t* path, DWORD* flags) override;
   bool GetProcessOwnerSid(wchar_t** sid_text) override;
+  bool MakeDirectory(const wchar_t* path,
+                     SECURITY_ATTRIBUTES* attributes) override;
 };
 
 }  // namespace launchling

@@ -25,4 +25,9 @@ bool SystemTempDirSystem::GetProcessOwnerSid(wchar_t** sid_text) {
   return launchling::GetProcessOwnerSid(sid_text);
 }
 
+bool SystemTempDirSystem::MakeDirectory(const wchar_t* path,
+                                        SECURITY_ATTRIBUTES* attributes) {
+  return ::CreateDirectoryW(path, attributes) != FALSE;
+}
+
 }  // namespace launchling

@@ -39,4 +39,16 @@ bool FakeTempDirSystem::GetProcessOwnerSid(wchar_t** sid_text) {
   return true;
 }
 
+bool FakeTempDirSystem::MakeDirectory(const wchar_t* path,
+                                      SECURITY_ATTRIBUTES* attributes) {
+  std::vector<BYTE>& copy = directory_descriptors.emplace_back();
+  if (attributes && attributes->lpSecurityDescriptor) {
+    const auto* bytes =
+        static_cast<const BYTE*>(attributes->lpSecurityDescriptor);
+    copy.assign(bytes, bytes + ::GetSecurityDescriptorLength(
+                                   attributes->lpSecurityDescriptor));
+  }
+  return ::CreateDirectoryW(path, attributes) != FALSE;
+}
+
 }  // namespace launchling::test_support

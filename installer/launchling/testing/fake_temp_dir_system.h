@@ -2,7 +2,8 @@
 #define INSTALLER_LAUNCHLING_TESTING_FAKE_TEMP_DIR_SYSTEM_H_
 
 // Test support: the temporary directory's system calls with random draws,
-// volume flags and an owner SID that a test sets, counting the calls.
+// volume flags and an owner SID that a test sets, counting the calls, and
+// directories created for real with the descriptor each was given recorded.
 
 #include <windows.h>
 
@@ -31,10 +32,15 @@ class FakeTempDirSystem final : public TempDirSystem {
 
   int random_calls = 0;
   int owner_lookups = 0;
+  // For each directory creation in order: a copy of the self-relative
+  // descriptor it was given, empty for none.
+  std::vector<std::vector<BYTE>> directory_descriptors;
 
   bool GenerateRandom(void* buffer, ULONG size) override;
   bool GetVolumeFlags(const wchar_t* path, DWORD* flags) override;
   bool GetProcessOwnerSid(wchar_t** sid_text) override;
+  bool MakeDirectory(const wchar_t* path,
+                     SECURITY_ATTRIBUTES* attributes) override;
 };
 
 }  // namespace launchling::test_support

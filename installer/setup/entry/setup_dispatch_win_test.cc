@@ -268,6 +268,51 @@ TEST_F(SetupDispatchTest, EachSwitchSetTakesItsOneRoad) {
   }
 }
 
+// Of two maintenance switches, the one earlier in the fixed order acts,
+// wherever it stands on the command line: each pair of neighbours in that
+// order, the later one written first, each task ending early in its own way.
+TEST_F(SetupDispatchTest, OfTwoMaintenanceSwitchesTheEarlierInTheOrderActs) {
+  const struct {
+    const wchar_t* switches;
+    int exit_code;
+    const char* logged;
+  } kCases[] = {
+      {L"--on-os-upgrade --show-eula", 25, "EULA rejected or EULA failure"},
+      {L"--configure-user-settings --on-os-upgrade", 47,
+       "Failed to extract product version from "},
+      {L"--register-dev-tresk=C:\\no\\such\\kestrav.exe "
+       L"--configure-user-settings",
+       47, "--configure-user-settings is incompatible with user-level"},
+      {L"--register-tresk-browser=kestrav.exe "
+       L"--register-dev-tresk=C:\\no\\such\\kestrav.exe",
+       7, ""},
+      {L"--delete-old-versions --register-tresk-browser=kestrav.exe", 22,
+       "--register-tresk-browser needs the browser's absolute path"},
+      {L"--remove-tresk-registration --register-tresk-browser-suffix=abc "
+       L"--cleanup-for-downgrade-version=1.2.3.4 "
+       L"--cleanup-for-downgrade-operation=undo",
+       70, "because of invalid \"operation\" argument."},
+      {L"--reenable-autoupdates --remove-tresk-registration "
+       L"--register-tresk-browser-suffix=abc",
+       22, ""},
+      {L"--configure-browser-in-directory=x --create-shortcuts=9", 53,
+       "Invalid shortcut operation 9"},
+      {L"--enable-system-tracing --configure-browser-in-directory=x", 79,
+       "must contain an absolute path"},
+      {L"--update-setup-exe=x --disable-system-tracing", 7,
+       "system tracing is only supported for existing per-machine"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.switches);
+    dialog_.ReturnNumber(0);
+    kit::test_support::ScopedLogCapture log;
+    const Outcome outcome = Run(c.switches);
+    EXPECT_EQ(outcome.exit_code, c.exit_code);
+    EXPECT_EQ(outcome.road, Road::kNone);
+    EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+  }
+}
+
 TEST_F(SetupDispatchTest, AnUninstallOfAnMsiInstallExitsWithZero) {
   const Outcome outcome = Run(
       L"--uninstall", R"({"distribution": {"msi": true}})", kUninstallFailed);

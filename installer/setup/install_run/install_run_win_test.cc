@@ -356,6 +356,12 @@ TEST_F(InstallRunTest, AnUpdateWhileTheBrowserRunsCarriesNoLaunchCommand) {
       kit::CommandLineArgs(target.Append(L"kestrav.exe").value()));
   ASSERT_TRUE(browser.is_valid());
   ASSERT_TRUE(test_support::WaitForStandInRuns(target, 2));
+  {
+    kit::RegistryKey crx;
+    ASSERT_EQ(crx.Create(HKEY_CURRENT_USER, L"Software\\Classes\\.crx",
+                         KEY_SET_VALUE),
+              ERROR_SUCCESS);
+  }
 
   const InstallStatus status = Run(Payload(kHigherVersion));
   ::SetEvent(stop.get());
@@ -365,6 +371,10 @@ TEST_F(InstallRunTest, AnUpdateWhileTheBrowserRunsCarriesNoLaunchCommand) {
   EXPECT_EQ(result.error, static_cast<DWORD>(kInUseUpdated));
   EXPECT_EQ(result.launch_command, std::nullopt);
   EXPECT_EQ(ReadStandInRuns(target).size(), 2u);
+  // The old ".crx" association goes after this update too.
+  EXPECT_FALSE(kit::RegistryKey(HKEY_CURRENT_USER, L"Software\\Classes\\.crx",
+                                KEY_QUERY_VALUE)
+                   .Valid());
 }
 
 TEST_F(InstallRunTest, AFirstInstallCanLeaveTheBrowserAndItsLaunchToOthers) {

@@ -47,7 +47,7 @@ bool AttemptInBackground(const kit::PathName& target_dir) {
 }  // namespace
 
 InstallStatus DeleteOldVersionsWithRetry(
-    const kit::PathName& target_dir, const SetupSingleton& singleton,
+    const kit::PathName& target_dir, const InterruptSource& interrupts,
     const DeleteOldVersionsDelays& delays) {
   // Without one (no folder to install in could be found) the version
   // directories would be looked for in the current directory.
@@ -56,8 +56,8 @@ InstallStatus DeleteOldVersionsWithRetry(
     return kDeleteOldVersionsGaveUp;
   }
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    if (singleton.WaitForInterrupt(attempt == 0 ? delays.first_wait
-                                                : delays.retry_wait)) {
+    if (interrupts.WaitForInterrupt(attempt == 0 ? delays.first_wait
+                                                 : delays.retry_wait)) {
       VLOG(1) << kInterrupted;
       return kDeleteOldVersionsInterrupted;
     }

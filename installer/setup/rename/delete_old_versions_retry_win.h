@@ -12,7 +12,7 @@
 
 namespace installer {
 
-class SetupSingleton;
+class InterruptSource;
 
 // How long the run waits before its first attempt and between attempts.
 struct DeleteOldVersionsDelays {
@@ -26,10 +26,11 @@ struct DeleteOldVersionsDelays {
 // the thread's background processing mode, after the waits of `delays`.
 // kDeleteOldVersionsDone once an attempt succeeds, kDeleteOldVersionsGaveUp
 // after the third failure, and kDeleteOldVersionsInterrupted as soon as
-// another setup asks `singleton`'s holder to stop during a wait. A
-// `target_dir` that is not absolute is given up at once.
+// another setup asks the holder of the install directory's singleton
+// (`interrupts`) to stop during a wait. A `target_dir` that is not absolute
+// is given up at once.
 InstallStatus DeleteOldVersionsWithRetry(
-    const kit::PathName& target_dir, const SetupSingleton& singleton,
+    const kit::PathName& target_dir, const InterruptSource& interrupts,
     const DeleteOldVersionsDelays& delays = {});
 
 }  // namespace installer

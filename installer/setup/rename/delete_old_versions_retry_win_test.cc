@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "installer/setup/install_run/process_priority.h"
 #include "installer/setup/install_run/testing/fake_process_priority.h"
@@ -53,6 +55,20 @@ size_t Count(const std::string& text, const std::string& part) {
   }
   return count;
 }
+
+// Answers every wait at once with "no request" and records how long each
+// would have been.
+class RecordedWaits final : public InterruptSource {
+ public:
+  bool WaitForInterrupt(milliseconds delay) const override {
+    waits_.push_back(delay);
+    return false;
+  }
+  const std::vector<milliseconds>& waits() const { return waits_; }
+
+ private:
+  mutable std::vector<milliseconds> waits_;
+};
 
 // An install directory in a scratch folder whose browser is this build and
 // whose old version an update left behind, with the install directory's
@@ -149,6 +165,29 @@ TEST_F(DeleteOldVersionsWithRetryTest, ThreeFailedAttemptsEndTheRun) {
   EXPECT_EQ(Count(log.text(), kWillRetry), 1u);
   EXPECT_NE(log.text().find(kGaveUp), std::string::npos);
   EXPECT_EQ(log.text().find(kSucceeded), std::string::npos);
+}
+
+TEST_F(DeleteOldVersionsWithRetryTest, WaitsFifteenSecondsThenFiveMinutes) {
+  const struct {
+    bool in_use;
+    std::vector<milliseconds> waits;
+  } kCases[] = {
+      {true,
+       {std::chrono::seconds(15), std::chrono::minutes(5),
+        std::chrono::minutes(5)}},
+      {false, {std::chrono::seconds(15)}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.in_use);
+    std::optional<test_support::ScopedFileInUse> in_use;
+    if (c.in_use) {
+      in_use.emplace(KESTRAV_FILE_HOLDER, old_version_.Append(L"payload.dll"));
+      ASSERT_TRUE(in_use->holding());
+    }
+    const RecordedWaits waits;
+    DeleteOldVersionsWithRetry(target_, waits);
+    EXPECT_EQ(waits.waits(), c.waits);
+  }
 }
 
 TEST_F(DeleteOldVersionsWithRetryTest, ARefusedBackgroundModeStillDeletes) {

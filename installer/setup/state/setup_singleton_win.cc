@@ -31,10 +31,12 @@ constexpr wchar_t kExitEventMutexPrefix[] =
 // enough that a stuck holder does not hang the updater.
 constexpr DWORD kWaitMilliseconds = 5000;
 
+MutexWait g_mutex_wait = &::WaitForSingleObject;
+
 // A mutex whose holder died unlocked counts as taken: that holder will never
 // release it.
 bool WaitForMutex(HANDLE mutex) {
-  const DWORD result = ::WaitForSingleObject(mutex, kWaitMilliseconds);
+  const DWORD result = g_mutex_wait(mutex, kWaitMilliseconds);
   return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
 }
 
@@ -108,6 +110,15 @@ bool SetupSingleton::WaitForInterrupt(std::chrono::milliseconds delay) const {
   return ::WaitForSingleObject(exit_event_.get(),
                                static_cast<DWORD>(milliseconds)) ==
          WAIT_OBJECT_0;
+}
+
+ScopedMutexWaitOverride::ScopedMutexWaitOverride(MutexWait wait)
+    : previous_(g_mutex_wait) {
+  g_mutex_wait = wait;
+}
+
+ScopedMutexWaitOverride::~ScopedMutexWaitOverride() {
+  g_mutex_wait = previous_;
 }
 
 }  // namespace installer

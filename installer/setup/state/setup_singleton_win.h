@@ -4,6 +4,8 @@
 // The cross-process lock that lets one setup at a time change an install
 // directory, and the request by which a newcomer asks the holder to stop.
 
+#include <windows.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -18,10 +20,22 @@ class InitialPreferences;
 class InstallationState;
 class InstallerState;
 
+// What a long task run under the lock waits on between its steps, so that a
+// newcomer's request ends it early.
+class InterruptSource {
+ public:
+  // Waits up to `delay` for another setup to ask for the lock; true when one
+  // did, and the holder should wind up its work and let go.
+  virtual bool WaitForInterrupt(std::chrono::milliseconds delay) const = 0;
+
+ protected:
+  ~InterruptSource() = default;
+};
+
 // Held by the thread that acquired it (setup's main thread), which also
 // destroys it. Its kernel objects are named after the directory, so every
 // setup version ever shipped that uses the same names is kept out too.
-class SetupSingleton {
+class SetupSingleton final : public InterruptSource {
  public:
   SetupSingleton(const SetupSingleton&) = delete;
   SetupSingleton& operator=(const SetupSingleton&) = delete;
@@ -45,9 +59,7 @@ class SetupSingleton {
       const InitialPreferences& preferences,
       InstallationState* installation_state, InstallerState* installer_state);
 
-  // Waits up to `delay` for another setup to ask for the lock; true when one
-  // did, and the holder should wind up its work and let go.
-  bool WaitForInterrupt(std::chrono::milliseconds delay) const;
+  bool WaitForInterrupt(std::chrono::milliseconds delay) const override;
 
  private:
   SetupSingleton(kit::OwnedHandle setup_mutex, kit::OwnedHandle exit_event);
@@ -55,6 +67,22 @@ class SetupSingleton {
   kit::OwnedHandle setup_mutex_;
   kit::OwnedHandle exit_event_;
   bool holds_setup_mutex_ = false;
+};
+
+// WaitForSingleObject as the singleton waits on its mutexes.
+using MutexWait = DWORD(WINAPI*)(HANDLE handle, DWORD milliseconds);
+
+// Puts `wait` in place of WaitForSingleObject for the mutex waits for the
+// scope's lifetime (tests only; not thread-safe).
+class ScopedMutexWaitOverride {
+ public:
+  explicit ScopedMutexWaitOverride(MutexWait wait);
+  ScopedMutexWaitOverride(const ScopedMutexWaitOverride&) = delete;
+  ScopedMutexWaitOverride& operator=(const ScopedMutexWaitOverride&) = delete;
+  ~ScopedMutexWaitOverride();
+
+ private:
+  MutexWait previous_;
 };
 
 // The unsigned decimal of the CityHash64 of `target_dir`'s UTF-16LE code

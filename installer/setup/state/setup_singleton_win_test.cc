@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "install_modes/install_details.h"
 #include "install_modes/install_modes.h"
@@ -152,6 +153,27 @@ TEST(SetupSingletonTest, AHolderThatDoesNotReactKeepsItAndTheRequestStays) {
   kit::OwnedHandle exit_event = OpenExitEvent(directory);
   ASSERT_TRUE(exit_event);
   EXPECT_TRUE(IsSignaled(exit_event.get()));
+}
+
+// The time each mutex wait asked for; the wait itself only looks.
+std::vector<DWORD> g_mutex_waits;
+DWORD WINAPI RecordMutexWait(HANDLE handle, DWORD milliseconds) {
+  g_mutex_waits.push_back(milliseconds);
+  return ::WaitForSingleObject(handle, 0);
+}
+
+TEST(SetupSingletonTest, WaitsFiveSecondsAmongContendersAndFiveForTheHolder) {
+  const ScopedMutexWaitOverride record(&RecordMutexWait);
+  g_mutex_waits.clear();
+  EXPECT_TRUE(SetupSingleton::AcquireForDirectory(UserLevelDirectory(L"free")));
+  EXPECT_EQ(g_mutex_waits, (std::vector<DWORD>{5000, 5000}));
+
+  const kit::PathName directory = UserLevelDirectory(L"held");
+  Holder holder;
+  ASSERT_NO_FATAL_FAILURE(holder.Start(L"stay", directory));
+  g_mutex_waits.clear();
+  EXPECT_FALSE(SetupSingleton::AcquireForDirectory(directory));
+  EXPECT_EQ(g_mutex_waits, (std::vector<DWORD>{5000, 5000}));
 }
 
 TEST(SetupSingletonTest, AHolderWaitingForInterruptLetsTheContenderIn) {

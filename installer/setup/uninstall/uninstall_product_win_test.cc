@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -13,18 +14,30 @@
 #include "installer/setup/testing/stand_in_browser_win.h"
 #include "installer/setup/uninstall/modify_params_win.h"
 #include "installer/setup/uninstall/testing/laid_install_test_base.h"
+#include "installer/setup/user_cleanup/vostrel_store_lock_win.h"
+#include "installer/setup/user_cleanup/vostrel_value_store_win.h"
+#include "installer/util/file_items/file_system.h"
+#include "installer/util/product_paths/path_provider_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/registration/registration_names.h"
 #include "installer/util/registration/registration_suffix_win.h"
+#include "installer/util/testing/fault_injecting_file_system.h"
 #include "installer/util/testing/test_file_tree.h"
 #include "kit/command_line_args.h"
+#include "kit/path_lookup.h"
+#include "kit/path_name.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/fake_shell_execute.h"
 #include "kit/testing/fake_user_rights.h"
+#include "kit/testing/named_test_lock_win.h"
+#include "kit/testing/scoped_log_capture.h"
 #include "kit/win/file_util.h"
+#include "kit/win/launch_process.h"
+#include "kit/win/owned_handle.h"
 #include "kit/win/registry_key.h"
 #include "kit/win/shell_execute.h"
 #include "kit/win/user_rights.h"
+#include "kit/win/windows_paths.h"
 
 namespace installer {
 namespace {
@@ -162,6 +175,54 @@ TEST_F(UninstallProductTest, AnyOtherAnswerKeepsTheProfile) {
   EXPECT_FALSE(kit::PathExists(Target(L"kestrav.exe")));
 }
 
+TEST_F(UninstallProductTest, TheDeleteProfileSwitchAlsoRemovesTheProfile) {
+  StandInSettings settings;
+  settings.uninstall_exit_code = 13;
+  LayInstall(/*system_level=*/false, settings);
+  kit::CommandLineArgs command_line = UninstallCommand();
+  command_line.AppendSwitch("delete-profile");
+  EXPECT_EQ(Uninstall(command_line), InstallStatus::kUninstallDone);
+  EXPECT_FALSE(kit::PathExists(UserData()));
+}
+
+// The promotion records live at a fixed place in the user's hive that other
+// test programs share, under the lock their own tests hold.
+TEST_F(UninstallProductTest, ThePromotionRecordsOfSetupsAccessPointsGo) {
+  const kit::test_support::NamedTestLock lock(L"Local\\KestravTestVostrelLock");
+  install_modes::test_support::DeleteTree(HKEY_CURRENT_USER,
+                                          L"Software\\Palisor");
+  LayInstall(/*system_level=*/false, {});
+  const std::vector<int32_t> kAccessPoints = {1, 8, 9, 10, 11, 41, 42, 43};
+  constexpr int32_t kBrowser = 5;
+  constexpr int32_t kOtherProduct = 1;
+  {
+    VostrelStoreLock store_lock;
+    VostrelValueStore* store = store_lock.store();
+    ASSERT_NE(store, nullptr);
+    for (const int32_t access_point : kAccessPoints) {
+      ASSERT_TRUE(store->SaveAccessPointCode(access_point, "code"));
+    }
+    ASSERT_TRUE(store->SavePingTime(kBrowser, 1234));
+    ASSERT_TRUE(store->SavePingTime(kOtherProduct, 1234));
+  }
+  EXPECT_EQ(Uninstall(UninstallCommand()), InstallStatus::kUninstallDone);
+  {
+    VostrelStoreLock store_lock;
+    VostrelValueStore* store = store_lock.store();
+    ASSERT_NE(store, nullptr);
+    for (const int32_t access_point : kAccessPoints) {
+      const bool setups =
+          access_point == 9 || access_point == 10 || access_point == 42;
+      EXPECT_EQ(store->LoadAccessPointCode(access_point), setups ? "" : "code")
+          << access_point;
+    }
+    EXPECT_EQ(store->LoadPingTime(kBrowser), std::nullopt);
+    EXPECT_EQ(store->LoadPingTime(kOtherProduct), 1234u);
+  }
+  install_modes::test_support::DeleteTree(HKEY_CURRENT_USER,
+                                          L"Software\\Palisor");
+}
+
 TEST_F(UninstallProductTest, AMissingProductIsNotInstalledUnlessForced) {
   UninstallWithoutProduct(/*system_level=*/false);
   test_support::WriteTestFile(Target(L"leftover.dll"), "left");
@@ -173,6 +234,88 @@ TEST_F(UninstallProductTest, AMissingProductIsNotInstalledUnlessForced) {
   forced.AppendSwitch("force-uninstall");
   EXPECT_EQ(Uninstall(forced, /*force=*/true), InstallStatus::kUninstallDone);
   EXPECT_FALSE(kit::PathExists(Target(L"leftover.dll")));
+}
+
+// Only a profile directory that cannot be found and installed files that
+// cannot be deleted fail the uninstall; a profile that stays does not.
+enum class RemovalFault {
+  kNone,
+  kNoProfileDirectory,
+  kFileStays,
+  kProfileStays
+};
+
+struct RemovalCase {
+  RemovalFault fault;
+  InstallStatus status;
+};
+
+// Names the case in test listings.
+void PrintTo(const RemovalCase& c, std::ostream* os) {
+  *os << static_cast<int>(c.fault);
+}
+
+class RemovalStatusTest : public UninstallProductTest,
+                          public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(RemovalStatusTest, OnlyTheProfileLookupAndTheFilesFailTheUninstall) {
+  const RemovalFault fault_kind = GetParam().fault;
+  LayInstall(/*system_level=*/false, {});
+  test_support::FaultInjectingFileSystem fs;
+  const ScopedFileSystemOverride use_fs(&fs);
+  test_support::FaultInjectingFileSystem::Fault fault;
+  fault.op = test_support::FaultInjectingFileSystem::Op::kRemoveTree;
+  if (fault_kind == RemovalFault::kFileStays) {
+    fault.path = Target(L"kestrav.exe");
+  }
+  if (fault_kind == RemovalFault::kProfileStays) fault.path = UserData();
+  if (!fault.path.empty()) fs.AddFault(fault);
+  std::optional<kit::ScopedPathOverride> no_profile;
+  if (fault_kind == RemovalFault::kNoProfileDirectory) {
+    no_profile.emplace(kit::GetPathLookup(), PATH_USER_DATA, kit::PathName());
+  }
+  kit::CommandLineArgs command_line = UninstallCommand();
+  command_line.AppendSwitch("delete-profile");
+  EXPECT_EQ(Uninstall(command_line), GetParam().status);
+  EXPECT_EQ(kit::PathExists(Target(L"kestrav.exe")),
+            fault_kind == RemovalFault::kFileStays);
+  EXPECT_EQ(kit::PathExists(UserData()),
+            fault_kind == RemovalFault::kNoProfileDirectory ||
+                fault_kind == RemovalFault::kProfileStays);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachFault, RemovalStatusTest,
+    ::testing::Values(
+        RemovalCase{RemovalFault::kNone, InstallStatus::kUninstallDone},
+        RemovalCase{RemovalFault::kNoProfileDirectory,
+                    InstallStatus::kUninstallFailed},
+        RemovalCase{RemovalFault::kFileStays, InstallStatus::kUninstallFailed},
+        RemovalCase{RemovalFault::kProfileStays,
+                    InstallStatus::kUninstallDone}));
+
+// A forced uninstall asks nobody: the browsers running from the install are
+// ended before its files are deleted, so the first deletion goes through.
+TEST_F(UninstallProductTest, AForcedUninstallEndsTheBrowsersFirst) {
+  StandInSettings settings;
+  settings.stop_event = L"never signalled";
+  LayInstall(/*system_level=*/false, settings);
+  const size_t runs = test_support::ReadStandInRuns(Target()).size();
+  const kit::OwnedHandle browser =
+      kit::LaunchProcess(kit::CommandLineArgs(Target(L"kestrav.exe").value()));
+  ASSERT_TRUE(browser.is_valid());
+  ASSERT_TRUE(test_support::WaitForStandInRuns(Target(), runs + 1));
+  kit::test_support::ScopedLogCapture log;
+  kit::CommandLineArgs forced = UninstallCommand();
+  forced.AppendSwitch("force-uninstall");
+  const InstallStatus status = Uninstall(forced, /*force=*/true);
+  const bool ended = ::WaitForSingleObject(browser.get(), 0) == WAIT_OBJECT_0;
+  if (!ended) ::TerminateProcess(browser.get(), 99);
+  EXPECT_EQ(status, InstallStatus::kUninstallDone);
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(log.text().find("Failed to delete path (1st try)"),
+            std::string::npos);
+  EXPECT_FALSE(kit::PathExists(Target(L"kestrav.exe")));
 }
 
 // A user-level install that the machine-wide registration runs, uninstalled

@@ -209,6 +209,36 @@ TEST_F(ProductStateTest, ClientStateMediumOverridesConsentAtSystemLevelOnly) {
   }
 }
 
+TEST_F(ProductStateTest, ReadableClientStateMediumEulaCountsAtSystemLevel) {
+  const struct {
+    bool system_level;
+    bool in_client_state;
+    bool has_eula_accepted;
+    DWORD eula_accepted;
+  } kCases[] = {
+      {true, false, true, 1},
+      {true, true, true, 1},
+      {false, false, false, 0},
+      {false, true, true, 0},
+  };
+  for (const auto& c : kCases) {
+    RemoveKeys();
+    Clients(c.system_level, L"pv", L"1.2.3.4");
+    if (c.in_client_state) StateDword(c.system_level, L"eulaaccepted", 0);
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+      ASSERT_TRUE(WriteDword(root, KEY_WOW64_32KEY,
+                             GetClientStateMediumKeyPath(), L"eulaaccepted",
+                             1));
+    }
+    ProductState state;
+    ASSERT_TRUE(state.Initialize(c.system_level));
+    EXPECT_EQ(state.has_eula_accepted(), c.has_eula_accepted)
+        << c.system_level << c.in_client_state;
+    EXPECT_EQ(state.eula_accepted(), c.eula_accepted)
+        << c.system_level << c.in_client_state;
+  }
+}
+
 TEST_F(ProductStateTest, ValuesOfTheWrongTypeReadAsAbsent) {
   Clients(false, L"pv", L"1.2.3.4");
   ASSERT_TRUE(WriteDword(HKEY_CURRENT_USER, KEY_WOW64_32KEY,
@@ -254,6 +284,44 @@ TEST_F(ProductStateTest, EnterpriseProductValueNamesTheProductGuid) {
     ProductState state;
     ASSERT_TRUE(state.Initialize(false));
     EXPECT_EQ(state.product_guid(), c.guid) << c.name;
+  }
+}
+
+TEST_F(ProductStateTest, LastEnterpriseProductValueWins) {
+  Clients(false, L"pv", L"1.2.3.4");
+  // Written in name order, so that the last value is the last one both by
+  // creation and by name.
+  StateDword(false, L"EnterpriseProductAAA", 1);
+  StateDword(false, L"EnterpriseProductBBB", 1);
+  ProductState state;
+  ASSERT_TRUE(state.Initialize(false));
+  EXPECT_EQ(state.product_guid(), L"BBB");
+}
+
+TEST_F(ProductStateTest, MsiLookupRunsUnlessMsiAndTheGuidAreBothKnown) {
+  const struct {
+    DWORD msi;
+    const wchar_t* enterprise_product;
+    const wchar_t* product_guid;
+    bool msi_switch;
+  } kCases[] = {
+      {1, L"EnterpriseProductXYZ", L"XYZ", false},
+      {0, L"EnterpriseProductXYZ", kGuid, true},
+      {1, L"EnterpriseProduct", kGuid, true},
+  };
+  for (const auto& c : kCases) {
+    RemoveKeys();
+    Clients(true, L"pv", L"1.2.3.4");
+    State(true, L"UninstallString", L"D:\\P\\setup.exe");
+    StateDword(true, L"msi", c.msi);
+    StateDword(true, c.enterprise_product, 1);
+    WriteEntry(kGuid, KEY_WOW64_64KEY, L"Kestrav Beta");
+    ProductState state;
+    ASSERT_TRUE(state.Initialize(true));
+    EXPECT_EQ(state.product_guid(), c.product_guid) << c.enterprise_product;
+    EXPECT_EQ(state.msi(), c.msi != 0 || c.msi_switch) << c.enterprise_product;
+    EXPECT_EQ(state.uninstall_command().HasSwitch("msi"), c.msi_switch)
+        << c.msi << c.enterprise_product;
   }
 }
 

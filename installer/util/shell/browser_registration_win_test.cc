@@ -247,6 +247,16 @@ TEST_F(ProtocolRegistrationTest, WritesTheBrowserTheAssociationsAndTheClasses) {
   EXPECT_EQ(Writes(registry), 0);
 }
 
+TEST_F(ProtocolRegistrationTest, NeverTakesTheSuffixFromTheCommandLine) {
+  ScopedInstallerCommandLineOverride command(kit::CommandLineArgs::FromString(
+      L"setup.exe --register-tresk-browser-suffix=.abc"));
+  ASSERT_TRUE(RegisterBrowserForProtocols(program_, L"", protocols_, false));
+  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, 0, Associations(new_style_)));
+  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, 0, ProgIdKey(new_style_)));
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, 0, Associations(L".abc")));
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, 0, ProgIdKey(L".abc")));
+}
+
 TEST_F(ProtocolRegistrationTest, EmptyMapIsDoneAtOnce) {
   FakeRegistryApi registry;
   kit::ScopedRegistryApiOverride use(&registry);

@@ -220,6 +220,9 @@ TEST_F(WireguardFirewallTest, KeepsEverythingInItsOwnProviderAndSublayer) {
             L"Orvane Vpn Wireguard Service");
   const auto& sublayer = sublayers.begin()->second;
   EXPECT_EQ(sublayer.name, L"Orvane Vpn Wireguard Service");
+  EXPECT_EQ(sublayer.description, L"Orvane Vpn Wireguard Service");
+  EXPECT_EQ(sublayer.flags, 0u);
+  EXPECT_EQ(providers.begin()->second.flags, 0u);
   EXPECT_EQ(sublayer.weight, 0xFFFF);
   ASSERT_TRUE(sublayer.provider_key.has_value());
   EXPECT_TRUE(IsEqualGUID(*sublayer.provider_key, provider_key));
@@ -246,6 +249,19 @@ TEST_F(WireguardFirewallTest, PermittingTheTunnelEndsTheDnsClientPermit) {
   EXPECT_TRUE(firewall->PermitTunnelInterface(TunnelLuid()));
   EXPECT_EQ(platform_.filter_lines(), PermittedLines());
   EXPECT_TRUE(Logged("WireGuard firewall now permits the tunnel adapter"));
+}
+
+TEST_F(WireguardFirewallTest, EveryFilterIsDescribedByItsName) {
+  auto firewall = InstallWireguardFirewall(platform_, ip_helper_);
+  ASSERT_NE(firewall, nullptr);
+  ASSERT_TRUE(firewall->PermitTunnelInterface(TunnelLuid()));
+  const auto filters = platform_.filters();
+  ASSERT_EQ(filters.size(), PermittedLines().size());
+  for (const auto& filter : filters) {
+    const std::string name = filter.line.substr(0, filter.line.find(" | "));
+    EXPECT_EQ(filter.description, std::wstring(name.begin(), name.end()))
+        << filter.line;
+  }
 }
 
 TEST_F(WireguardFirewallTest, PermitsTheTunnelAfterTheDnsClientPermitEnded) {
