@@ -9,7 +9,7 @@
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/setup/install/testing/registration_keys_win.h"
 #include "installer/setup/install_list/active_setup_items_win.h"
-#include "installer/setup/install_list/testing/install_list_test_base.h"
+#include "installer/setup/testing/install_list_test_base.h"
 #include "installer/setup/testing/setup_program_win.h"
 #include "installer/setup/testing/stand_in_browser_win.h"
 #include "installer/util/product_paths/path_provider_win.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "install_modes/install_modes.h"
-#include "installer/setup/install_list/testing/install_list_test_base.h"
+#include "installer/setup/testing/install_list_test_base.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_state/app_command_win.h"
 #include "installer/util/strings/localized_strings_win.h"

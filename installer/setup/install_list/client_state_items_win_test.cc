@@ -11,7 +11,7 @@
 
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/setup/install_list/testing/fake_enterprise_device.h"
-#include "installer/setup/install_list/testing/install_list_test_base.h"
+#include "installer/setup/testing/install_list_test_base.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/work_items/work_item_list.h"
 #include "kit/version_number.h"

@@ -9,8 +9,8 @@
 
 #include "install_modes/install_modes.h"
 #include "install_modes/install_util.h"
-#include "installer/setup/install_list/testing/install_list_test_base.h"
 #include "installer/setup/state/install_params_win.h"
+#include "installer/setup/testing/install_list_test_base.h"
 #include "installer/util/install/current_date_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/strings/localized_strings_win.h"

@@ -11,11 +11,11 @@
 
 #include "install_modes/install_util.h"
 #include "install_modes/testing/registry_writer_win.h"
+#include "installer/setup/install/install_rules.h"
 #include "installer/setup/install/testing/registration_keys_win.h"
-#include "installer/setup/install_list/testing/install_list_test_base.h"
-#include "installer/setup/install_run/install_rules.h"
 #include "installer/setup/install_run/testing/fake_process_priority.h"
 #include "installer/setup/state/installer_stage.h"
+#include "installer/setup/testing/install_list_test_base.h"
 #include "installer/setup/testing/stand_in_browser_win.h"
 #include "installer/util/file_items/file_system.h"
 #include "installer/util/preferences/initial_preferences.h"

@@ -1,4 +1,4 @@
-#include "installer/setup/install_run/install_rules.h"
+#include "installer/setup/install/install_rules.h"
 
 #include <algorithm>
 

@@ -1,9 +1,10 @@
-#ifndef INSTALLER_SETUP_INSTALL_LIST_TESTING_INSTALL_LIST_TEST_BASE_H_
-#define INSTALLER_SETUP_INSTALL_LIST_TESTING_INSTALL_LIST_TEST_BASE_H_
+#ifndef INSTALLER_SETUP_TESTING_INSTALL_LIST_TEST_BASE_H_
+#define INSTALLER_SETUP_TESTING_INSTALL_LIST_TEST_BASE_H_
 
-// The install list tests' fixture: the updater keys held and cleaned, COM up,
-// the install folders in a scratch directory, an installer state of the level
-// and flags a test asks for, and readers of the values the list writes.
+// The fixture of the tests that run setup's work lists, in whichever room: the
+// updater keys held and cleaned, COM up, the install folders in a scratch
+// directory, an installer state of the level and flags a test asks for, and
+// readers of the values the lists write.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -70,4 +71,4 @@ class InstallListTestBase : public ::testing::Test {
 
 }  // namespace installer::test_support
 
-#endif  // INSTALLER_SETUP_INSTALL_LIST_TESTING_INSTALL_LIST_TEST_BASE_H_
+#endif  // INSTALLER_SETUP_TESTING_INSTALL_LIST_TEST_BASE_H_

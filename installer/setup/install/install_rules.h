@@ -1,5 +1,5 @@
-#ifndef INSTALLER_SETUP_INSTALL_RUN_INSTALL_RULES_H_
-#define INSTALLER_SETUP_INSTALL_RUN_INSTALL_RULES_H_
+#ifndef INSTALLER_SETUP_INSTALL_INSTALL_RULES_H_
+#define INSTALLER_SETUP_INSTALL_INSTALL_RULES_H_
 
 // The platform-free rules of an install run: whether a lower version may
 // replace the installed one, and the package size the uninstall entry and the
@@ -24,4 +24,4 @@ uint32_t PackageSizeKib(int64_t setup_size, bool system_level,
 
 }  // namespace installer
 
-#endif  // INSTALLER_SETUP_INSTALL_RUN_INSTALL_RULES_H_
+#endif  // INSTALLER_SETUP_INSTALL_INSTALL_RULES_H_

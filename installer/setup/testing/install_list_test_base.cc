@@ -1,4 +1,4 @@
-#include "installer/setup/install_list/testing/install_list_test_base.h"
+#include "installer/setup/testing/install_list_test_base.h"
 
 #include <string>
 
