@@ -11,9 +11,9 @@
 
 #include "install_modes/install_util.h"
 #include "install_modes/testing/registry_writer_win.h"
-#include "installer/setup/install/install_rules.h"
-#include "installer/setup/install/testing/registration_keys_win.h"
 #include "installer/setup/install_run/testing/fake_process_priority.h"
+#include "installer/setup/new_version/install_rules.h"
+#include "installer/setup/new_version/testing/registration_keys_win.h"
 #include "installer/setup/state/installer_stage.h"
 #include "installer/setup/testing/install_list_test_base.h"
 #include "installer/setup/testing/stand_in_browser_win.h"

@@ -6,7 +6,7 @@
 #include "install_modes/install_modes.h"
 #include "install_modes/testing/install_details_for_test.h"
 #include "installer/setup/update_items/wer_helper_items_win.h"
-#include "installer/util/install/install_identity_win.h"
+#include "installer/util/operations/install_identity_win.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/work_items/work_item.h"
