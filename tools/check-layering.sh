@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a folder includes a header of ours that the table in docs/architecture.md does not let
 # it include, when production code includes test support from a `testing/` folder, or when the
-# production code of two folders of the table reaches itself through their includes (a cycle).
+# includes of production code between the table's folders run in a cycle.
 #
 # A file belongs to the deepest folder in the table that holds it; so does an included header. A
 # folder may always include itself; `name` in the "may include" column allows that folder, and
