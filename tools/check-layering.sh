@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a folder includes a header of ours that the table in docs/architecture.md does not let
-# it include, or when production code includes test support from a `testing/` folder.
+# it include, when production code includes test support from a `testing/` folder, or when the
+# includes of production code between the table's folders run in a cycle.
 #
 # A file belongs to the deepest folder in the table that holds it; so does an included header. A
 # folder may always include itself; `name` in the "may include" column allows that folder, and
@@ -87,8 +88,31 @@ BEGIN {
   if (header ~ /(^|\/)testing\// && !is_test_code(file))
     fail(file ":" line ": production code includes test support " header)
   if (to == from) next
+  if (!is_test_code(file) && !((from, to) in edge)) { edge[from, to] = file ":" line; out[from] = out[from] " " to }
   m = split(allowed[from], pats, " "); ok = 0
   for (j = 1; j <= m; j++) if (permits(pats[j], to)) ok = 1
   if (!ok) fail(file ":" line ": `" from "` may not include " header " (`" to "`); see docs/architecture.md")
 }
-END { exit bad }'
+# Depth first over the production includes between folders; `seen` is 1 while a folder is on the
+# path and 2 once all it reaches is done. The first cycle found is reported with an include of
+# each step.
+function visit(folder,   n, i, next_folders, to, k, text) {
+  seen[folder] = 1; path[++depth] = folder
+  n = split(out[folder], next_folders, " ")
+  for (i = 1; i <= n && !cycle_found; i++) {
+    to = next_folders[i]
+    if (seen[to] == 1) {
+      cycle_found = 1; path[depth + 1] = to
+      for (k = depth; path[k] != to; k--) {}
+      for (text = "include cycle:"; k <= depth; k++)
+        text = text "\n  " path[k] " -> " path[k + 1] " (" edge[path[k], path[k + 1]] ")"
+      fail(text)
+    } else if (seen[to] == 0) visit(to)
+  }
+  depth--; seen[folder] = 2
+}
+END {
+  # A forbidden include is reported as such; only a cycle the table allows is reported as a cycle.
+  if (!bad) for (folder in out) if (seen[folder] == 0 && !cycle_found) visit(folder)
+  exit bad
+}'

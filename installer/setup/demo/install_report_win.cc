@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "install_modes/install_util.h"
-#include "installer/util/install/install_directories_win.h"
+#include "installer/util/operations/install_directories_win.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "installer/util/preferences/installer_log_win.h"
 #include "installer/util/product_paths/path_provider_win.h"

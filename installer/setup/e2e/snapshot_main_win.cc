@@ -27,7 +27,7 @@
 #include "installer/setup/e2e/allowed_differences_win.h"
 #include "installer/setup/e2e/machine_snapshot_win.h"
 #include "installer/setup/e2e/snapshot_compare.h"
-#include "installer/util/install/install_directories_win.h"
+#include "installer/util/operations/install_directories_win.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "installer/util/preferences/installer_log_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"

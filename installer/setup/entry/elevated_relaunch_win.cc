@@ -7,7 +7,7 @@
 #include "installer/setup/state/install_status.h"
 #include "installer/setup/state/installer_result_win.h"
 #include "installer/setup/state/installer_state_win.h"
-#include "installer/util/install/elevated_run_win.h"
+#include "installer/util/operations/elevated_run_win.h"
 #include "installer/util/strings/installer_strings.h"
 #include "kit/logging.h"
 

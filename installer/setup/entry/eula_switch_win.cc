@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "installer/util/install/installer_result_win.h"
-#include "installer/util/install/sentinels_win.h"
+#include "installer/util/operations/installer_result_win.h"
+#include "installer/util/operations/sentinels_win.h"
 #include "installer/util/strings/html_dialog_win.h"
 #include "installer/util/strings/oem_page_url_win.h"
 #include "kit/logging.h"

@@ -8,7 +8,7 @@
 #include "install_modes/install_details.h"
 #include "install_modes/install_modes.h"
 #include "installer/setup/state/installer_state_win.h"
-#include "installer/util/install/install_status.h"
+#include "installer/util/operations/install_status.h"
 #include "installer/util/product_paths/path_provider_win.h"
 #include "installer/util/product_state/app_command_win.h"
 #include "installer/util/work_items/registry_util.h"

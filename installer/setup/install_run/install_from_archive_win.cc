@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "installer/setup/install/install_new_version_win.h"
-#include "installer/setup/install_run/install_rules.h"
 #include "installer/setup/launch/browser_launch_win.h"
+#include "installer/setup/new_version/install_new_version_win.h"
+#include "installer/setup/new_version/install_rules.h"
 #include "installer/setup/registration_removal/browser_registration_removal_win.h"
 #include "installer/setup/state/install_params_win.h"
 #include "installer/setup/state/installer_result_win.h"

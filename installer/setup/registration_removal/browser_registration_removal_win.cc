@@ -6,7 +6,7 @@
 #include "install_modes/install_util.h"
 #include "installer/setup/launch/machine_registration_win.h"
 #include "installer/setup/state/installer_state_win.h"
-#include "installer/util/install/install_identity_win.h"
+#include "installer/util/operations/install_identity_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_paths/product_service_names.h"
 #include "installer/util/registration/registration_entry.h"

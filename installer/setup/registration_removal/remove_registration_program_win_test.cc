@@ -12,7 +12,7 @@
 #include "install_modes/testing/install_details_for_test.h"
 #include "installer/setup/registration_removal/testing/registration_keys_win.h"
 #include "installer/setup/testing/setup_program_win.h"
-#include "installer/util/install/install_directories_win.h"
+#include "installer/util/operations/install_directories_win.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "kit/command_line_args.h"
 

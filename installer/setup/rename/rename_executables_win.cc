@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "installer/setup/install/install_new_version_win.h"
+#include "installer/setup/new_version/install_new_version_win.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/update_items/update_work_items_win.h"
 #include "installer/util/file_items/delete_tree_work_item.h"

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "install_modes/testing/registry_writer_win.h"
-#include "installer/setup/install_list/testing/install_list_test_base.h"
+#include "installer/setup/testing/install_list_test_base.h"
 #include "installer/setup/update_items/helper_paths.h"
 #include "installer/setup/update_items/wer_helper_items_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"

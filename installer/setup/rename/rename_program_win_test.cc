@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "installer/setup/file_removal/close_browser_processes_win.h"
-#include "installer/setup/install/install_new_version_win.h"
-#include "installer/setup/install/testing/registration_keys_win.h"
-#include "installer/setup/install_list/testing/install_list_test_base.h"
+#include "installer/setup/new_version/install_new_version_win.h"
+#include "installer/setup/new_version/testing/registration_keys_win.h"
 #include "installer/setup/state/install_params_win.h"
 #include "installer/setup/state/testing/singleton_holder_process_win.h"
+#include "installer/setup/testing/install_list_test_base.h"
 #include "installer/setup/testing/stand_in_browser_win.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "installer/util/product_paths/product_registry_paths.h"

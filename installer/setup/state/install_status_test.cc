@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "installer/util/install/install_status.h"
+#include "installer/util/operations/install_status.h"
 
 namespace installer {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "installer/setup/state/install_status.h"
 #include "installer/setup/state/installer_state_win.h"
-#include "installer/util/install/installer_result_win.h"
+#include "installer/util/operations/installer_result_win.h"
 #include "installer/util/work_items/work_item.h"
 #include "installer/util/work_items/work_item_list.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "installer/setup/state/installer_stage.h"
-#include "installer/util/install/install_directories_win.h"
-#include "installer/util/install/installer_result_win.h"
+#include "installer/util/operations/install_directories_win.h"
+#include "installer/util/operations/installer_result_win.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_state/installation_state_win.h"

@@ -11,7 +11,7 @@
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/setup/state/install_params_win.h"
 #include "installer/setup/state/installer_stage.h"
-#include "installer/util/install/install_directories_win.h"
+#include "installer/util/operations/install_directories_win.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_state/installation_state_win.h"

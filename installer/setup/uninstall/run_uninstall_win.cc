@@ -6,8 +6,8 @@
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/uninstall/modify_params_win.h"
 #include "installer/setup/uninstall/uninstall_with_vpn_cleanup_win.h"
-#include "installer/util/install/active_setup_command_win.h"
-#include "installer/util/install/install_directories_win.h"
+#include "installer/util/operations/active_setup_command_win.h"
+#include "installer/util/operations/install_directories_win.h"
 #include "kit/logging.h"
 #include "kit/win/owned_handle.h"
 

@@ -7,7 +7,7 @@
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/unpack/archive_patch_helper_win.h"
 #include "installer/setup/unpack/unpack_histogram.h"
-#include "installer/util/install/install_status.h"
+#include "installer/util/operations/install_status.h"
 #include "installer/util/strings/installer_strings.h"
 #include "kit/logging.h"
 

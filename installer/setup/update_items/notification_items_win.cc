@@ -7,7 +7,7 @@
 
 #include "absl/strings/str_format.h"
 #include "install_modes/install_util.h"
-#include "installer/util/install/install_identity_win.h"
+#include "installer/util/operations/install_identity_win.h"
 #include "installer/util/work_items/callback_work_item.h"
 #include "kit/logging.h"
 

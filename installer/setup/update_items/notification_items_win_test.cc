@@ -11,7 +11,7 @@
 #include "install_modes/install_modes.h"
 #include "install_modes/testing/install_details_for_test.h"
 #include "install_modes/testing/registry_writer_win.h"
-#include "installer/util/install/install_identity_win.h"
+#include "installer/util/operations/install_identity_win.h"
 #include "installer/util/work_items/work_item.h"
 #include "kit/com/com_init_scope.h"
 #include "kit/testing/named_test_lock_win.h"

@@ -6,7 +6,7 @@
 
 #include "install_modes/install_modes.h"
 #include "install_modes/testing/install_details_for_test.h"
-#include "installer/setup/install_list/testing/install_list_test_base.h"
+#include "installer/setup/testing/install_list_test_base.h"
 #include "installer/setup/update_items/helper_paths.h"
 #include "installer/util/product_paths/product_service_names.h"
 #include "kit/testing/fake_service_control_manager.h"

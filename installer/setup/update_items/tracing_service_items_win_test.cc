@@ -11,7 +11,7 @@
 #include "install_modes/install_util.h"
 #include "install_modes/testing/install_details_for_test.h"
 #include "install_modes/testing/registry_writer_win.h"
-#include "installer/setup/install_list/testing/install_list_test_base.h"
+#include "installer/setup/testing/install_list_test_base.h"
 #include "installer/setup/update_items/helper_paths.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_paths/product_service_names.h"

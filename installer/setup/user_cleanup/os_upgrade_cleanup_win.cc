@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "installer/setup/install_list/active_setup_items_win.h"
 #include "installer/setup/state/installer_state_win.h"
+#include "installer/setup/work_list/active_setup_items_win.h"
 #include "installer/util/work_items/work_item.h"
 #include "installer/util/work_items/work_item_list.h"
 #include "kit/path_name.h"

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "install_modes/install_util.h"
-#include "installer/util/install/elevated_run_win.h"
+#include "installer/util/operations/elevated_run_win.h"
 #include "installer/util/product_paths/mode_switches.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/registration/browser_shell_texts_win.h"

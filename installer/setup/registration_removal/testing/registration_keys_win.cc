@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "install_modes/install_util.h"
-#include "installer/util/install/install_identity_win.h"
+#include "installer/util/operations/install_identity_win.h"
 #include "installer/util/registration/registration_entry.h"
 #include "installer/util/registration/registration_names.h"
 #include "installer/util/testing/registry_test_util.h"

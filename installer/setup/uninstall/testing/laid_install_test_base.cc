@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "install_modes/install_util.h"
-#include "installer/setup/install_list/install_work_list_win.h"
 #include "installer/setup/launch/machine_registration_win.h"
 #include "installer/setup/state/install_params_win.h"
 #include "installer/setup/update_items/helper_paths.h"
 #include "installer/setup/update_items/wer_helper_items_win.h"
+#include "installer/setup/work_list/install_work_list_win.h"
 #include "installer/util/product_paths/path_provider_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_paths/product_service_names.h"

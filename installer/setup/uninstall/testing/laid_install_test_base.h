@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "installer/setup/install/testing/registration_keys_win.h"
-#include "installer/setup/install_list/testing/install_list_test_base.h"
+#include "installer/setup/new_version/testing/registration_keys_win.h"
+#include "installer/setup/testing/install_list_test_base.h"
 #include "installer/setup/testing/stand_in_browser_win.h"
 #include "kit/path_lookup.h"
 #include "kit/path_name.h"
