@@ -14,10 +14,6 @@ class InitialPreferences;
 class InstallerState;
 struct InstallParams;
 
-// The name under which the install work list stages the new browser while
-// the old one runs.
-inline constexpr wchar_t kStagedBrowserExe[] = L"new_tresk.exe";
-
 // Installs `params.new_version` and returns how it went: 0, 1, 2, 30, 58 or
 // 59 on success, 7 or 31 after a complete rollback. `preferences_path` is
 // the initial-preferences file handed to setup (empty when none was).

@@ -39,7 +39,7 @@ enum InstallStatus : int32_t {
   kEulaRejected = 25,
   kEulaAcceptedNoOptIn = 26,
   kEulaAcceptedOptIn = 27,
-  // The new program waits as "new_tresk.exe" for the running one to exit;
+  // The new program waits as `kNewBrowserExe` for the running one to exit;
   // also the success of "register-tresk-browser".
   kInUseUpdated = 30,
   kSameVersionRunning = 31,

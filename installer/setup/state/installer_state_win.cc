@@ -9,6 +9,7 @@
 #include "installer/util/install/install_directories_win.h"
 #include "installer/util/install/installer_result_win.h"
 #include "installer/util/preferences/initial_preferences.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_state/installation_state_win.h"
 #include "installer/util/product_state/product_state_win.h"
@@ -20,14 +21,6 @@
 #include "kit/win/file_util.h"
 
 namespace installer {
-namespace {
-
-// An update made while the browser ran leaves the new program under this name
-// until the old one exits.
-constexpr wchar_t kNewTreskExe[] = L"new_tresk.exe";
-
-}  // namespace
-
 InstallerState::InstallerState() = default;
 InstallerState::~InstallerState() = default;
 
@@ -76,7 +69,7 @@ kit::VersionNumber InstallerState::GetCurrentVersion(
   if (!product_state || !product_state->version()) return kit::VersionNumber();
   // The old version keeps running until the waiting program replaces it.
   if (product_state->old_version() &&
-      kit::PathExists(target_path_.Append(kNewTreskExe))) {
+      kit::PathExists(target_path_.Append(kNewBrowserExe))) {
     return *product_state->old_version();
   }
   return *product_state->version();

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_paths/known_folders_win.h"
 #include "installer/util/product_paths/mode_switches.h"
 #include "installer/util/product_paths/product_registry_paths.h"
@@ -153,7 +154,7 @@ void ProductState::SetDefaultUninstallCommand(bool system_level) {
       FindInstalledVersionDirectory(system_level, *version_);
   if (directory.empty()) return;
   kit::CommandLineArgs command(
-      directory.Append(L"Installer").Append(L"setup.exe").value());
+      directory.Append(L"Installer").Append(kSetupExe).value());
   command.AppendSwitch("uninstall");
   AppendModeSwitches(&command);
   // The channel to uninstall is the one this copy was installed with, not

@@ -12,6 +12,7 @@
 
 #include "install_modes/install_util.h"
 #include "installer/util/install/elevated_run_win.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_paths/mode_switches.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/registration/browser_shell_texts_win.h"
@@ -49,11 +50,11 @@ HKEY RootFor(bool system_level) {
   return system_level ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
 }
 
-// "setup.exe" beside the browser, else the installer the updater would run
+// `kSetupExe` beside the browser, else the installer the updater would run
 // to uninstall: the one of the install in place.
 bool FindInstallerProgram(const kit::PathName& program,
                           kit::PathName* installer) {
-  *installer = program.DirName().Append(L"setup.exe");
+  *installer = program.DirName().Append(kSetupExe);
   if (kit::PathExists(*installer)) return true;
   const kit::RegistryKey client_state(RootFor(install_modes::IsSystemInstall()),
                                       GetClientStateKeyPath(),
