@@ -10,9 +10,7 @@
 #include <string_view>
 
 #include "absl/strings/str_format.h"
-#include "install_modes/install_details.h"
 #include "install_modes/install_modes.h"
-#include "install_modes/testing/install_details_for_test.h"
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/setup/state/install_status.h"
 #include "installer/setup/state/installer_state_win.h"
@@ -22,6 +20,7 @@
 #include "installer/util/product_state/installation_state_win.h"
 #include "installer/util/strings/installer_strings.h"
 #include "installer/util/strings/localized_strings_win.h"
+#include "installer/util/testing/app_updater_keys_win.h"
 #include "installer/util/testing/install_roots.h"
 #include "installer/util/testing/registry_test_util.h"
 #include "kit/command_line_args.h"
@@ -138,20 +137,7 @@ std::string ExpectedDump(DWORD result, InstallStatus status,
 class InstallerResultTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    install_modes::test_support::UseInstallDetails(install_modes::kStableIndex,
-                                                   L"");
     overrides_ = test_support::OverrideInstallRoots(scratch_);
-    RemoveKeys();
-  }
-  void TearDown() override {
-    RemoveKeys();
-    install_modes::SetInstallDetails(nullptr);
-  }
-  static void RemoveKeys() {
-    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-      DeleteTree(root, GetClientsKeyPath());
-      DeleteTree(root, GetClientStateKeyPath());
-    }
   }
 
   void InitializeState(bool system_level) {
@@ -165,7 +151,7 @@ class InstallerResultTest : public ::testing::Test {
                       installation_state_);
   }
 
-  install_modes::test_support::UpdaterKeysLock lock_;
+  test_support::ScopedAppUpdaterKeys updater_keys_;
   kit::test_support::ScratchDir scratch_;
   test_support::InstallRootOverrides overrides_;
   InstallationState installation_state_;
@@ -218,7 +204,7 @@ TEST_F(InstallerResultTest, WritesEveryCallersResultAtTheRunsLevel) {
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message()
                    << (system_level ? "system " : "user ") << c.status);
-      RemoveKeys();
+      test_support::DeleteAppUpdaterKeys();
       // The other level's install never draws the result to it.
       ASSERT_TRUE(install_modes::test_support::WriteString(
           other_root, KEY_WOW64_32KEY, GetClientsKeyPath(), L"pv", L"1.0"));

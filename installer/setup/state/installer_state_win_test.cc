@@ -5,9 +5,6 @@
 
 #include <string>
 
-#include "install_modes/install_details.h"
-#include "install_modes/install_modes.h"
-#include "install_modes/testing/install_details_for_test.h"
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/setup/state/install_params_win.h"
 #include "installer/setup/state/installer_stage.h"
@@ -15,6 +12,7 @@
 #include "installer/util/preferences/initial_preferences.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_state/installation_state_win.h"
+#include "installer/util/testing/app_updater_keys_win.h"
 #include "installer/util/testing/install_roots.h"
 #include "kit/command_line_args.h"
 #include "kit/logging.h"
@@ -29,7 +27,6 @@
 namespace installer {
 namespace {
 
-using install_modes::test_support::DeleteTree;
 using install_modes::test_support::WriteDword;
 using install_modes::test_support::WriteString;
 
@@ -48,20 +45,7 @@ InitialPreferences PreferencesFrom(const char* json) {
 class InstallerStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    install_modes::test_support::UseInstallDetails(install_modes::kStableIndex,
-                                                   L"");
     overrides_ = test_support::OverrideInstallRoots(scratch_);
-    RemoveKeys();
-  }
-  void TearDown() override {
-    RemoveKeys();
-    install_modes::SetInstallDetails(nullptr);
-  }
-  static void RemoveKeys() {
-    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-      DeleteTree(root, GetClientsKeyPath());
-      DeleteTree(root, GetClientStateKeyPath());
-    }
   }
 
   // Records `version` (and the in-use update's `old_version`) as installed
@@ -89,7 +73,7 @@ class InstallerStateTest : public ::testing::Test {
     state_.Initialize(command_line, preferences, installation_state_);
   }
 
-  install_modes::test_support::UpdaterKeysLock lock_;
+  test_support::ScopedAppUpdaterKeys updater_keys_;
   kit::test_support::ScratchDir scratch_;
   test_support::InstallRootOverrides overrides_;
   InstallationState installation_state_;
@@ -208,7 +192,7 @@ TEST_F(InstallerStateTest, CurrentAndCriticalUpdateVersions) {
     SCOPED_TRACE(testing::Message()
                  << (c.critical_switch ? c.critical_switch : "(none)") << " "
                  << c.current << " " << c.new_version);
-    RemoveKeys();
+    test_support::DeleteAppUpdaterKeys();
     if (c.installed) Install(false, c.installed, c.old_version);
     kit::CommandLineArgs command_line(L"setup.exe");
     if (c.critical_switch) {
@@ -261,7 +245,7 @@ TEST_F(InstallerStateTest, EveryStageWritesItsProgressAtTheRunsLevel) {
     // The other level's key is left alone.
     EXPECT_FALSE(install_modes::test_support::KeyExists(
         RootOf(!system_level), KEY_WOW64_32KEY, GetClientStateKeyPath()));
-    RemoveKeys();
+    test_support::DeleteAppUpdaterKeys();
   }
 }
 
