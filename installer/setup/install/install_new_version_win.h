@@ -5,7 +5,7 @@
 // steps after it (shortcuts, machine registrations, old versions) only log
 // their failures and never change that outcome.
 
-#include "installer/setup/state/install_status.h"
+#include "installer/util/install/install_status.h"
 #include "kit/path_name.h"
 
 namespace installer {

@@ -9,7 +9,6 @@
 #include "installer/setup/launch/browser_launch_win.h"
 #include "installer/setup/registration_removal/browser_registration_removal_win.h"
 #include "installer/setup/state/install_params_win.h"
-#include "installer/setup/state/installer_result_win.h"
 #include "installer/setup/state/installer_stage.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/unpack/archive_version_win.h"

@@ -6,7 +6,6 @@
 #include "installer/setup/install_run/background_mode_win.h"
 #include "installer/setup/install_run/install_from_archive_win.h"
 #include "installer/setup/launch/browser_launch_win.h"
-#include "installer/setup/state/installer_result_win.h"
 #include "installer/setup/state/installer_stage.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/util/file_items/delete_after_reboot.h"

@@ -1,6 +1,6 @@
 #include "installer/setup/launch/register_dev_browser_win.h"
 
-#include "installer/setup/state/install_status.h"
+#include "installer/util/install/install_status.h"
 #include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_state/installation_state_win.h"
 #include "installer/util/product_state/product_state_win.h"

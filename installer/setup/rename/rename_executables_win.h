@@ -5,7 +5,7 @@
 // exited, the executables that wait beside it are swapped into place as one
 // transaction and the values that announced the pending swap are removed.
 
-#include "installer/setup/state/install_status.h"
+#include "installer/util/install/install_status.h"
 #include "kit/path_name.h"
 
 namespace installer {

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "installer/setup/state/installer_stage.h"
@@ -13,6 +15,8 @@
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_state/installation_state_win.h"
 #include "installer/util/product_state/product_state_win.h"
+#include "installer/util/work_items/work_item.h"
+#include "installer/util/work_items/work_item_list.h"
 #include "kit/command_line_args.h"
 #include "kit/logging.h"
 #include "kit/path_name.h"
@@ -99,6 +103,19 @@ void InstallerState::SetStage(InstallerStage stage) {
   stage_ = stage;
   WriteInstallerProgress(IsSystemLevel(), state_key_,
                          static_cast<uint32_t>(ProgressForStage(stage)));
+}
+
+void WriteInstallerResult(const InstallerState& installer_state,
+                          InstallStatus status, int32_t message_id,
+                          const std::optional<std::wstring>& launch_command) {
+  std::unique_ptr<WorkItemList> list = WorkItem::CreateWorkItemList();
+  list->set_log_message("Write Installer Result");
+  list->set_best_effort(true);
+  list->set_rollback_enabled(false);
+  AddInstallerResultItems(installer_state.IsSystemLevel(),
+                          installer_state.state_key(), status, message_id,
+                          launch_command, list.get());
+  list->Do();
 }
 
 }  // namespace installer

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "installer/setup/state/installer_result_win.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/unpack/archive_patch_helper_win.h"
 #include "installer/setup/unpack/archive_resource_type.h"

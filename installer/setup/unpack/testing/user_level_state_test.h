@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "installer/setup/state/install_status.h"
 #include "installer/setup/state/installer_state_win.h"
+#include "installer/util/install/install_status.h"
 #include "installer/util/testing/app_updater_keys_win.h"
 #include "installer/util/testing/install_roots.h"
 #include "kit/testing/scratch_dir.h"
