@@ -1,5 +1,6 @@
 #include "installer/setup/entry/setup_process_win.h"
 
+#include "install_modes/install_util.h"
 #include "installer/setup/crash/installer_crash_keys_win.h"
 #include "installer/setup/crash/installer_crash_reporting_win.h"
 #include "installer/setup/crash/setup_crash_keys.h"
@@ -41,8 +42,7 @@ int RunSetupProcess(const SetupRoads& roads) {
   VLOG(1) << "Command Line: " << command_line.ToString();
 
   InitializeInstallDetails(command_line, preferences);
-  bool system_level = false;
-  preferences.GetBool("system_level", &system_level);
+  const bool system_level = install_modes::IsSystemInstall();
   VLOG(1) << "system install is " << (system_level ? "true" : "false");
 
   InstallationState installation_state;

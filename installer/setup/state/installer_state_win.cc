@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "install_modes/install_level_win.h"
 #include "installer/setup/state/installer_stage.h"
 #include "installer/util/install/install_directories_win.h"
 #include "installer/util/install/installer_result_win.h"
@@ -32,10 +33,9 @@ void InstallerState::Initialize(const kit::CommandLineArgs& command_line,
                                 const InitialPreferences& preferences,
                                 const InstallationState& installation_state) {
   Reset();
-  bool system_level = false;
-  preferences.GetBool("system_level", &system_level);
+  const bool system_level = preferences.IsSystemLevel();
   level_ = system_level ? Level::kSystem : Level::kUser;
-  root_key_ = system_level ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+  root_key_ = install_modes::RootKeyForLevel(system_level);
 
   preferences.GetBool("verbose_logging", &verbose_logging_);
   preferences.GetBool("msi", &msi_);

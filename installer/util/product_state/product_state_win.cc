@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "install_modes/install_level_win.h"
 #include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_paths/known_folders_win.h"
 #include "installer/util/product_paths/mode_switches.h"
@@ -20,10 +21,6 @@ namespace {
 
 constexpr REGSAM kRead = KEY_WOW64_32KEY | KEY_QUERY_VALUE;
 constexpr std::wstring_view kEnterpriseProductPrefix = L"EnterpriseProduct";
-
-HKEY RootOf(bool system_level) {
-  return system_level ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
-}
 
 // A text that is not a version reads as none.
 std::optional<kit::VersionNumber> ReadVersion(const kit::RegistryKey& key,
@@ -93,7 +90,8 @@ void ProductState::Clear() {
 }
 
 void ProductState::ReadClients(bool system_level) {
-  const kit::RegistryKey key(RootOf(system_level), GetClientsKeyPath(), kRead);
+  const kit::RegistryKey key(install_modes::RootKeyForLevel(system_level),
+                             GetClientsKeyPath(), kRead);
   if (!key.Valid()) return;
   version_ = ReadVersion(key, L"pv");
   old_version_ = ReadVersion(key, L"opv");
@@ -108,8 +106,8 @@ void ProductState::ReadClients(bool system_level) {
 }
 
 void ProductState::ReadClientState(bool system_level) {
-  const kit::RegistryKey key(RootOf(system_level), GetClientStateKeyPath(),
-                             kRead);
+  const kit::RegistryKey key(install_modes::RootKeyForLevel(system_level),
+                             GetClientStateKeyPath(), kRead);
   if (!key.Valid()) return;
   if (key.ReadValue(L"brand", &brand_) != ERROR_SUCCESS) brand_.clear();
   std::wstring program;
