@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "install_modes/install_level_win.h"
 #include "install_modes/install_util.h"
 #include "installer/util/operations/install_directories_win.h"
 #include "installer/util/preferences/initial_preferences.h"
@@ -308,7 +309,7 @@ void AppendKeyTree(HKEY root, std::wstring_view path, REGSAM view,
 
 std::string MakeInstallReport() {
   const bool system_level = install_modes::IsSystemInstall();
-  const HKEY root = system_level ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+  const HKEY root = install_modes::GetInstallRootKey();
   const std::string root_name = RootName(root);
   std::string out;
   AppendInstallSection(system_level, &out);

@@ -4,10 +4,9 @@
 
 #include <optional>
 
-#include "installer/setup/state/install_status.h"
-#include "installer/setup/state/installer_result_win.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/util/operations/elevated_run_win.h"
+#include "installer/util/operations/install_status.h"
 #include "installer/util/strings/installer_strings.h"
 #include "kit/logging.h"
 

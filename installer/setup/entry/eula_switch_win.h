@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "installer/setup/state/install_status.h"
+#include "installer/util/operations/install_status.h"
 
 namespace installer {
 

@@ -16,7 +16,6 @@
 #include "installer/setup/registration_removal/remove_registration_switch_win.h"
 #include "installer/setup/rename/delete_old_versions_retry_win.h"
 #include "installer/setup/rename/rename_executables_win.h"
-#include "installer/setup/state/install_status.h"
 #include "installer/setup/state/setup_singleton_win.h"
 #include "installer/setup/unpack/setup_exe_patch_win.h"
 #include "installer/setup/update_items/downgrade_cleanup_win.h"

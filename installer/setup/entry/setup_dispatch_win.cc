@@ -10,7 +10,7 @@
 #include "installer/setup/entry/setup_com_scope_win.h"
 #include "installer/setup/entry/switch_checks.h"
 #include "installer/setup/install_run/after_install_win.h"
-#include "installer/setup/state/installer_result_win.h"
+#include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/state/setup_singleton_win.h"
 #include "installer/util/operations/install_status.h"
 #include "installer/util/operations/system_checks_win.h"

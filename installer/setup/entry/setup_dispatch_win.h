@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "installer/setup/state/install_status.h"
 #include "installer/setup/state/installer_state_win.h"
+#include "installer/util/operations/install_status.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "installer/util/product_state/installation_state_win.h"
 #include "kit/command_line_args.h"

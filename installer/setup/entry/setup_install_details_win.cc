@@ -34,8 +34,7 @@ std::unique_ptr<install_modes::InstallDetails> MakeSetupInstallDetails(
     const kit::CommandLineArgs& command_line,
     const InitialPreferences& preferences) {
   const install_modes::InstallMode& mode = SelectMode(command_line);
-  bool system_level = false;
-  preferences.GetBool("system_level", &system_level);
+  const bool system_level = preferences.IsSystemLevel();
   std::optional<std::wstring> channel_value;
   if (command_line.HasSwitch("channel"))
     channel_value = command_line.GetSwitchValue("channel");

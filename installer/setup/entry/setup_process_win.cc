@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "install_modes/install_util.h"
 #include "installer/setup/crash/installer_crash_keys_win.h"
 #include "installer/setup/crash/installer_crash_reporting_win.h"
 #include "installer/setup/crash/setup_crash_keys.h"
@@ -44,8 +45,7 @@ int RunSetupProcess(const SetupRoads& roads) {
   VLOG(1) << "Command Line: " << command_line.ToString();
 
   InitializeInstallDetails(command_line, preferences);
-  bool system_level = false;
-  preferences.GetBool("system_level", &system_level);
+  const bool system_level = install_modes::IsSystemInstall();
   VLOG(1) << "system install is " << (system_level ? "true" : "false");
 
   InstallationState installation_state;

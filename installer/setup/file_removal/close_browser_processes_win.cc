@@ -2,13 +2,13 @@
 
 #include <string_view>
 
+#include "installer/util/product_paths/install_file_names.h"
 #include "kit/logging.h"
 #include "kit/win/owned_handle.h"
 
 namespace installer {
 namespace {
 
-constexpr wchar_t kBrowserExe[] = L"kestrav.exe";
 // The exit code of a browser that the uninstall ended.
 constexpr UINT kTerminatedExitCode = 2;
 

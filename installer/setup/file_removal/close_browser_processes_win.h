@@ -36,7 +36,7 @@ class InstallDirProcessFilter : public kit::ProcessFilter {
   const ImagePathQuery query_image_path_;
 };
 
-// Terminates at once, with exit code 2, every running "kestrav.exe" whose
+// Terminates at once, with exit code 2, every running `kBrowserExe` whose
 // program lies below `install_dir`; each has gone when this returns.
 void CloseBrowserProcesses(const kit::PathName& install_dir);
 

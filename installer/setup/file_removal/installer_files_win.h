@@ -5,7 +5,7 @@
 // installer directory, to be deleted later, and the directories it leaves
 // go.
 
-#include "installer/setup/state/install_status.h"
+#include "installer/util/operations/install_status.h"
 #include "kit/path_name.h"
 
 namespace installer {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "installer/setup/state/install_status.h"
 #include "installer/util/file_items/file_system.h"
+#include "installer/util/operations/install_status.h"
 #include "installer/util/testing/fault_injecting_file_system.h"
 #include "kit/path_lookup.h"
 #include "kit/path_name.h"

@@ -5,7 +5,7 @@
 // user came with is kept for the browser, and the entries that older
 // installers left behind are removed. Neither changes the run's status.
 
-#include "installer/setup/state/install_status.h"
+#include "installer/util/operations/install_status.h"
 #include "kit/command_line_args.h"
 
 namespace installer {

@@ -9,13 +9,13 @@
 #include "installer/setup/new_version/install_rules.h"
 #include "installer/setup/registration_removal/browser_registration_removal_win.h"
 #include "installer/setup/state/install_params_win.h"
-#include "installer/setup/state/installer_result_win.h"
 #include "installer/setup/state/installer_stage.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/unpack/archive_version_win.h"
 #include "installer/setup/unpack/unpack_archive_win.h"
 #include "installer/util/file_items/self_cleaning_temp_dir.h"
 #include "installer/util/preferences/initial_preferences.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_state/installation_state_win.h"
 #include "installer/util/product_state/product_state_win.h"
 #include "installer/util/strings/installer_strings.h"
@@ -149,7 +149,7 @@ InstallStatus InstallFromArchive(const InstallationState& installation_state,
       LOG(ERROR) << "Could not start the browser in " << target.value();
     }
   } else if (status == kVersionUpdated || status == kInUseUpdated) {
-    RemoveLegacyCrxAssociation(target.Append(L"kestrav.exe"));
+    RemoveLegacyCrxAssociation(target.Append(kBrowserExe));
   }
 
   VLOG(1) << "Deleting temporary directory " << temp_dir.path().value();

@@ -5,7 +5,7 @@
 // version checked against what is installed, the new version installed, the
 // outcome written for the updater and the browser's first start.
 
-#include "installer/setup/state/install_status.h"
+#include "installer/util/operations/install_status.h"
 #include "kit/command_line_args.h"
 #include "kit/path_name.h"
 

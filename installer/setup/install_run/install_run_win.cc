@@ -6,12 +6,12 @@
 #include "installer/setup/install_run/background_mode_win.h"
 #include "installer/setup/install_run/install_from_archive_win.h"
 #include "installer/setup/launch/browser_launch_win.h"
-#include "installer/setup/state/installer_result_win.h"
 #include "installer/setup/state/installer_stage.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/util/file_items/delete_after_reboot.h"
 #include "installer/util/operations/install_directories_win.h"
 #include "installer/util/operations/install_status.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_state/installation_state_win.h"
 #include "installer/util/product_state/product_state_win.h"
 #include "installer/util/strings/installer_strings.h"
@@ -40,7 +40,7 @@ InstallStatus LaunchSystemLevelBrowser(
                          std::nullopt);
     return kOsError;
   }
-  kit::CommandLineArgs command_line(directory.Append(L"kestrav.exe").value());
+  kit::CommandLineArgs command_line(directory.Append(kBrowserExe).value());
   command_line.AppendSwitch("force-first-run");
   WriteInstallerResult(installer_state, kSystemLevelExists,
                        messages::kInstallSystemLevelExists, std::nullopt);

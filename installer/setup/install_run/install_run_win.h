@@ -5,7 +5,7 @@
 // the install from the payload, the updater told how a full or incremental
 // payload went, and the handed-over preferences file removed.
 
-#include "installer/setup/state/install_status.h"
+#include "installer/util/operations/install_status.h"
 #include "installer/util/updater/additional_parameters.h"
 #include "kit/command_line_args.h"
 #include "kit/path_name.h"

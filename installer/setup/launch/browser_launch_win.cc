@@ -2,17 +2,13 @@
 
 #include <windows.h>
 
+#include "installer/util/product_paths/install_file_names.h"
 #include "kit/logging.h"
 #include "kit/win/launch_process.h"
 #include "kit/win/run_de_elevated.h"
 #include "kit/win/user_rights.h"
 
 namespace installer {
-namespace {
-
-constexpr wchar_t kBrowserExe[] = L"kestrav.exe";
-
-}  // namespace
 
 kit::CommandLineArgs GetBrowserLaunchCommand(const kit::PathName& directory) {
   kit::CommandLineArgs command_line(directory.Append(kBrowserExe).value());

@@ -13,7 +13,7 @@
 
 namespace installer {
 
-// "kestrav.exe" in `directory`, with the switch "from-installer".
+// `kBrowserExe` in `directory`, with the switch "from-installer".
 kit::CommandLineArgs GetBrowserLaunchCommand(const kit::PathName& directory);
 
 // The one way setup starts the browser: when the process is elevated (the
@@ -28,7 +28,7 @@ DWORD StartBrowserProcess(const kit::CommandLineArgs& command_line,
 // when `directory` is empty or the browser could not be started.
 bool LaunchBrowser(const kit::PathName& directory);
 
-// Starts "kestrav.exe" in `directory` with the switches and arguments of
+// Starts `kBrowserExe` in `directory` with the switches and arguments of
 // `options` (not its program) and waits for it without a time limit; its exit
 // code goes to `exit_code` when one is given. False, with an ERROR line, when
 // `directory` is empty, the start fails (the start's error is then the

@@ -6,6 +6,7 @@
 
 #include "install_modes/install_details.h"
 #include "installer/setup/state/installer_state_win.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/shell/browser_registration_win.h"
 #include "installer/util/work_items/create_reg_key_work_item.h"
 #include "installer/util/work_items/work_item.h"
@@ -14,11 +15,6 @@
 #include "kit/string_conversions.h"
 
 namespace installer {
-namespace {
-
-constexpr wchar_t kBrowserExe[] = L"kestrav.exe";
-
-}  // namespace
 
 std::wstring GetMediaPlayerShimKeyPath() {
   return std::wstring(

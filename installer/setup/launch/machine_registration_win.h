@@ -21,7 +21,7 @@ std::wstring GetMediaPlayerShimKeyPath();
 // After an install (and after an upgrade of the operating system): the
 // media-player shim key at either level (a failure is only logged), the
 // event-log source at system level, and the shell registration of
-// "kestrav.exe" in the target directory, as much of it as can be written.
+// `kBrowserExe` in the target directory, as much of it as can be written.
 void RegisterInstalledBrowser(const InstallerState& installer_state,
                               const kit::VersionNumber& version);
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "installer/setup/state/install_status.h"
+#include "installer/util/operations/install_status.h"
 #include "installer/util/registration/registration_names.h"
 #include "installer/util/shell/browser_registration_win.h"
 #include "installer/util/shell/protocol_list.h"

@@ -1,6 +1,7 @@
 #include "installer/setup/launch/register_dev_browser_win.h"
 
-#include "installer/setup/state/install_status.h"
+#include "installer/util/operations/install_status.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_state/installation_state_win.h"
 #include "installer/util/product_state/product_state_win.h"
 #include "installer/util/shell/default_browser_win.h"
@@ -32,7 +33,7 @@ int32_t RegisterDevBrowser(const kit::CommandLineArgs& command_line,
   }
 
   kit::PathName browser(command_line.GetSwitchValue("register-dev-tresk"));
-  if (browser.empty()) browser = setup_path.DirName().Append(L"kestrav.exe");
+  if (browser.empty()) browser = setup_path.DirName().Append(kBrowserExe);
   if (!browser.IsAbsolute()) browser = kit::MakeAbsoluteFilePath(browser);
   if (!kit::PathExists(browser)) {
     LOG(ERROR) << "Path not found: " << browser.value();

@@ -23,7 +23,7 @@ using ShowErrorMessage = std::function<void(const std::wstring& text)>;
 // When `installation_state` has a product at the user or the system level,
 // shows why nothing is done through `show_error`, logs the ERROR line that
 // names that product's uninstall command and gives status 7. Otherwise the
-// browser is the switch's path, or "kestrav.exe" beside `setup_path` when the
+// browser is the switch's path, or `kBrowserExe` beside `setup_path` when the
 // value is empty, made absolute; a missing file gives ERROR "Path not found: "
 // and status 7. An existing one gets the current user's Start-menu shortcut,
 // pinned to the taskbar, and is made the default browser: status 0.

@@ -6,6 +6,7 @@
 #include "install_modes/install_util.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/util/preferences/initial_preferences.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/shortcuts/shortcut_creation_win.h"
 #include "installer/util/shortcuts/taskbar_pins_win.h"
 #include "installer/util/strings/localized_strings_win.h"
@@ -133,7 +134,7 @@ void CreateShortcutsForLevel(const InstallerState& installer_state,
                              const InitialPreferences& preferences,
                              ShortcutInstallLevel level,
                              ShortcutOperation operation) {
-  CreateBrowserShortcuts(installer_state.target_path().Append(L"kestrav.exe"),
+  CreateBrowserShortcuts(installer_state.target_path().Append(kBrowserExe),
                          preferences, level, operation);
 }
 

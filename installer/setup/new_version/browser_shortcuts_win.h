@@ -28,7 +28,7 @@ void LogShortcutOperation(ShortcutLocation location,
                           const ShortcutProperties& properties,
                           ShortcutOperation operation, bool failed);
 
-// The body of "create-shortcuts": the shortcuts of "kestrav.exe" in the
+// The body of "create-shortcuts": the shortcuts of `kBrowserExe` in the
 // target directory of `installer_state`.
 void CreateShortcutsForLevel(const InstallerState& installer_state,
                              const InitialPreferences& preferences,

@@ -20,6 +20,7 @@
 #include "installer/util/operations/system_checks_win.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "installer/util/preferences/initial_preferences_win.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_paths/mode_switches.h"
 #include "installer/util/product_state/installation_state_win.h"
 #include "installer/util/shell/default_browser_win.h"
@@ -37,8 +38,6 @@
 
 namespace installer {
 namespace {
-
-constexpr wchar_t kBrowserExe[] = L"kestrav.exe";
 
 // Rare on the shipping channel, so that a broken release still reports home
 // without every failed install doing so.
@@ -149,7 +148,7 @@ InstallStatus InstallNewVersion(const InstallParams& params,
 
   state.SetStage(InstallerStage::kExecutingWorkList);
   const bool done = list->Do();
-  const bool in_use = kit::PathExists(target.Append(kStagedBrowserExe));
+  const bool in_use = kit::PathExists(target.Append(kNewBrowserExe));
   if (!done) {
     MaybeDumpFailedInstall();
     const bool same_version_running =

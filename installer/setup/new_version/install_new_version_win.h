@@ -5,7 +5,7 @@
 // steps after it (shortcuts, machine registrations, old versions) only log
 // their failures and never change that outcome.
 
-#include "installer/setup/state/install_status.h"
+#include "installer/util/operations/install_status.h"
 #include "kit/path_name.h"
 
 namespace installer {
@@ -13,10 +13,6 @@ namespace installer {
 class InitialPreferences;
 class InstallerState;
 struct InstallParams;
-
-// The name under which the install work list stages the new browser while
-// the old one runs.
-inline constexpr wchar_t kStagedBrowserExe[] = L"new_tresk.exe";
 
 // Installs `params.new_version` and returns how it went: 0, 1, 2, 30, 58 or
 // 59 on success, 7 or 31 after a complete rollback. `preferences_path` is

@@ -9,6 +9,7 @@
 #include "installer/setup/work_list/active_setup_items_win.h"
 #include "installer/util/operations/sentinels_win.h"
 #include "installer/util/preferences/initial_preferences_win.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/shell/default_browser_win.h"
 #include "installer/util/shell/install_beacon_win.h"
@@ -28,7 +29,7 @@ kit::PathName InstalledPreferencesPath(const InstallerState& installer_state) {
 
 void UpdateBeacons(const InstallerState& installer_state) {
   UpdateDefaultBrowserBeacons(
-      installer_state.target_path().Append(L"kestrav.exe"));
+      installer_state.target_path().Append(kBrowserExe));
 }
 
 }  // namespace

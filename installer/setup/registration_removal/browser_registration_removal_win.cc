@@ -7,6 +7,7 @@
 #include "installer/setup/launch/machine_registration_win.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/util/operations/install_identity_win.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_paths/product_service_names.h"
 #include "installer/util/registration/registration_entry.h"
@@ -25,7 +26,6 @@
 namespace installer {
 namespace {
 
-constexpr wchar_t kBrowserExe[] = L"kestrav.exe";
 constexpr wchar_t kClasses[] = L"Software\\Classes";
 constexpr wchar_t kStartMenuInternet[] =
     L"Software\\Clients\\StartMenuInternet";

@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "installer/setup/state/install_status.h"
+#include "installer/util/operations/install_status.h"
 #include "kit/path_name.h"
 
 namespace installer {

@@ -4,7 +4,7 @@
 // The one-shot switch "remove-tresk-registration": an elevated setup removes
 // the browser's machine-wide registration for the suffix it was given.
 
-#include "installer/setup/state/install_status.h"
+#include "installer/util/operations/install_status.h"
 #include "kit/command_line_args.h"
 
 namespace installer {

@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "installer/setup/state/install_status.h"
+#include "installer/util/operations/install_status.h"
 #include "kit/path_name.h"
 
 namespace installer {

@@ -11,6 +11,7 @@
 #include "installer/util/file_items/delete_tree_work_item.h"
 #include "installer/util/file_items/move_tree_work_item.h"
 #include "installer/util/file_items/self_cleaning_temp_dir.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_state/app_command_win.h"
 #include "installer/util/product_state/installation_state_win.h"
@@ -26,11 +27,6 @@
 namespace installer {
 namespace {
 
-constexpr wchar_t kBrowserExe[] = L"kestrav.exe";
-constexpr wchar_t kOldBrowserExe[] = L"old_tresk.exe";
-constexpr wchar_t kProxyExe[] = L"tresk_proxy.exe";
-constexpr wchar_t kNewProxyExe[] = L"new_tresk_proxy.exe";
-constexpr wchar_t kOldProxyExe[] = L"old_tresk_proxy.exe";
 // The app command, and at user level the Clients value, that the in-use
 // update registered to run this swap.
 constexpr wchar_t kRenameCommandId[] = L"cmd";
@@ -51,7 +47,7 @@ void AddExecutableMoves(const kit::PathName& target, const kit::PathName& temp,
   const MoveTreeOptions options;
   list->AddMoveTreeWorkItem(target.Append(kBrowserExe),
                             target.Append(kOldBrowserExe), temp, options);
-  list->AddMoveTreeWorkItem(target.Append(kStagedBrowserExe),
+  list->AddMoveTreeWorkItem(target.Append(kNewBrowserExe),
                             target.Append(kBrowserExe), temp, options);
   // An install from before the proxy existed has none to move aside.
   std::unique_ptr<ConditionalWorkItem> existing_proxy =

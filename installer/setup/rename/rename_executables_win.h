@@ -5,7 +5,7 @@
 // exited, the executables that wait beside it are swapped into place as one
 // transaction and the values that announced the pending swap are removed.
 
-#include "installer/setup/state/install_status.h"
+#include "installer/util/operations/install_status.h"
 #include "kit/path_name.h"
 
 namespace installer {
@@ -13,8 +13,8 @@ namespace installer {
 class InstallationState;
 class InstallerState;
 
-// Moves "kestrav.exe" aside as "old_tresk.exe" and "new_tresk.exe" into its
-// place, the proxy likewise (an existing "tresk_proxy.exe" only when there is
+// Moves `kBrowserExe` aside as `kOldBrowserExe` and `kNewBrowserExe` into its
+// place, the proxy likewise (an existing `kProxyExe` only when there is
 // one), writes what a finished update of the version in `setup_path`'s
 // version resource writes, removes "opv", "cpv" and the rename command, sets
 // the channel and deletes the old executables best effort; every move goes

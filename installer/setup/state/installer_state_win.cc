@@ -3,15 +3,21 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "install_modes/install_level_win.h"
 #include "installer/setup/state/installer_stage.h"
 #include "installer/util/operations/install_directories_win.h"
 #include "installer/util/operations/installer_result_win.h"
 #include "installer/util/preferences/initial_preferences.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_state/installation_state_win.h"
 #include "installer/util/product_state/product_state_win.h"
+#include "installer/util/work_items/work_item.h"
+#include "installer/util/work_items/work_item_list.h"
 #include "kit/command_line_args.h"
 #include "kit/logging.h"
 #include "kit/path_name.h"
@@ -20,14 +26,6 @@
 #include "kit/win/file_util.h"
 
 namespace installer {
-namespace {
-
-// An update made while the browser ran leaves the new program under this name
-// until the old one exits.
-constexpr wchar_t kNewTreskExe[] = L"new_tresk.exe";
-
-}  // namespace
-
 InstallerState::InstallerState() = default;
 InstallerState::~InstallerState() = default;
 
@@ -35,10 +33,9 @@ void InstallerState::Initialize(const kit::CommandLineArgs& command_line,
                                 const InitialPreferences& preferences,
                                 const InstallationState& installation_state) {
   Reset();
-  bool system_level = false;
-  preferences.GetBool("system_level", &system_level);
+  const bool system_level = preferences.IsSystemLevel();
   level_ = system_level ? Level::kSystem : Level::kUser;
-  root_key_ = system_level ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+  root_key_ = install_modes::RootKeyForLevel(system_level);
 
   preferences.GetBool("verbose_logging", &verbose_logging_);
   preferences.GetBool("msi", &msi_);
@@ -76,7 +73,7 @@ kit::VersionNumber InstallerState::GetCurrentVersion(
   if (!product_state || !product_state->version()) return kit::VersionNumber();
   // The old version keeps running until the waiting program replaces it.
   if (product_state->old_version() &&
-      kit::PathExists(target_path_.Append(kNewTreskExe))) {
+      kit::PathExists(target_path_.Append(kNewBrowserExe))) {
     return *product_state->old_version();
   }
   return *product_state->version();
@@ -106,6 +103,19 @@ void InstallerState::SetStage(InstallerStage stage) {
   stage_ = stage;
   WriteInstallerProgress(IsSystemLevel(), state_key_,
                          static_cast<uint32_t>(ProgressForStage(stage)));
+}
+
+void WriteInstallerResult(const InstallerState& installer_state,
+                          InstallStatus status, int32_t message_id,
+                          const std::optional<std::wstring>& launch_command) {
+  std::unique_ptr<WorkItemList> list = WorkItem::CreateWorkItemList();
+  list->set_log_message("Write Installer Result");
+  list->set_best_effort(true);
+  list->set_rollback_enabled(false);
+  AddInstallerResultItems(installer_state.IsSystemLevel(),
+                          installer_state.state_key(), status, message_id,
+                          launch_command, list.get());
+  list->Do();
 }
 
 }  // namespace installer

@@ -4,14 +4,17 @@
 // The record of what one setup run does and where: the operation, the
 // install level and its registry root, the target directory, the updater's
 // key of the app, the payload archive in use, the critical-update version and
-// the last stage reached, which it publishes to the outside updater.
+// the last stage reached, which it publishes to the outside updater with the
+// run's outcome.
 
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "installer/setup/state/installer_stage.h"
+#include "installer/util/operations/install_status.h"
 #include "installer/util/updater/additional_parameters.h"
 #include "kit/command_line_args.h"
 #include "kit/path_name.h"
@@ -98,6 +101,18 @@ class InstallerState {
   bool msi_ = false;
   bool verbose_logging_ = false;
 };
+
+// The outcome of a run as the outside updater reads it, under the app's
+// ClientState key of the run's level: writes "InstallerResult",
+// "InstallerError", the text of `message_id` in the installer's language as
+// "InstallerResultUIString" (none for 0) and `launch_command` as
+// "InstallerSuccessLaunchCmdLine" (none when absent or empty), in the 32-bit
+// view, creating the key. The status and the exit code never depend on it:
+// writing stops at the first value that fails and nothing is undone or
+// reported.
+void WriteInstallerResult(const InstallerState& installer_state,
+                          InstallStatus status, int32_t message_id,
+                          const std::optional<std::wstring>& launch_command);
 
 }  // namespace installer
 

@@ -8,6 +8,7 @@
 #include "installer/setup/uninstall/uninstall_with_vpn_cleanup_win.h"
 #include "installer/util/operations/active_setup_command_win.h"
 #include "installer/util/operations/install_directories_win.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "kit/logging.h"
 #include "kit/win/owned_handle.h"
 
@@ -24,8 +25,7 @@ InstallStatus RunUninstall(const InstallationState& installation_state,
     const kit::PathName system_dir =
         GetInstalledApplicationDirectory(/*system_level=*/true);
     if (!system_dir.empty()) {
-      system_level_browser.set_program(
-          system_dir.Append(L"kestrav.exe").value());
+      system_level_browser.set_program(system_dir.Append(kBrowserExe).value());
     }
   }
 

@@ -4,7 +4,7 @@
 // Setup's "uninstall": the product at the run's level, then the installer's
 // own files, and what the switches ask for afterwards.
 
-#include "installer/setup/state/install_status.h"
+#include "installer/util/operations/install_status.h"
 #include "kit/command_line_args.h"
 #include "kit/path_name.h"
 

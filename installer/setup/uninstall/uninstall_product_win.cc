@@ -24,6 +24,7 @@
 #include "installer/util/operations/elevated_run_win.h"
 #include "installer/util/operations/install_directories_win.h"
 #include "installer/util/product_paths/client_state_strings_win.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_paths/path_provider_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_state/installation_state_win.h"
@@ -42,9 +43,6 @@
 
 namespace installer {
 namespace {
-
-constexpr wchar_t kBrowserExe[] = L"kestrav.exe";
-constexpr wchar_t kProxyExe[] = L"tresk_proxy.exe";
 
 // The promotion-tracking identifiers of the browser and its access points.
 constexpr int32_t kVostrelProduct = 5;

@@ -5,8 +5,8 @@
 // confirmation, then its shortcuts, registrations, updater keys, Active
 // Setup entries, firewall rule, files and, when asked, the user's profile.
 
-#include "installer/setup/state/install_status.h"
 #include "installer/setup/uninstall/modify_params_win.h"
+#include "installer/util/operations/install_status.h"
 #include "kit/command_line_args.h"
 
 namespace installer {

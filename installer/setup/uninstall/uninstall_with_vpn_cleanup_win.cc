@@ -7,6 +7,7 @@
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/uninstall/file_prog_id_removal_win.h"
 #include "installer/setup/uninstall/uninstall_product_win.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/registration/registration_suffix_win.h"
 
 namespace installer {
@@ -22,7 +23,7 @@ InstallStatus UninstallProductWithVpnCleanup(
   // Asked only now: a declined elevated run leaves the machine-wide
   // registration, and with it this ProgId's only remover, in place.
   const kit::PathName browser =
-      params.installer_state.target_path().Append(L"kestrav.exe");
+      params.installer_state.target_path().Append(kBrowserExe);
   const std::wstring suffix = GetBrowserRegistrationSuffix(browser);
   if (params.installer_state.IsSystemLevel() ||
       (remove_all && QuickIsBrowserRegistered(browser, suffix))) {

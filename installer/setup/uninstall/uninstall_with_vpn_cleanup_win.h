@@ -4,8 +4,8 @@
 // The maker's wrapper around the product's removal: what the maker's own
 // additions left on the machine goes after the product.
 
-#include "installer/setup/state/install_status.h"
 #include "installer/setup/uninstall/modify_params_win.h"
+#include "installer/util/operations/install_status.h"
 #include "kit/command_line_args.h"
 
 namespace installer {

@@ -4,6 +4,7 @@
 
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/unpack/archive_version_win.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_state/installation_state_win.h"
 #include "kit/win/file_util.h"
 
@@ -14,7 +15,7 @@ namespace {
 kit::PathName StoredArchiveOf(const InstallerState& installer_state,
                               const kit::VersionNumber& version) {
   const kit::PathName archive =
-      installer_state.VersionInstallerDir(version).Append(L"tresk.7z");
+      installer_state.VersionInstallerDir(version).Append(kPayloadArchive);
   return kit::PathExists(archive) ? archive : kit::PathName();
 }
 

@@ -69,7 +69,7 @@ TEST_F(ArchiveToPatchTest, TheNamedVersionThenTheInstalledThenTheHighest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RemoveKeys();
+    test_support::DeleteAppUpdaterKeys();
     ASSERT_TRUE(kit::RemoveTree(state_.target_path()));
     for (const std::string& version : c.directories) {
       ASSERT_TRUE(kit::CreateDirectoryAndGetError(

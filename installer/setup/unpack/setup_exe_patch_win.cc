@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include "installer/setup/state/install_status.h"
-#include "installer/setup/state/installer_result_win.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/unpack/archive_patch_helper_win.h"
 #include "installer/setup/unpack/unpack_histogram.h"

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "installer/setup/state/installer_result_win.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/unpack/archive_patch_helper_win.h"
 #include "installer/setup/unpack/archive_resource_type.h"
@@ -11,6 +10,7 @@
 #include "installer/setup/unpack/archive_to_patch_win.h"
 #include "installer/setup/unpack/unpack_histogram.h"
 #include "installer/util/archive/archive_unpack.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_state/installation_state_win.h"
 #include "installer/util/strings/installer_strings.h"
 #include "kit/logging.h"
@@ -27,9 +27,6 @@ constexpr char kArchiveResourceType[] = "archive-resource-type";
 constexpr char kInstallArchive[] = "install-archive";
 constexpr char kUncompressedArchive[] = "uncompressed-archive";
 constexpr char kPreviousVersion[] = "previous-version";
-
-constexpr wchar_t kInnerArchive[] = L"tresk.7z";
-constexpr wchar_t kPackedArchive[] = L"tresk.packed.7z";
 
 // Writes the result of a failed unpack and hands its status back.
 bool Fail(InstallerState* installer_state, InstallStatus failure,
@@ -119,7 +116,7 @@ bool UnpackArchive(const kit::PathName& unpack_dir,
     unpacked = uncompressed_archive;
   } else {
     installer_state->SetStage(InstallerStage::kUnpackingArchive);
-    const kit::PathName inner = setup_path.DirName().Append(kInnerArchive);
+    const kit::PathName inner = setup_path.DirName().Append(kPayloadArchive);
     const UnPackStatus result = UnPackArchive(inner, unpack_dir, nullptr);
     RecordUnPackStatus(result, kUncompressedArchiveConsumer);
     if (result == UnpackSucceeded) {
@@ -130,7 +127,8 @@ bool UnpackArchive(const kit::PathName& unpack_dir,
     if (result != UnpackArchiveNotFound)
       return Fail(installer_state, kFinalUnpackFailed, status);
     installer_state->SetStage(InstallerStage::kUncompressingPayload);
-    const kit::PathName packed = setup_path.DirName().Append(kPackedArchive);
+    const kit::PathName packed =
+        setup_path.DirName().Append(kPackedPayloadArchive);
     // Neither file there: no payload at all, which is an invalid archive
     // rather than one that failed to uncompress.
     if (!kit::PathExists(packed)) {
@@ -150,7 +148,7 @@ bool UnpackArchive(const kit::PathName& unpack_dir,
     LOG(ERROR) << "Cannot install Orvane without an uncompressed archive.";
     return Fail(installer_state, kInvalidArchive, status);
   }
-  const kit::PathName target = unpack_dir.Append(kInnerArchive);
+  const kit::PathName target = unpack_dir.Append(kPayloadArchive);
   if (!patch_allowed || kit::PathExists(target)) {
     installer_state->set_archive_type(ArchiveType::FULL_ARCHIVE_TYPE);
   } else {

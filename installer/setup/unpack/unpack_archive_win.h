@@ -6,7 +6,7 @@
 // command line or one lying next to setup, full or a patch against the
 // previous version's stored archive.
 
-#include "installer/setup/state/install_status.h"
+#include "installer/util/operations/install_status.h"
 #include "kit/command_line_args.h"
 #include "kit/path_name.h"
 

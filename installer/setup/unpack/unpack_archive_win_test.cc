@@ -341,7 +341,7 @@ class UnpackArchiveTest : public test_support::UserLevelStateTest {
 TEST_F(UnpackArchiveTest, EverySourceFormAndFailure) {
   for (const Case& c : AllCases()) {
     SCOPED_TRACE(c.name);
-    RemoveKeys();
+    test_support::DeleteAppUpdaterKeys();
     const kit::PathName unpack_dir = scratch_.Append(L"unpack");
     const kit::PathName setup_dir = scratch_.Append(L"setup_dir");
     ASSERT_TRUE(kit::RemoveTree(unpack_dir));

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "install_modes/install_util.h"
+#include "install_modes/install_level_win.h"
 #include "installer/setup/update_items/downgrade_cleanup_command.h"
 #include "installer/util/product_paths/mode_switches.h"
 #include "installer/util/product_paths/product_registry_paths.h"
@@ -58,9 +58,8 @@ std::wstring BuildDowngradeCleanupCommand(
 
 bool AddDowngradeCleanupItems(const kit::VersionNumber& new_version,
                               WorkItemList* list) {
-  const HKEY root =
-      install_modes::IsSystemInstall() ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
-  const kit::RegistryKey key(root, GetClientStateKeyPath(),
+  const kit::RegistryKey key(install_modes::GetInstallRootKey(),
+                             GetClientStateKeyPath(),
                              KEY_QUERY_VALUE | KEY_WOW64_32KEY);
   std::wstring threshold_text;
   if (!key.Valid() ||

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "installer/setup/state/install_status.h"
 #include "installer/setup/state/installer_state_win.h"
+#include "installer/util/operations/install_status.h"
 #include "installer/util/work_items/work_item_list.h"
 #include "kit/path_name.h"
 #include "kit/version_number.h"

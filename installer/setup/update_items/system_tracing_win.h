@@ -5,9 +5,9 @@
 // tracing service of an installed system-level version turned on or off by
 // hand.
 
-#include "installer/setup/state/install_status.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/update_items/tracing_service_items_win.h"
+#include "installer/util/operations/install_status.h"
 #include "kit/command_line_args.h"
 #include "kit/version_number.h"
 

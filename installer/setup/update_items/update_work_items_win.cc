@@ -9,6 +9,7 @@
 #include "installer/setup/update_items/tracing_service_items_win.h"
 #include "installer/setup/update_items/wer_helper_items_win.h"
 #include "installer/util/file_items/move_tree_work_item.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_paths/mode_switches.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_state/app_command_win.h"
@@ -58,7 +59,7 @@ void AddProxyMove(const InstallParams& params, const wchar_t* destination_name,
   MoveTreeOptions options;
   options.lenient_deletion = true;
   list->AddMoveTreeWorkItem(
-      params.src_path.Append(L"tresk_proxy.exe"),
+      params.src_path.Append(kProxyExe),
       params.installer_state.target_path().Append(destination_name),
       params.temp_path, options);
 }
@@ -90,7 +91,7 @@ std::unique_ptr<WorkItemList> MakeInUseList(
     list->AddSetRegStringValueWorkItem(root, clients, kView, L"cmd", rename,
                                        true);
   }
-  AddProxyMove(params, L"new_tresk_proxy.exe", list.get());
+  AddProxyMove(params, kNewProxyExe, list.get());
   return list;
 }
 
@@ -111,7 +112,7 @@ std::unique_ptr<WorkItemList> MakeRegularList(
   if (!state.IsSystemLevel()) {
     list->AddDeleteRegValueWorkItem(root, clients, kView, L"cmd");
   }
-  AddProxyMove(params, L"tresk_proxy.exe", list.get());
+  AddProxyMove(params, kProxyExe, list.get());
   return list;
 }
 
@@ -123,10 +124,10 @@ void AddUpdateWorkItems(const InstallParams& params, WorkItemList* list) {
       state.VersionInstallerDir(params.new_version)
           .Append(params.setup_path.BaseName());
   // Decided when the list runs: an earlier item moves the new executable
-  // aside as "new_tresk.exe" only when the browser is in use.
+  // aside as `kNewBrowserExe` only when the browser is in use.
   list->AddWorkItem(WorkItem::CreateConditionalWorkItem(
       std::make_unique<FileExistsCondition>(
-          state.target_path().Append(L"new_tresk.exe")),
+          state.target_path().Append(kNewBrowserExe)),
       MakeInUseList(params, new_setup_copy),
       MakeRegularList(params, new_setup_copy)));
 

@@ -19,7 +19,7 @@
 namespace installer {
 
 // Appends one conditional item that runs, when the list executes, the in-use
-// branch if "new_tresk.exe" waits in the target directory and the regular
+// branch if `kNewBrowserExe` waits in the target directory and the regular
 // branch otherwise, followed by the MSI marker, the ClientStateMedium key and
 // the channel override as they apply.
 void AddUpdateWorkItems(const InstallParams& params, WorkItemList* list);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "installer/setup/state/installer_state_win.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_paths/mode_switches.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_state/app_command_win.h"
@@ -18,7 +19,6 @@
 namespace installer {
 namespace {
 
-constexpr wchar_t kActiveSetupExe[] = L"trskstp.exe";
 constexpr wchar_t kOsUpgradeCommandId[] = L"on-os-upgrade";
 
 }  // namespace

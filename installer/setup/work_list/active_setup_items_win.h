@@ -14,7 +14,7 @@ class InstallerState;
 class WorkItemList;
 
 // At system level: the product's Active Setup component (HKLM, native view)
-// naming the "trskstp.exe" copy of `new_version`'s installer directory, and
+// naming the `kActiveSetupExe` copy of `new_version`'s installer directory, and
 // a raised "Version" so that it runs again. Nothing at user level.
 void AddActiveSetupWorkItems(const InstallerState& installer_state,
                              const kit::VersionNumber& new_version,

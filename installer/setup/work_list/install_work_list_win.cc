@@ -22,6 +22,7 @@
 #include "installer/util/file_items/create_dir_work_item.h"
 #include "installer/util/file_items/delete_tree_work_item.h"
 #include "installer/util/file_items/move_tree_work_item.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_paths/product_service_names.h"
 #include "installer/util/service_item/install_service_work_item.h"
@@ -46,12 +47,7 @@ namespace installer {
 namespace {
 
 constexpr wchar_t kMetricsDir[] = L"SetupMetrics";
-constexpr wchar_t kStoredArchive[] = L"tresk.7z";
-constexpr wchar_t kActiveSetupExe[] = L"trskstp.exe";
 constexpr wchar_t kElevationServiceExe[] = L"elevation_service.exe";
-constexpr wchar_t kBrowserExe[] = L"kestrav.exe";
-constexpr wchar_t kNewBrowserExe[] = L"new_tresk.exe";
-constexpr wchar_t kOldBrowserExe[] = L"old_tresk.exe";
 constexpr wchar_t kVisualElementsManifest[] =
     L"tresk.VisualElementsManifest.xml";
 constexpr wchar_t kVisualElementsDir[] = L"VisualElements";
@@ -301,7 +297,7 @@ void BuildInstallWorkItems(const InstallParams& params, WorkItemList* list) {
   const kit::PathName current_archive =
       params.current_version.IsValid()
           ? installer_state.VersionInstallerDir(params.current_version)
-                .Append(kStoredArchive)
+                .Append(kPayloadArchive)
           : kit::PathName();
   const bool repair_from_stored_archive =
       params.current_version.IsValid() &&

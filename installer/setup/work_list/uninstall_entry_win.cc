@@ -10,6 +10,7 @@
 #include "installer/setup/state/install_params_win.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/util/operations/current_date_win.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_paths/mode_switches.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/strings/localized_strings_win.h"
@@ -20,7 +21,6 @@
 namespace installer {
 namespace {
 
-constexpr wchar_t kBrowserExe[] = L"kestrav.exe";
 // The Windows list shows "major.minor" from these two of a four-part version:
 // the third and fourth parts, which change with every release.
 constexpr size_t kVersionComponents = 4;

@@ -6,11 +6,10 @@
 #include <cwctype>
 #include <string>
 
-#include "install_modes/install_details.h"
-#include "install_modes/testing/install_details_for_test.h"
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "installer/util/product_paths/product_registry_paths.h"
+#include "installer/util/testing/app_updater_keys_win.h"
 #include "installer/util/testing/install_roots.h"
 #include "kit/path_lookup.h"
 #include "kit/string_conversions.h"
@@ -22,7 +21,6 @@
 namespace installer {
 namespace {
 
-using install_modes::test_support::DeleteTree;
 using install_modes::test_support::WriteString;
 
 HKEY Root(bool system_level) {
@@ -53,20 +51,6 @@ InitialPreferences PreferencesWith(const std::wstring& folder) {
 // the run share; the install folders are moved into the scratch directory.
 class InstallDirectoriesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    install_modes::test_support::UseInstallDetails(0, L"");
-    RemoveKeys();
-  }
-  void TearDown() override {
-    RemoveKeys();
-    install_modes::SetInstallDetails(nullptr);
-  }
-  static void RemoveKeys() {
-    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-      DeleteTree(root, GetClientsKeyPath());
-      DeleteTree(root, GetClientStateKeyPath());
-    }
-  }
   // Records an install of 1.2.3.4 at the level whose uninstall program is
   // `program`.
   static void RecordInstall(bool system_level, const std::wstring& program) {
@@ -89,7 +73,7 @@ class InstallDirectoriesTest : public ::testing::Test {
     return root.Append(L"nimbrook\\Kestrav\\Application");
   }
 
-  install_modes::test_support::UpdaterKeysLock lock_;
+  test_support::ScopedAppUpdaterKeys updater_keys_;
   kit::test_support::ScratchDir scratch_;
   test_support::InstallRootOverrides overrides_ =
       test_support::OverrideInstallRoots(scratch_);
@@ -99,7 +83,7 @@ TEST_F(InstallDirectoriesTest, AnExistingInstallKeepsItsPlace) {
   const kit::PathName installed = MakeInstallDirectory();
   const std::wstring setup = installed.value() + L"\\1.2.3.4\\Installer\\s.exe";
   for (bool system_level : {false, true}) {
-    RemoveKeys();
+    test_support::DeleteAppUpdaterKeys();
     RecordInstall(system_level, setup);
     EXPECT_EQ(GetInstalledApplicationDirectory(system_level), installed);
     EXPECT_TRUE(GetInstalledApplicationDirectory(!system_level).empty());
@@ -121,7 +105,7 @@ TEST_F(InstallDirectoriesTest, OnlyAPlainUninstallProgramLeadsToADirectory) {
       scratch_.Append(L"Gone\\1.2.3.4\\Installer\\s.exe").value(),
   };
   for (const std::wstring& program : cases) {
-    RemoveKeys();
+    test_support::DeleteAppUpdaterKeys();
     RecordInstall(true, program);
     EXPECT_TRUE(GetInstalledApplicationDirectory(true).empty())
         << kit::WideToUTF8(program);

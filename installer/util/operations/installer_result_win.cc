@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "install_modes/install_util.h"
+#include "install_modes/install_level_win.h"
 #include "installer/util/operations/install_status.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/strings/localized_strings_win.h"
@@ -11,19 +11,11 @@
 #include "kit/win/registry_key.h"
 
 namespace installer {
-namespace {
-
-HKEY LevelRoot(bool system_level) {
-  return system_level ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
-}
-
-}  // namespace
-
 void AddInstallerResultItems(bool system_level, const std::wstring& state_key,
                              int32_t status, int32_t message_id,
                              const std::optional<std::wstring>& launch_command,
                              WorkItemList* list) {
-  const HKEY root = LevelRoot(system_level);
+  const HKEY root = install_modes::RootKeyForLevel(system_level);
   list->AddCreateRegKeyWorkItem(root, state_key, KEY_WOW64_32KEY);
   list->AddSetRegDwordValueWorkItem(root, state_key, KEY_WOW64_32KEY,
                                     L"InstallerResult",
@@ -48,7 +40,7 @@ void AddInstallerResultItems(bool system_level, const std::wstring& state_key,
 void WriteInstallerProgress(bool system_level, const std::wstring& key_path,
                             uint32_t stage) {
   kit::RegistryKey key;
-  if (key.Create(LevelRoot(system_level), key_path,
+  if (key.Create(install_modes::RootKeyForLevel(system_level), key_path,
                  KEY_WOW64_32KEY | KEY_SET_VALUE) == ERROR_SUCCESS) {
     key.WriteDwordValue(L"InstallerProgress", stage);
   }
@@ -63,7 +55,7 @@ bool SetEulaAcceptedValue(bool accepted) {
 }
 
 std::optional<kit::VersionNumber> GetDowngradeVersion() {
-  const kit::RegistryKey key(LevelRoot(install_modes::IsSystemInstall()),
+  const kit::RegistryKey key(install_modes::GetInstallRootKey(),
                              GetClientStateKeyPath(),
                              KEY_WOW64_32KEY | KEY_QUERY_VALUE);
   std::wstring text;

@@ -7,12 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "install_modes/install_details.h"
 #include "install_modes/testing/install_details_for_test.h"
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/strings/installer_strings.h"
 #include "installer/util/strings/localized_strings_win.h"
+#include "installer/util/testing/app_updater_keys_win.h"
 #include "installer/util/work_items/work_item.h"
 #include "installer/util/work_items/work_item_list.h"
 #include "kit/string_conversions.h"
@@ -21,7 +21,6 @@
 namespace installer {
 namespace {
 
-using install_modes::test_support::DeleteTree;
 using install_modes::test_support::WriteString;
 
 HKEY Root(bool system_level) {
@@ -32,20 +31,6 @@ HKEY Root(bool system_level) {
 // the run share.
 class InstallerResultTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    install_modes::test_support::UseInstallDetails(0, L"");
-    RemoveKeys();
-  }
-  void TearDown() override {
-    RemoveKeys();
-    install_modes::SetInstallDetails(nullptr);
-  }
-  static void RemoveKeys() {
-    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-      DeleteTree(root, GetClientStateKeyPath());
-      DeleteTree(root, GetClientStateMediumKeyPath());
-    }
-  }
   static std::optional<DWORD> ReadDword(HKEY root, const std::wstring& key_path,
                                         const wchar_t* name) {
     const kit::RegistryKey key(root, key_path,
@@ -64,7 +49,7 @@ class InstallerResultTest : public ::testing::Test {
     return value;
   }
 
-  install_modes::test_support::UpdaterKeysLock lock_;
+  test_support::ScopedAppUpdaterKeys updater_keys_;
 };
 
 TEST_F(InstallerResultTest, ResultValuesFollowTheStatusMessageAndCommand) {
@@ -86,7 +71,7 @@ TEST_F(InstallerResultTest, ResultValuesFollowTheStatusMessageAndCommand) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message()
                    << "status " << c.status << " system " << system_level);
-      RemoveKeys();
+      test_support::DeleteAppUpdaterKeys();
       // Values of an earlier run are overwritten or stay as they were.
       ASSERT_TRUE(WriteString(Root(system_level), KEY_WOW64_32KEY, key_path,
                               L"InstallerResultUIString", L"earlier"));
@@ -162,7 +147,7 @@ TEST_F(InstallerResultTest, DowngradeVersionIsReadOnlyWhenValid) {
   for (bool system_level : {false, true}) {
     install_modes::test_support::UseInstallDetails(0, L"", system_level);
     for (const Case& c : cases) {
-      RemoveKeys();
+      test_support::DeleteAppUpdaterKeys();
       if (c.text) {
         ASSERT_TRUE(WriteString(Root(system_level), KEY_WOW64_32KEY,
                                 GetClientStateKeyPath(), L"DowngradeVersion",

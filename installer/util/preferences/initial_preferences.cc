@@ -132,6 +132,12 @@ bool InitialPreferences::GetBool(std::string_view name, bool* value) const {
   return true;
 }
 
+bool InitialPreferences::IsSystemLevel() const {
+  bool system_level = false;
+  GetBool("system_level", &system_level);
+  return system_level;
+}
+
 bool InitialPreferences::GetString(std::string_view name,
                                    std::string* value) const {
   const kit::JsonValue* dict = distribution();

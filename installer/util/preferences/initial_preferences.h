@@ -62,6 +62,11 @@ class InitialPreferences {
   // GetString, as a path.
   bool GetPath(std::string_view name, kit::PathName* value) const;
 
+  // The install level the run asks for: the boolean "system_level", which the
+  // switch "system-level" and the updater's environment also set; false when
+  // there is none.
+  bool IsSystemLevel() const;
+
   // A file was read and held a JSON object.
   bool read_from_file() const { return read_from_file_; }
   // The whole tree, always a dictionary.

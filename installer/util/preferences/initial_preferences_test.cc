@@ -280,6 +280,9 @@ TEST_F(InitialPreferencesTest, SourcesApplyInOrderWithTheirEdgeCases) {
       if (found && expected.value) {
         EXPECT_EQ(value, *expected.value) << expected.name;
       }
+      if (std::string_view(expected.name) == "system_level") {
+        EXPECT_EQ(preferences.IsSystemLevel(), expected.value.value_or(false));
+      }
     }
     std::string log_file = "untouched";
     EXPECT_EQ(preferences.GetString("log_file", &log_file),
@@ -328,6 +331,7 @@ TEST_F(InitialPreferencesTest, EmptyPreferencesAnswerNothing) {
   bool flag;
   std::string text;
   EXPECT_FALSE(preferences.GetBool("system_level", &flag));
+  EXPECT_FALSE(preferences.IsSystemLevel());
   EXPECT_FALSE(preferences.GetString("log_file", &text));
   EXPECT_FALSE(preferences.Parse(""));
   EXPECT_FALSE(preferences.read_from_file());

@@ -1,18 +1,10 @@
 #include "installer/util/product_paths/client_state_strings_win.h"
 
-#include "install_modes/install_util.h"
+#include "install_modes/install_level_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "kit/win/registry_key.h"
 
 namespace installer {
-namespace {
-
-HKEY InstallLevelRoot() {
-  return install_modes::IsSystemInstall() ? HKEY_LOCAL_MACHINE
-                                          : HKEY_CURRENT_USER;
-}
-
-}  // namespace
 
 bool ReadClientStateString(HKEY root_key, const wchar_t* value_name,
                            std::wstring* value) {
@@ -22,11 +14,13 @@ bool ReadClientStateString(HKEY root_key, const wchar_t* value_name,
 }
 
 bool ReadInstallLanguage(std::wstring* language) {
-  return ReadClientStateString(InstallLevelRoot(), L"lang", language);
+  return ReadClientStateString(install_modes::GetInstallRootKey(), L"lang",
+                               language);
 }
 
 bool ReadBrand(std::wstring* brand) {
-  return ReadClientStateString(InstallLevelRoot(), L"brand", brand);
+  return ReadClientStateString(install_modes::GetInstallRootKey(), L"brand",
+                               brand);
 }
 
 bool ReadReactivationBrand(std::wstring* brand) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "install_modes/install_level_win.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_paths/known_folders_win.h"
 #include "installer/util/product_paths/mode_switches.h"
 #include "installer/util/product_paths/product_registry_paths.h"
@@ -19,10 +21,6 @@ namespace {
 
 constexpr REGSAM kRead = KEY_WOW64_32KEY | KEY_QUERY_VALUE;
 constexpr std::wstring_view kEnterpriseProductPrefix = L"EnterpriseProduct";
-
-HKEY RootOf(bool system_level) {
-  return system_level ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
-}
 
 // A text that is not a version reads as none.
 std::optional<kit::VersionNumber> ReadVersion(const kit::RegistryKey& key,
@@ -92,7 +90,8 @@ void ProductState::Clear() {
 }
 
 void ProductState::ReadClients(bool system_level) {
-  const kit::RegistryKey key(RootOf(system_level), GetClientsKeyPath(), kRead);
+  const kit::RegistryKey key(install_modes::RootKeyForLevel(system_level),
+                             GetClientsKeyPath(), kRead);
   if (!key.Valid()) return;
   version_ = ReadVersion(key, L"pv");
   old_version_ = ReadVersion(key, L"opv");
@@ -107,8 +106,8 @@ void ProductState::ReadClients(bool system_level) {
 }
 
 void ProductState::ReadClientState(bool system_level) {
-  const kit::RegistryKey key(RootOf(system_level), GetClientStateKeyPath(),
-                             kRead);
+  const kit::RegistryKey key(install_modes::RootKeyForLevel(system_level),
+                             GetClientStateKeyPath(), kRead);
   if (!key.Valid()) return;
   if (key.ReadValue(L"brand", &brand_) != ERROR_SUCCESS) brand_.clear();
   std::wstring program;
@@ -153,7 +152,7 @@ void ProductState::SetDefaultUninstallCommand(bool system_level) {
       FindInstalledVersionDirectory(system_level, *version_);
   if (directory.empty()) return;
   kit::CommandLineArgs command(
-      directory.Append(L"Installer").Append(L"setup.exe").value());
+      directory.Append(L"Installer").Append(kSetupExe).value());
   command.AppendSwitch("uninstall");
   AppendModeSwitches(&command);
   // The channel to uninstall is the one this copy was installed with, not

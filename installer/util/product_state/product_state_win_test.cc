@@ -15,6 +15,7 @@
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_state/installation_state_win.h"
 #include "installer/util/product_state/msi_product_id_win.h"
+#include "installer/util/testing/app_updater_keys_win.h"
 #include "installer/util/testing/install_roots.h"
 #include "kit/path_lookup.h"
 #include "kit/path_name.h"
@@ -54,11 +55,7 @@ class ProductStateTest : public ::testing::Test {
     install_modes::SetInstallDetails(nullptr);
   }
   void RemoveKeys() {
-    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-      DeleteTree(root, GetClientsKeyPath());
-      DeleteTree(root, GetClientStateKeyPath());
-      DeleteTree(root, GetClientStateMediumKeyPath());
-    }
+    test_support::DeleteAppUpdaterKeys();
     for (const wchar_t* guid : {kGuid, kOtherGuid}) {
       DeleteTree(HKEY_LOCAL_MACHINE, Entry(guid));
     }

@@ -10,8 +10,10 @@
 #include <string>
 #include <utility>
 
+#include "install_modes/install_level_win.h"
 #include "install_modes/install_util.h"
 #include "installer/util/operations/elevated_run_win.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_paths/mode_switches.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/registration/browser_shell_texts_win.h"
@@ -45,17 +47,13 @@ uint32_t LookIn(bool system_level) {
                       : (kLookInCurrentUser | kLookInLocalMachine);
 }
 
-HKEY RootFor(bool system_level) {
-  return system_level ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
-}
-
-// "setup.exe" beside the browser, else the installer the updater would run
+// `kSetupExe` beside the browser, else the installer the updater would run
 // to uninstall: the one of the install in place.
 bool FindInstallerProgram(const kit::PathName& program,
                           kit::PathName* installer) {
-  *installer = program.DirName().Append(L"setup.exe");
+  *installer = program.DirName().Append(kSetupExe);
   if (kit::PathExists(*installer)) return true;
-  const kit::RegistryKey client_state(RootFor(install_modes::IsSystemInstall()),
+  const kit::RegistryKey client_state(install_modes::GetInstallRootKey(),
                                       GetClientStateKeyPath(),
                                       KEY_QUERY_VALUE | KEY_WOW64_32KEY);
   std::wstring uninstall;
@@ -130,7 +128,7 @@ bool RegisterBrowserWithSuffix(const kit::PathName& program,
   Append(&first, &files);
   RegistrationEntryList second = std::move(app);
   Append(&second, &scheme);
-  const HKEY root = RootFor(system_level);
+  const HKEY root = install_modes::RootKeyForLevel(system_level);
   const bool result = AddRegistryEntries(root, first, best_effort) &&
                       AddRegistryEntries(root, second, best_effort);
   ::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
@@ -172,7 +170,8 @@ bool RegisterBrowserForProtocols(const kit::PathName& program,
       entries.push_back(std::make_unique<RegistrationEntry>(
           L"Software\\Classes\\" + protocol, L"URL Protocol", L""));
     }
-    return AddRegistryEntries(RootFor(system_level), entries, false);
+    return AddRegistryEntries(install_modes::RootKeyForLevel(system_level),
+                              entries, false);
   }
   return elevate_if_not_admin &&
          RegisterForProtocolsElevated(program, chosen, protocols);

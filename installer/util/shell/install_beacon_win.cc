@@ -1,5 +1,6 @@
 #include "installer/util/shell/install_beacon_win.h"
 
+#include "install_modes/install_level_win.h"
 #include "install_modes/install_util.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "kit/win/registry_key.h"
@@ -24,10 +25,7 @@ int64_t NowInMicroseconds() {
 }  // namespace
 
 InstallBeacon::InstallBeacon(Kind kind, Scope scope)
-    : kind_(kind),
-      scope_(scope),
-      root_(install_modes::IsSystemInstall() ? HKEY_LOCAL_MACHINE
-                                             : HKEY_CURRENT_USER) {}
+    : kind_(kind), scope_(scope), root_(install_modes::GetInstallRootKey()) {}
 
 void InstallBeacon::Initialize(std::wstring_view name) {
   if (scope_ == Scope::PerUser && install_modes::IsSystemInstall()) {

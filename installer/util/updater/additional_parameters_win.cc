@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "install_modes/install_util.h"
+#include "install_modes/install_level_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "kit/win/registry_key.h"
 
@@ -15,22 +15,19 @@ namespace {
 
 constexpr wchar_t kApValueName[] = L"ap";
 
-HKEY ClientStateRoot() {
-  return install_modes::IsSystemInstall() ? HKEY_LOCAL_MACHINE
-                                          : HKEY_CURRENT_USER;
-}
-
 LONG WriteOrDelete(const AdditionalParameters& ap) {
   kit::RegistryKey key;
   if (ap.text().has_value()) {
-    LONG result = key.Create(ClientStateRoot(), GetClientStateKeyPath(),
-                             KEY_WOW64_32KEY | KEY_SET_VALUE);
+    LONG result =
+        key.Create(install_modes::GetInstallRootKey(), GetClientStateKeyPath(),
+                   KEY_WOW64_32KEY | KEY_SET_VALUE);
     if (result == ERROR_SUCCESS)
       result = key.WriteValue(kApValueName, *ap.text());
     return result;
   }
-  LONG result = key.Open(ClientStateRoot(), GetClientStateKeyPath(),
-                         KEY_WOW64_32KEY | KEY_SET_VALUE);
+  LONG result =
+      key.Open(install_modes::GetInstallRootKey(), GetClientStateKeyPath(),
+               KEY_WOW64_32KEY | KEY_SET_VALUE);
   if (result == ERROR_SUCCESS) result = key.DeleteValue(kApValueName);
   // Nothing to delete is as good as deleted.
   if (result == ERROR_FILE_NOT_FOUND || result == ERROR_PATH_NOT_FOUND) {
@@ -44,7 +41,7 @@ LONG WriteOrDelete(const AdditionalParameters& ap) {
 AdditionalParameters ReadAdditionalParameters() {
   kit::RegistryKey key;
   std::wstring text;
-  if (key.Open(ClientStateRoot(), GetClientStateKeyPath(),
+  if (key.Open(install_modes::GetInstallRootKey(), GetClientStateKeyPath(),
                KEY_WOW64_32KEY | KEY_QUERY_VALUE) != ERROR_SUCCESS ||
       key.ReadValue(kApValueName, &text) != ERROR_SUCCESS) {
     return AdditionalParameters();

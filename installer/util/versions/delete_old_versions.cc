@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "installer/util/file_items/file_system.h"
+#include "installer/util/product_paths/install_file_names.h"
 #include "kit/logging.h"
 #include "kit/string_conversions.h"
 #include "kit/version_number.h"
@@ -19,8 +20,6 @@
 namespace installer {
 namespace {
 
-constexpr wchar_t kBrowserExe[] = L"kestrav.exe";
-constexpr wchar_t kPendingBrowserExe[] = L"new_tresk.exe";
 constexpr wchar_t kOldBrowserExePattern[] = L"old_tresk*.exe";
 
 // While this handle is open nobody else can read or write the file, so no
@@ -142,7 +141,7 @@ bool DeleteVersion(const kit::PathName& version_dir,
 
 bool DeleteOldVersions(const kit::PathName& install_dir) {
   const kit::PathName browser_exe = install_dir.Append(kBrowserExe);
-  const kit::PathName pending_exe = install_dir.Append(kPendingBrowserExe);
+  const kit::PathName pending_exe = install_dir.Append(kNewBrowserExe);
   const std::wstring current = GetExecutableVersionDirName(browser_exe).value();
   // A missing pending executable is the usual case: no update is waiting.
   const bool has_pending = GetFileSystem().Exists(pending_exe);

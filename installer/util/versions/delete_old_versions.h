@@ -10,13 +10,13 @@
 namespace installer {
 
 // Deletes from `install_dir` every version directory (four-component version
-// names) other than those of "kestrav.exe" and a pending "new_tresk.exe",
+// names) other than those of `kBrowserExe` and a pending `kNewBrowserExe`,
 // together with the "old_tresk*.exe" files of those versions. A version goes
 // only once every .exe and .dll under it and each of its old executables is
 // locked against other readers and writers, so a version in use stays whole
 // for a later call. Old executables of a kept version, or without a version,
-// are deleted as strays. When the version of "kestrav.exe" (or of a present
-// "new_tresk.exe") names no version directory, the directory in use cannot be
+// are deleted as strays. When the version of `kBrowserExe` (or of a present
+// `kNewBrowserExe`) names no version directory, the directory in use cannot be
 // told apart and nothing is deleted. True when everything that was to go went.
 bool DeleteOldVersions(const kit::PathName& install_dir);
 

@@ -4,9 +4,6 @@
 
 #include <string>
 
-#include "install_modes/install_details.h"
-#include "install_modes/install_modes.h"
-#include "install_modes/testing/install_details_for_test.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_state/installation_state_win.h"
@@ -19,27 +16,12 @@ UserLevelStateTest::UserLevelStateTest() = default;
 UserLevelStateTest::~UserLevelStateTest() = default;
 
 void UserLevelStateTest::SetUp() {
-  install_modes::test_support::UseInstallDetails(install_modes::kStableIndex,
-                                                 L"");
   overrides_ = OverrideInstallRoots(scratch_);
-  RemoveKeys();
   InitialPreferences preferences;
   InstallationState installation_state;
   installation_state.Initialize();
   state_.Initialize(kit::CommandLineArgs(L"setup.exe"), preferences,
                     installation_state);
-}
-
-void UserLevelStateTest::TearDown() {
-  RemoveKeys();
-  install_modes::SetInstallDetails(nullptr);
-}
-
-void UserLevelStateTest::RemoveKeys() {
-  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-    install_modes::test_support::DeleteTree(root, GetClientsKeyPath());
-    install_modes::test_support::DeleteTree(root, GetClientStateKeyPath());
-  }
 }
 
 void UserLevelStateTest::ExpectResult(bool written, InstallStatus status,

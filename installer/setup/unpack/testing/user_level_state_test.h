@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-#include "install_modes/testing/registry_writer_win.h"
-#include "installer/setup/state/install_status.h"
 #include "installer/setup/state/installer_state_win.h"
+#include "installer/util/operations/install_status.h"
+#include "installer/util/testing/app_updater_keys_win.h"
 #include "installer/util/testing/install_roots.h"
 #include "kit/testing/scratch_dir.h"
 
@@ -23,17 +23,13 @@ class UserLevelStateTest : public ::testing::Test {
   ~UserLevelStateTest() override;
 
   void SetUp() override;
-  void TearDown() override;
-
-  // Removes the updater's Clients and ClientState keys at both levels.
-  static void RemoveKeys();
 
   // The installer result is written (or not) with `status` and the text of
   // `message_id`.
   static void ExpectResult(bool written, InstallStatus status,
                            int32_t message_id);
 
-  install_modes::test_support::UpdaterKeysLock lock_;
+  ScopedAppUpdaterKeys updater_keys_;
   kit::test_support::ScratchDir scratch_;
   InstallRootOverrides overrides_;
   InstallerState state_;
