@@ -73,7 +73,7 @@ TEST(DumpThrottleTest, ASiteWhoseStampCannotBeWrittenDoesNotDump) {
 }
 
 TEST(DumpThrottleTest, ASiteIsItsFilesBaseNameAndLine) {
-  EXPECT_EQ(DumpSiteName("Z:/src/installer/setup/new_version.cc", 120),
+  EXPECT_EQ(DumpSiteName("Z:/src/installer/setup/install.cc", 120),
             "install.cc-120");
   EXPECT_EQ(DumpSiteName("C:\\src\\a b:c.cc", 3), "a_b_c.cc-3");
   EXPECT_EQ(DumpSiteName("plain.cc", 1), "plain.cc-1");
