@@ -1,7 +1,8 @@
 // Linked only into the test composition of setup, beside setup's own entry:
 // before that entry runs, the fault plan in the environment, if any, becomes
 // the process's fault point for the rest of its life (the process ends
-// itself, so the hook is never destroyed).
+// itself, so the hook is never destroyed), and a failed install never
+// samples a crash report.
 
 #include <windows.h>
 
@@ -10,6 +11,7 @@
 
 #include "installer/setup/e2e/setup_fault_hook_win.h"
 #include "installer/setup/e2e/setup_fault_plan.h"
+#include "installer/setup/new_version/dump_sampling.h"
 #include "kit/string_conversions.h"
 
 namespace {
@@ -36,5 +38,10 @@ installer::e2e::SetupFaultHook* InstallFaultHookFromEnvironment() {
 
 installer::e2e::SetupFaultHook* const g_fault_hook =
     InstallFaultHookFromEnvironment();
+
+// A failed install reports home on a random draw. A sweep that fails the
+// install at every step would now and then keep such a report and read it as
+// a step not rolled back; the draw has tests of its own.
+const installer::ScopedUniformRandomOverride g_no_sampled_dumps(1.0);
 
 }  // namespace
