@@ -11,6 +11,7 @@
 #include "installer/setup/launch/configure_browser_in_directory_win.h"
 #include "installer/setup/launch/register_browser_switch_win.h"
 #include "installer/setup/launch/register_dev_browser_win.h"
+#include "installer/setup/msi/display_version_switch_win.h"
 #include "installer/setup/new_version/browser_shortcuts_win.h"
 #include "installer/setup/new_version/user_settings_win.h"
 #include "installer/setup/registration_removal/remove_registration_switch_win.h"
@@ -128,6 +129,10 @@ int ReenableAutoUpdates(const OneShotContext&) {
                                : kAutoUpdatesReenableFailed;
 }
 
+int SetDisplayVersion(const OneShotContext& context) {
+  return HandleSetDisplayVersionSwitch(context.command_line);
+}
+
 int ConfigureBrowserDirectory(const OneShotContext& context) {
   return ConfigureBrowserInDirectory(context.command_line);
 }
@@ -181,6 +186,7 @@ constexpr OneShotSwitch kOneShotSwitches[] = {
     {"cleanup-for-downgrade-version", &CleanupForDowngrade},
     {"remove-tresk-registration", &RemoveRegistration},
     {"reenable-autoupdates", &ReenableAutoUpdates},
+    {"set-display-version-product", &SetDisplayVersion},
     {"create-shortcuts", &CreateShortcuts},
     {"configure-browser-in-directory", &ConfigureBrowserDirectory},
     {"enable-system-tracing", &EnableTracing},

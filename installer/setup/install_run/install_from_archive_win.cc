@@ -5,6 +5,7 @@
 #include <string>
 
 #include "installer/setup/launch/browser_launch_win.h"
+#include "installer/setup/msi/msi_package_update_win.h"
 #include "installer/setup/new_version/install_new_version_win.h"
 #include "installer/setup/new_version/install_rules.h"
 #include "installer/setup/registration_removal/browser_registration_removal_win.h"
@@ -150,6 +151,11 @@ InstallStatus InstallFromArchive(const InstallationState& installation_state,
     }
   } else if (status == kVersionUpdated || status == kInUseUpdated) {
     RemoveLegacyCrxAssociation(target.Append(kBrowserExe));
+  }
+
+  if (ExitCodeForStatus(status) == 0) {
+    UpdateMsiPackageProperties(*installer_state, installed, preferences,
+                               *new_version, params.package_size_kib);
   }
 
   VLOG(1) << "Deleting temporary directory " << temp_dir.path().value();

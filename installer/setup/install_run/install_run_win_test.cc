@@ -12,6 +12,9 @@
 #include "install_modes/install_util.h"
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/setup/install_run/testing/fake_process_priority.h"
+#include "installer/setup/msi/properties_child_calls.h"
+#include "installer/setup/msi/testing/msi_package_keys_win.h"
+#include "installer/setup/msi/testing/recording_properties_child_calls.h"
 #include "installer/setup/new_version/install_rules.h"
 #include "installer/setup/new_version/testing/registration_keys_win.h"
 #include "installer/setup/state/installer_stage.h"
@@ -207,6 +210,9 @@ class InstallRunTest : private test_support::RegistrationKeys,
                                      scratch_.Append(L"User Data")};
   test_support::FakeProcessPriority priority_;
   ScopedProcessPriorityOverride priority_override_{&priority_};
+  // The properties child is recorded, never started.
+  test_support::RecordingPropertiesChildCalls msi_child_;
+  ScopedPropertiesChildCallsOverride msi_child_override_{&msi_child_};
 };
 
 TEST_F(InstallRunTest,
@@ -463,6 +469,76 @@ TEST_F(InstallRunTest, APreferencesFileThatCannotGoNowGoesAtTheNextRestart) {
                             kit::WideToUTF8(preferences_file_.value()) +
                             ", scheduling for deletion after reboot."),
             std::string::npos);
+}
+
+// A product that a Windows Installer package manages: a successful update
+// brings the package's properties along in this process, a failed one does
+// not.
+TEST_F(InstallRunTest, AnUpdateOfAnMsiPackageUpdatesItsPropertiesInProcess) {
+  constexpr char kNoLaunch[] = R"("do_not_launch_tresk": true)";
+  ASSERT_EQ(Run(Payload(kVersion), {.preferences = kNoLaunch}),
+            kFirstInstallDone);
+  test_support::ScopedMsiPackageKeys package;
+  for (const auto key : test_support::ScopedMsiPackageKeys::kAllKeys)
+    package.Create(key);
+  ASSERT_TRUE(install_modes::test_support::WriteString(
+      HKEY_CURRENT_USER, KEY_WOW64_32KEY, GetClientStateKeyPath(),
+      (L"EnterpriseProduct" + package.product_code()).c_str(), L""));
+
+  {
+    test_support::FaultInjectingFileSystem fs;
+    fs.AddFault({.op = test_support::FaultInjectingFileSystem::Op::kMove});
+    const ScopedFileSystemOverride use_fs(&fs);
+    kit::test_support::ScopedLogCapture log;
+    ASSERT_EQ(Run(Payload(kHigherVersion), {.preferences = kNoLaunch}),
+              kInstallFailed);
+  }
+  const std::wstring untouched = package.Dump();
+  EXPECT_NE(untouched.find(test_support::ScopedMsiPackageKeys::kOldVersion),
+            std::wstring::npos);
+
+  ASSERT_EQ(Run(Payload(kHigherVersion), {.preferences = kNoLaunch}),
+            kVersionUpdated);
+  for (const auto key : test_support::ScopedMsiPackageKeys::kAllKeys) {
+    EXPECT_EQ(package.ReadString(key, L"DisplayVersion"),
+              kit::ASCIIToWide(kHigherVersion));
+    EXPECT_EQ(package.ReadDword(key, L"EstimatedSize"),
+              ExpectedPackageSize(kHigherVersion, false));
+  }
+  EXPECT_FALSE(msi_child_.launch());
+}
+
+// Windows Installer itself runs this install: the child takes over, and a
+// failed install starts none.
+TEST_F(InstallRunTest, AnInstallByWindowsInstallerLeavesTheUpdateToTheChild) {
+  const std::string preferences =
+      R"("do_not_launch_tresk": true, "msi_product_id": )"
+      R"("01234567-89AB-CDEF-0123-456789ABCDEF")";
+  {
+    test_support::FaultInjectingFileSystem fs;
+    fs.AddFault({.op = test_support::FaultInjectingFileSystem::Op::kMove});
+    const ScopedFileSystemOverride use_fs(&fs);
+    kit::test_support::ScopedLogCapture log;
+    ASSERT_EQ(Run(Payload(kVersion), {.preferences = preferences}),
+              kInstallFailed);
+  }
+  EXPECT_FALSE(msi_child_.launch());
+
+  ASSERT_EQ(Run(Payload(kVersion), {.preferences = preferences}),
+            kFirstInstallDone);
+  ASSERT_TRUE(msi_child_.launch());
+  const kit::CommandLineArgs& child = msi_child_.launch()->command;
+  EXPECT_EQ(child.program(), state_.target_path()
+                                 .Append(kit::ASCIIToWide(kVersion))
+                                 .Append(L"Installer\\setup.exe")
+                                 .value());
+  EXPECT_EQ(child.GetSwitchValue("set-display-version-product"),
+            L"01234567-89AB-CDEF-0123-456789ABCDEF");
+  EXPECT_EQ(child.GetSwitchValueASCII("set-display-version-value"), kVersion);
+  EXPECT_EQ(child.GetSwitchValueASCII("set-estimated-size-value"),
+            std::to_string(ExpectedPackageSize(kVersion, false)));
+  EXPECT_TRUE(child.HasSwitch("startup-event-handle"));
+  EXPECT_EQ(msi_child_.wait_milliseconds(), 30000u);
 }
 
 }  // namespace
