@@ -12,6 +12,8 @@
 #include "installer/setup/entry/processor_info.h"
 #include "installer/setup/entry/setup_process_win.h"
 #include "installer/setup/entry/testing/fake_processor_info.h"
+#include "installer/setup/msi/testing/msi_execute_mutex_lock_win.h"
+#include "installer/setup/msi/testing/msi_package_keys_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/updater/testing/scoped_updater_keys_win.h"
 #include "kit/command_line_args.h"
@@ -31,6 +33,30 @@ int RunSetupProgram(const std::wstring& switches) {
 TEST(SetupProgramTest, ReenablingAutomaticUpdatesWithoutPoliciesSucceeds) {
   test_support::ScopedUpdaterKeys keys;
   EXPECT_EQ(RunSetupProgram(L"--reenable-autoupdates"), 55);
+}
+
+// The properties child's switch stands after "reenable-autoupdates" and
+// before "create-shortcuts"; it exits with the update's Win32 code as it is.
+TEST(SetupProgramTest, ThePropertiesChildExitsWithItsWin32Code) {
+  // No Windows Installer transaction may run, or the child would wait.
+  const test_support::MsiExecuteMutexLock lock;
+  const test_support::ScopedMsiPackageKeys package;
+  for (const auto key : test_support::ScopedMsiPackageKeys::kAllKeys)
+    package.Create(key);
+  EXPECT_EQ(RunSetupProgram(L"--set-display-version-product=" +
+                            package.product_code() +
+                            L" --set-display-version-value=2.3.4.5"
+                            L" --create-shortcuts=0 --install-level=0"),
+            0);
+  EXPECT_EQ(
+      package.ReadString(test_support::ScopedMsiPackageKeys::kInstallProperties,
+                         L"DisplayVersion"),
+      L"2.3.4.5");
+  EXPECT_EQ(RunSetupProgram(L"--set-display-version-product=..\\Products"),
+            ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(RunSetupProgram(L"--set-display-version-product=x"
+                            L" --reenable-autoupdates"),
+            55);
 }
 
 TEST(SetupProgramTest, AnUninstallOfNothingInstalledEndsNotInstalled) {
