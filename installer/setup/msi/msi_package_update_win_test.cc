@@ -41,6 +41,12 @@ class MsiPackageUpdateTest : public test_support::InstallListTestBase {
     return preferences;
   }
 
+  // Windows Installer runs the install of package kProductId.
+  static InitialPreferences WithProductId() {
+    return Preferences(R"("msi_product_id": ")" + kit::WideToUTF8(kProductId) +
+                       "\"");
+  }
+
   // The product as recorded before the run, naming `product_code` as the
   // enterprise product (an empty code records none).
   static ProductState Installed(const std::wstring& product_code) {
@@ -67,9 +73,7 @@ class MsiPackageUpdateTest : public test_support::InstallListTestBase {
 };
 
 TEST_F(MsiPackageUpdateTest, AProductIdStartsTheChildAndWaitsForItsSignal) {
-  Update(nullptr,
-         Preferences(
-             R"("msi_product_id": "01234567-89AB-CDEF-0123-456789ABCDEF")"));
+  Update(nullptr, WithProductId());
 
   ASSERT_TRUE(calls_.launch());
   const RecordingPropertiesChildCalls::Launch& launch = *calls_.launch();
@@ -97,9 +101,7 @@ TEST_F(MsiPackageUpdateTest, AProductIdStartsTheChildAndWaitsForItsSignal) {
 TEST_F(MsiPackageUpdateTest, WithoutAnEventTheChildGetsThreeValuesAndNoWait) {
   calls_.set_fail_event(true);
   kit::test_support::ScopedLogCapture log;
-  Update(nullptr,
-         Preferences(
-             R"("msi_product_id": "01234567-89AB-CDEF-0123-456789ABCDEF")"));
+  Update(nullptr, WithProductId());
 
   ASSERT_TRUE(calls_.launch());
   const kit::CommandLineArgs& command = calls_.launch()->command;
@@ -130,8 +132,7 @@ TEST_F(MsiPackageUpdateTest, EachEndOfTheWaitIsLoggedAndTheInstallGoesOn) {
        "Proceeding after failing to wait for installer properties overwrite "
        "child"},
   };
-  const InitialPreferences preferences = Preferences(
-      R"("msi_product_id": "01234567-89AB-CDEF-0123-456789ABCDEF")");
+  const InitialPreferences preferences = WithProductId();
   for (const auto& test_case : kCases) {
     SCOPED_TRACE(test_case.line);
     calls_.set_wait_result(test_case.wait_result);
@@ -148,9 +149,7 @@ TEST_F(MsiPackageUpdateTest, EachEndOfTheWaitIsLoggedAndTheInstallGoesOn) {
 TEST_F(MsiPackageUpdateTest, AFailedStartIsLoggedWithTheCommand) {
   calls_.set_fail_launch(true);
   kit::test_support::ScopedLogCapture log;
-  Update(nullptr,
-         Preferences(
-             R"("msi_product_id": "01234567-89AB-CDEF-0123-456789ABCDEF")"));
+  Update(nullptr, WithProductId());
   EXPECT_EQ(calls_.wait_milliseconds(), std::nullopt);
   EXPECT_EQ(log.last_line().rfind(
                 "Failed to set installer properties: could not launch "
