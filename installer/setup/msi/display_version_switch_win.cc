@@ -3,7 +3,7 @@
 #include <winternl.h>
 
 #include <charconv>
-#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 
