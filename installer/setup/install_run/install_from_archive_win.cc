@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "installer/setup/app_runtime/trigger_installation_win.h"
 #include "installer/setup/launch/browser_launch_win.h"
 #include "installer/setup/new_version/install_new_version_win.h"
 #include "installer/setup/new_version/install_rules.h"
@@ -20,6 +21,7 @@
 #include "installer/util/product_state/product_state_win.h"
 #include "installer/util/strings/installer_strings.h"
 #include "kit/logging.h"
+#include "kit/string_conversions.h"
 #include "kit/version_number.h"
 #include "kit/win/directory_walker.h"
 #include "kit/win/file_util.h"
@@ -150,6 +152,11 @@ InstallStatus InstallFromArchive(const InstallationState& installation_state,
     }
   } else if (status == kVersionUpdated || status == kInUseUpdated) {
     RemoveLegacyCrxAssociation(target.Append(kBrowserExe));
+  }
+
+  if (ExitCodeForStatus(status) == 0) {
+    TriggerInstallation(
+        system_level, target.Append(kit::ASCIIToWide(new_version->ToString())));
   }
 
   VLOG(1) << "Deleting temporary directory " << temp_dir.path().value();
