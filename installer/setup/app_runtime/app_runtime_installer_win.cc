@@ -21,13 +21,50 @@ namespace {
 using app_install_abi::SlotsOf;
 using Microsoft::WRL::ComPtr;
 
+constexpr HRESULT kMissingFunction = HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
+
+// combase's Windows Runtime functions, looked up at first use: importing
+// them would keep setup from starting at all on a Windows without them,
+// where it must still be able to say that the Windows is too old.
+struct RuntimeFunctions {
+  decltype(&::RoActivateInstance) activate_instance;
+  decltype(&::WindowsCreateStringReference) create_string_reference;
+  decltype(&::WindowsGetStringRawBuffer) get_string_raw_buffer;
+  decltype(&::WindowsDeleteString) delete_string;
+};
+
+// Null when combase lacks one of them.
+const RuntimeFunctions* GetRuntimeFunctions() {
+  static const RuntimeFunctions* const functions =
+      []() -> const RuntimeFunctions* {
+    static const kit::SystemLibrary* const combase =
+        new kit::SystemLibrary(L"combase.dll");
+    const RuntimeFunctions found = {
+        combase->GetFunction<decltype(&::RoActivateInstance)>(
+            "RoActivateInstance"),
+        combase->GetFunction<decltype(&::WindowsCreateStringReference)>(
+            "WindowsCreateStringReference"),
+        combase->GetFunction<decltype(&::WindowsGetStringRawBuffer)>(
+            "WindowsGetStringRawBuffer"),
+        combase->GetFunction<decltype(&::WindowsDeleteString)>(
+            "WindowsDeleteString")};
+    if (!found.activate_instance || !found.create_string_reference ||
+        !found.get_string_raw_buffer || !found.delete_string) {
+      LOG(ERROR) << "combase.dll lacks the Windows Runtime's functions.";
+      return nullptr;
+    }
+    return new RuntimeFunctions(found);
+  }();
+  return functions;
+}
+
 // A Windows Runtime string over `text`, which outlives it.
 class StringReference {
  public:
-  explicit StringReference(const std::wstring& text)
-      : result_(::WindowsCreateStringReference(text.c_str(),
-                                               static_cast<UINT32>(text.size()),
-                                               &header_, &string_)) {}
+  StringReference(const RuntimeFunctions& runtime, const std::wstring& text)
+      : result_(runtime.create_string_reference(
+            text.c_str(), static_cast<UINT32>(text.size()), &header_,
+            &string_)) {}
   StringReference(const StringReference&) = delete;
   StringReference& operator=(const StringReference&) = delete;
 
@@ -42,16 +79,20 @@ class StringReference {
 
 HRESULT ActivateInstance(const std::wstring& class_id,
                          ComPtr<IInspectable>* instance) {
-  const StringReference id(class_id);
+  const RuntimeFunctions* runtime = GetRuntimeFunctions();
+  if (!runtime) return kMissingFunction;
+  const StringReference id(*runtime, class_id);
   if (FAILED(id.result())) return id.result();
-  return ::RoActivateInstance(id.get(), &*instance);
+  return runtime->activate_instance(id.get(), &*instance);
 }
 
+// Only for strings the Store made, so the functions were found.
 HRESULT ReadString(HSTRING string, std::wstring* text) {
+  const RuntimeFunctions& runtime = *GetRuntimeFunctions();
   UINT32 length = 0;
-  const wchar_t* raw = ::WindowsGetStringRawBuffer(string, &length);
+  const wchar_t* raw = runtime.get_string_raw_buffer(string, &length);
   text->assign(raw, length);
-  return ::WindowsDeleteString(string);
+  return runtime.delete_string(string);
 }
 
 class SystemAppInstallOptions : public AppInstallOptions {
@@ -136,7 +177,8 @@ class SystemAppInstallManager : public AppInstallManager {
   HRESULT StartProductInstall(
       const std::wstring& product_id, AppInstallOptions& options,
       std::unique_ptr<AppInstallOperation>* operation) override {
-    const StringReference id(product_id);
+    // The manager exists, so the functions were found.
+    const StringReference id(*GetRuntimeFunctions(), product_id);
     if (FAILED(id.result())) return id.result();
     ComPtr<IUnknown> started;
     // The options go as RoActivateInstance gave them: a runtime class's
@@ -226,7 +268,7 @@ class SystemAppRuntimeInstaller : public AppRuntimeInstaller {
                                      std::wstring* dependency_id) override {
     const TryCreatePackageDependencyFunction function =
         LookUpTryCreatePackageDependency();
-    if (!function) return HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
+    if (!function) return kMissingFunction;
     PWSTR id = nullptr;
     const HRESULT result =
         function(nullptr, package_family_name.c_str(), min_version,
