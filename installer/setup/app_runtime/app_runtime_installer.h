@@ -56,6 +56,9 @@ class AppInstallManager {
       std::unique_ptr<AppInstallOperation>* operation) = 0;
 };
 
+// combase's Windows Runtime functions are looked up at the first
+// activation; without them it fails with
+// HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND).
 class AppRuntimeInstaller {
  public:
   virtual ~AppRuntimeInstaller() = default;
