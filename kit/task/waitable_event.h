@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "kit/task/tick_clock.h"
 #include "kit/win/owned_handle.h"
 
 namespace kit {
@@ -36,6 +37,10 @@ class WaitableEvent {
   // The same, in an alertable wait: asynchronous procedure calls queued to
   // this thread (service status notifications, for one) run meanwhile.
   void WaitAlertably();
+  // Returns true when the event is signalled within `timeout`, false when the
+  // time runs out first. A timeout at or below zero only looks; one beyond
+  // what the system can wait for is rounded down to the longest finite wait.
+  bool TimedWait(TimeDelta timeout);
 
   HANDLE handle() const { return handle_.get(); }
 

@@ -1,5 +1,8 @@
 #include "kit/task/waitable_event.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "kit/logging.h"
 #include "kit/scoped_blocking_call.h"
 
@@ -38,6 +41,20 @@ void WaitableEvent::WaitAlertably() {
       PLOG(FATAL) << "WaitForSingleObjectEx " << result;
     }
   }
+}
+
+bool WaitableEvent::TimedWait(TimeDelta timeout) {
+  ScopedBlockingCall blocking("WaitableEvent::TimedWait");
+  // Rounded up, so a wait never ends before its time; INFINITE itself is
+  // left out, since a timed wait must end.
+  const int64_t milliseconds = std::clamp<int64_t>(
+      std::chrono::ceil<std::chrono::milliseconds>(timeout).count(), 0,
+      INFINITE - 1);
+  const DWORD result =
+      ::WaitForSingleObject(handle_.get(), static_cast<DWORD>(milliseconds));
+  if (result == WAIT_OBJECT_0) return true;
+  if (result != WAIT_TIMEOUT) PLOG(FATAL) << "WaitForSingleObject " << result;
+  return false;
 }
 
 }  // namespace kit

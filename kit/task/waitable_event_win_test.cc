@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <thread>
 
 #include "kit/task/main_thread_executor.h"
@@ -30,6 +31,33 @@ TEST(WaitableEventTest, AWaitEndsWhenAnotherThreadSignals) {
   WaitableEvent event;
   std::thread signaller([&] { event.Signal(); });
   event.Wait();
+  signaller.join();
+}
+
+TEST(WaitableEventTest, ATimedWaitTellsASignalFromTheTimeRunningOut) {
+  using std::chrono::hours;
+  using std::chrono::milliseconds;
+  struct {
+    InitialState state;
+    TimeDelta timeout;
+    bool signaled;
+  } const kCases[] = {
+      {InitialState::kSignaled, milliseconds(0), true},
+      {InitialState::kSignaled, milliseconds(-5), true},
+      {InitialState::kSignaled, TimeDelta::max(), true},
+      {InitialState::kNotSignaled, milliseconds(0), false},
+      {InitialState::kNotSignaled, milliseconds(-5), false},
+      {InitialState::kNotSignaled, milliseconds(1), false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.timeout.count());
+    WaitableEvent event(ResetPolicy::kManual, c.state);
+    EXPECT_EQ(event.TimedWait(c.timeout), c.signaled);
+  }
+
+  WaitableEvent event;
+  std::thread signaller([&] { event.Signal(); });
+  EXPECT_TRUE(event.TimedWait(hours(1)));
   signaller.join();
 }
 

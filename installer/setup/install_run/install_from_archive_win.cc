@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "installer/setup/app_runtime/trigger_installation_win.h"
 #include "installer/setup/launch/browser_launch_win.h"
 #include "installer/setup/msi/msi_package_update_win.h"
 #include "installer/setup/new_version/install_new_version_win.h"
@@ -21,6 +22,7 @@
 #include "installer/util/product_state/product_state_win.h"
 #include "installer/util/strings/installer_strings.h"
 #include "kit/logging.h"
+#include "kit/string_conversions.h"
 #include "kit/version_number.h"
 #include "kit/win/directory_walker.h"
 #include "kit/win/file_util.h"
@@ -156,6 +158,8 @@ InstallStatus InstallFromArchive(const InstallationState& installation_state,
   if (ExitCodeForStatus(status) == 0) {
     UpdateMsiPackageProperties(*installer_state, installed, preferences,
                                *new_version, params.package_size_kib);
+    TriggerInstallation(
+        system_level, target.Append(kit::ASCIIToWide(new_version->ToString())));
   }
 
   VLOG(1) << "Deleting temporary directory " << temp_dir.path().value();

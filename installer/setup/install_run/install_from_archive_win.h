@@ -23,7 +23,8 @@ class InstallerState;
 // in-use update or with "do_not_register_for_update_launch". A first
 // install starts the browser unless it is system-level or
 // "do_not_launch_tresk"; an update removes the browser's old ".crx"
-// association.
+// association. A run whose status counts as success for the updater then
+// asks the Store for the Windows App Runtime.
 InstallStatus InstallFromArchive(const InstallationState& installation_state,
                                  const kit::PathName& setup_path,
                                  const kit::CommandLineArgs& command_line,

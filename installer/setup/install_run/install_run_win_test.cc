@@ -33,6 +33,7 @@
 #include "installer/util/testing/test_file_tree.h"
 #include "installer/util/work_items/registry_util.h"
 #include "kit/command_line_args.h"
+#include "kit/histograms.h"
 #include "kit/path_lookup.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
@@ -247,6 +248,12 @@ TEST_F(InstallRunTest,
   EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, KEY_WOW64_32KEY,
                       GetUninstallRegistryPath(), L"EstimatedSize"),
             ExpectedPackageSize(kVersion, false));
+  // The test prefix's Windows predates the Store's Windows App Runtime.
+  for (const kit::HistogramSnapshot& histogram :
+       kit::HistogramRecorder::ForCurrentProcess().Snapshot()) {
+    EXPECT_FALSE(histogram.name.starts_with("Setup.Install.WinAppRuntime."))
+        << histogram.name;
+  }
 
   // The same version again is a repair; no browser is started.
   ASSERT_EQ(Run(Payload(kVersion)), kInstallRepaired);
