@@ -2,8 +2,10 @@
 // browser's calls through: its identity and every method's slot are pinned.
 
 #include <gtest/gtest.h>
-#include <oleauto.h>
 #include <windows.h>
+
+// oleauto.h needs the types of windows.h.
+#include <oleauto.h>
 
 #include <string>
 #include <vector>

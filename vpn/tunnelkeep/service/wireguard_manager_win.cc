@@ -38,6 +38,16 @@ std::optional<std::string> ReadUtf8(BSTR text, const char* field_name) {
   return utf8;
 }
 
+// The field as UTF-8 as `validate` gives it back; none when it is not UTF-16
+// or `validate` refuses it (each says why in its own line).
+template <typename Validate>
+std::optional<std::string> ReadChecked(BSTR text, const char* field_name,
+                                       Validate validate) {
+  const std::optional<std::string> utf8 = ReadUtf8(text, field_name);
+  if (!utf8) return std::nullopt;
+  return validate(*utf8);
+}
+
 // The form LaunchWireguardService takes a configuration in.
 std::wstring ToTransferForm(std::string_view config) {
   return kit::UTF8ToWide(kit::Base64Encode(std::span<const uint8_t>(
@@ -108,31 +118,19 @@ HRESULT OrvaneWireguardManager::EnableVpn2(BSTR public_key, BSTR private_key,
                   last_error);
   }
 
-  const std::optional<std::string> public_key_text =
-      ReadUtf8(public_key, "public_key");
-  if (!public_key_text) return E_INVALIDARG;
-  const std::optional<std::string> server_public_key =
-      ValidateKey(*public_key_text, "public_key");
+  const std::optional<std::string> server_public_key = ReadChecked(
+      public_key, "public_key",
+      [](std::string_view text) { return ValidateKey(text, "public_key"); });
   if (!server_public_key) return E_INVALIDARG;
-
-  const std::optional<std::string> private_key_text =
-      ReadUtf8(private_key, "private_key");
-  if (!private_key_text) return E_INVALIDARG;
-  const std::optional<std::string> client_private_key =
-      ValidateKey(*private_key_text, "private_key");
+  const std::optional<std::string> client_private_key = ReadChecked(
+      private_key, "private_key",
+      [](std::string_view text) { return ValidateKey(text, "private_key"); });
   if (!client_private_key) return E_INVALIDARG;
-
-  const std::optional<std::string> address_text = ReadUtf8(address, "address");
-  if (!address_text) return E_INVALIDARG;
   const std::optional<std::string> mapped_address =
-      ValidateAddress(*address_text);
+      ReadChecked(address, "address", &ValidateAddress);
   if (!mapped_address) return E_INVALIDARG;
-
-  const std::optional<std::string> endpoint_text =
-      ReadUtf8(endpoint, "endpoint");
-  if (!endpoint_text) return E_INVALIDARG;
   const std::optional<std::string> endpoint_host =
-      ValidateEndpoint(*endpoint_text);
+      ReadChecked(endpoint, "endpoint", &ValidateEndpoint);
   if (!endpoint_host) return E_INVALIDARG;
 
   const std::optional<std::string> config =
