@@ -330,6 +330,8 @@ WRITE_RESOURCE_EXE=$WIN/installer/launchling/installer_launchling_write_benchmar
 LAUNCH_EXE=$WIN/installer/launchling/installer_launchling_launch_benchmark.exe
 NOTIFIER_EXE=$WIN/vpn/tunnelkeep/vpn_tunnelkeep_notifier_benchmark.exe
 COMPOSITION_EXE=$WIN/vpn/tunnelkeep/testing/tunnelkeep.exe
+MANAGER_EXE=$WIN/vpn/tunnelkeep/e2e/vpn_tunnelkeep_manager_benchmark.exe
+TUNNELKEEP_EXE=$WIN/vpn/tunnelkeep/tunnelkeep.exe
 GOALS=()
 goal() {  # NAME COMMAND...
   local name=$1 rc=0 verdict; shift
@@ -346,7 +348,8 @@ goal() {  # NAME COMMAND...
 
 for exe in "$UNPACK_EXE" "$BSDIFF_EXE" "$VARNICK_EXE" "$CRX3_EXE" "$WATCHER_EXE" "$TEST_SERVICE_EXE" \
            "$DISASSEMBLER_EXE" "$TASK_LOOP_EXE" "$WRITE_RESOURCE_EXE" "$LAUNCH_EXE" "$SETUP_EXE" \
-           "$RUNNER_EXE" "$REPORT_EXE" "$STAND_IN_EXE" "$NOTIFIER_EXE" "$COMPOSITION_EXE"; do
+           "$RUNNER_EXE" "$REPORT_EXE" "$STAND_IN_EXE" "$NOTIFIER_EXE" "$COMPOSITION_EXE" \
+           "$MANAGER_EXE" "$TUNNELKEEP_EXE"; do
   [ -f "$exe" ] || { echo "build first: $exe is missing" >&2; exit 1; }
 done
 # Warm the page cache of Wine and the programs before anything is timed.
@@ -385,6 +388,9 @@ if wanted goals; then
   # for the shipped program with its toasts faked (Wine has none).
   goal "tunnelkeep's notifier under Wine, process start to exit: median under 300 ms" \
     wine "$NOTIFIER_EXE" "$(winpath "$COMPOSITION_EXE")" $QUICK_FLAG
+  # The browser's calls: the service registered as setup does, started by the creation.
+  goal "tunnelkeep's manager under Wine: creation (service stopped, running), DisableVpn round trip median under 20 ms" \
+    wine "$MANAGER_EXE" "$(winpath "$TUNNELKEEP_EXE")" $QUICK_FLAG
 fi
 
 printf '%s\n' "work|yardstick|median time ratio|median CPU ratio|peak ours|peak yardstick" "${ROWS[@]}" | python3 -c '

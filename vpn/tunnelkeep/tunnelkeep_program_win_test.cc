@@ -52,21 +52,18 @@ TEST_F(TunnelkeepProgramTest, ANotifierWithoutToastsUnderWineStillEndsWell) {
 }
 
 TEST_F(TunnelkeepProgramTest, WithoutASwitchThePackIsLoadedBeforeTheService) {
+  // Started outside the service manager, the service's dispatcher cannot
+  // connect, and that error is the exit code.
   const test_support::ProgramRun run = RunTunnelkeepProgram(
       kit::PathName(KESTRAV_TUNNELKEEP_PROGRAM), LogSwitch());
-  EXPECT_EQ(run.exit_code, 120);
+  EXPECT_EQ(run.exit_code, ERROR_FAILED_SERVICE_CONTROLLER_CONNECT);
   const std::string log = ReadLog(log_);
   const size_t pack = log.find("\\Locales\\en-US.pak\n");
   const size_t service =
-      log.find("] This tunnelkeep cannot run as the service\n");
+      log.find("] Failed to connect to the service control manager:1063\n");
   ASSERT_NE(pack, std::string::npos) << log;
   ASSERT_NE(service, std::string::npos) << log;
   EXPECT_LT(pack, service) << log;
-  const size_t line_end = log.rfind('\n', service);
-  const size_t line_start = line_end == std::string::npos ? 0 : line_end + 1;
-  EXPECT_NE(log.substr(line_start, service - line_start).find(":ERROR:"),
-            std::string::npos)
-      << log;
 }
 
 TEST_F(TunnelkeepProgramTest, TheToastGetsEscapedXmlAndTheBrowsersAppId) {

@@ -1,0 +1,42 @@
+#include "vpn/tunnelkeep/service/tunnel_service_operations.h"
+
+#include <memory>
+
+#include "kit/win/service_control_manager.h"
+#include "vpn/common/tunnel_service_removal_win.h"
+#include "vpn/common/user_session_commands_win.h"
+#include "vpn/tunnelkeep/service/config_file_win.h"
+#include "vpn/tunnelkeep/service/tunnel_service_win.h"
+
+namespace vpn {
+namespace {
+
+class SystemTunnelServiceOperations : public TunnelServiceOperations {
+ public:
+  std::optional<std::string> GetLastUsedConfigWithLanSetting(
+      bool allow_lan_traffic) override {
+    return vpn::GetLastUsedConfigWithLanSetting(allow_lan_traffic);
+  }
+  bool LaunchWireguardService(std::wstring_view config) override {
+    return vpn::LaunchWireguardService(*scm_, config);
+  }
+  bool RemoveExistingWireguardService() override {
+    const ScopedTunnelServiceLock lock;
+    return vpn::RemoveExistingWireguardService(
+        lock, *scm_, WireGuardCommandSender::kTunnelkeep);
+  }
+
+ private:
+  const std::unique_ptr<kit::ServiceControlManager> scm_ =
+      kit::CreateSystemServiceControlManager();
+};
+
+}  // namespace
+
+TunnelServiceOperations& GetSystemTunnelServiceOperations() {
+  static SystemTunnelServiceOperations* operations =
+      new SystemTunnelServiceOperations();
+  return *operations;
+}
+
+}  // namespace vpn
