@@ -137,6 +137,7 @@ constexpr FileArea kFileAreas[] = {
     {"ProgramFiles", L"ProgramFiles"},
     {"ProgramFilesX86", L"ProgramFiles(x86)"},
     {"ProgramData", L"ProgramData"},
+    {"Public", L"PUBLIC"},
 };
 
 std::wstring AreaRoot(const FileArea& area) {
@@ -220,7 +221,9 @@ void AddServiceLines(std::vector<std::string>* lines) {
 
 void AddPendingLines(std::vector<std::string>* lines) {
   std::vector<PendingMove> moves;
-  if (FAILED(ReadPendingMoves(&moves))) {
+  const HRESULT read = ReadPendingMoves(&moves);
+  // No value at all is a machine with nothing pending.
+  if (FAILED(read) && read != HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) {
     lines->push_back("pending (the operations cannot be read)");
     return;
   }

@@ -4,7 +4,7 @@
 // One canonical text of everything an install can touch, taken before and
 // after a run and compared line by line: HKCU, HKLM\Software in both views,
 // the service table, the operations pending until reboot, and the file trees
-// under the user profile, Program Files and ProgramData.
+// under the user profile, Program Files, ProgramData and the public profile.
 
 #include <string>
 #include <vector>
@@ -19,8 +19,8 @@ namespace installer::e2e {
 //   pending <source> -> <destination>
 //   dir <area>\<path> = attr=..
 //   file <area>\<path> = size=.. attr=.. sha256=..
-// where <area> is "Profile", "ProgramFiles", "ProgramFilesX86" or
-// "ProgramData".
+// where <area> is "Profile", "ProgramFiles", "ProgramFilesX86",
+// "ProgramData" or "Public" (the all-users desktop's parent).
 std::vector<std::string> TakeMachineSnapshot();
 
 // How a snapshot names the file or directory at `path` ("Profile\AppData"),
