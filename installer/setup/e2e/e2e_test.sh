@@ -198,10 +198,37 @@ uninstall() {
   expect_exit 19 "the uninstall"
 }
 
+# Records an uninstall must remove that the suite's runs do not make, laid down before it: the
+# default-browser beacons, the browser's promotion records, the per-user registration without a
+# suffix and, at user level, with the user's name as its suffix (the older style). Without an open
+# command they change no choice of the uninstall.
+plant_uninstall_records() {
+  local file=$SCRATCH/records.reg vostrel='HKEY_CURRENT_USER\Software\Palisor\Common\Vostrel'
+  local suffixes=("")
+  [ "$ROOT" = HKCU ] && suffixes+=(".$(id -un)")
+  {
+    printf 'Windows Registry Editor Version 5.00\n\n'
+    printf '[HKEY_CURRENT_USER\\Software\\nimbrook\\Kestrav\\BLBeacon]\n"state"=dword:00000001\n\n'
+    printf '[%s\\PTimes]\n"C"=hex(b):00,01,02,03,04,05,06,07\n\n' "$vostrel"
+    printf '[%s\\VOSTRELs]\n"C1"="a"\n"C2"="b"\n"C7"="c"\n\n' "$vostrel"
+    printf '[%s\\Events\\C]\n"e"=dword:00000001\n\n' "$vostrel"
+    printf '[%s\\StatefulEvents\\C]\n"e"=dword:00000001\n\n' "$vostrel"
+    local suffix
+    for suffix in "${suffixes[@]}"; do
+      printf '[HKEY_CURRENT_USER\\Software\\Classes\\KstrvHTML%s]\n@="planted"\n\n' "$suffix"
+      printf '[HKEY_CURRENT_USER\\Software\\RegisteredApplications]\n"Kestrav%s"="planted"\n\n' \
+        "$suffix"
+    done
+  } >"$file"
+  wine regedit /S "$(winpath "$file")" </dev/null >/dev/null 2>&1 || fail "the records were not laid down"
+  key_exists HKCU 'Software\Palisor\Common\Vostrel\Events\C' || fail "no planted records"
+}
+
 scenario_uninstall() {
   start_prefix; load_names user
   take_snapshot pristine
   install "$V1" "the first install"
+  plant_uninstall_records
   # Started from inside the folder it removes, as from a console there: setup and every
   # process it leaves running must let go of that folder.
   uninstall "$TARGET\\$V1\\Installer"
@@ -232,6 +259,7 @@ scenario_system_level() {
   expect_result 0 2
   expect_version_installed "$V2"
   expect_machine_state system_update
+  plant_uninstall_records
   uninstall
   ! service_installed || fail "the elevation service is still there"
   ! key_exists HKLM "$ACTIVE_SETUP" || fail "the Active Setup key is still there"

@@ -243,6 +243,11 @@ std::vector<std::string> TakeMachineSnapshot() {
               /*skip_wow64=*/true, &lines);
   AddKeyLines(HKEY_LOCAL_MACHINE, L"Software", KEY_WOW64_32KEY, "HKLM32",
               /*skip_wow64=*/false, &lines);
+  // The event log's sources: the one place under SYSTEM an install writes
+  // outside the service table.
+  AddKeyLines(HKEY_LOCAL_MACHINE,
+              L"SYSTEM\\CurrentControlSet\\Services\\EventLog", KEY_WOW64_64KEY,
+              "HKLM64", /*skip_wow64=*/false, &lines);
   AddServiceLines(&lines);
   AddPendingLines(&lines);
   for (const FileArea& area : kFileAreas) AddFileLines(area, &lines);
