@@ -1,8 +1,9 @@
 #include "installer/setup/e2e/golden_state.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string_view>
+
+#include "installer/setup/e2e/snapshot_compare.h"
 
 namespace installer::e2e {
 namespace {
@@ -133,16 +134,9 @@ std::string NormaliseLine(const std::string& line, const RunTexts& texts) {
 std::vector<std::string> MachineState(const std::vector<std::string>& pristine,
                                       const std::vector<std::string>& after,
                                       const RunTexts& texts) {
-  const std::vector<std::string> before = Normalised(pristine, texts);
-  const std::vector<std::string> now = Normalised(after, texts);
-  std::vector<std::string> gone, added;
-  std::set_difference(before.begin(), before.end(), now.begin(), now.end(),
-                      std::back_inserter(gone));
-  std::set_difference(now.begin(), now.end(), before.begin(), before.end(),
-                      std::back_inserter(added));
-  std::vector<std::string> state;
-  for (const std::string& line : gone) state.push_back("- " + line);
-  for (const std::string& line : added) state.push_back("+ " + line);
+  // With no row allowed, every line only one side holds, marked by side.
+  std::vector<std::string> state = UnexplainedDifferences(
+      Normalised(pristine, texts), Normalised(after, texts), {});
   // Sorted by what the line names, so that a value's removal and addition
   // stand together.
   std::stable_sort(state.begin(), state.end(),
