@@ -121,7 +121,7 @@ int PrintState(const wchar_t* pristine_path, const wchar_t* after_path,
     // the same in every version the suite installs.
     const std::vector<uint32_t> parts =
         kit::VersionNumber(kit::WideToUTF8(versions[i])).components();
-    if (parts.size() != 4) continue;
+    if (parts.size() != 4 || !texts.version_data.empty()) continue;
     const char* names[] = {"VersionMajor", "VersionMinor"};
     const char* placeholders[] = {"dword:<third of the version>",
                                   "dword:<fourth of the version>"};
