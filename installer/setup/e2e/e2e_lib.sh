@@ -2,8 +2,8 @@
 # entry's own with a persistent server, the one place programs are run and their full exit code
 # read, and readers of registry values, files and shortcuts.
 #
-# Expects from the configuration: SETUP, SNAPSHOT, RUNNER, TEMPLATE_SCRIPT and SCRATCH (the
-# entry's own scratch folder).
+# Expects from the configuration: SETUP, SNAPSHOT, RUNNER, TEMPLATE_SCRIPT, the versions V1 to V3,
+# SCRATCH (the entry's own scratch folder) and GOLDEN_DIR (the expected machine states).
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 note() { echo "== $*"; }
@@ -145,6 +145,24 @@ compare_snapshots() {
   wine "$SNAPSHOT" compare "$(winpath "$SCRATCH/$1.txt")" "$(winpath "$SCRATCH/$2.txt")" "$3" \
     </dev/null >"$SCRATCH/compare.log" 2>&1 || rc=$?
   [ $rc -eq 0 ] || { tr -d '\r' <"$SCRATCH/compare.log" >&2; fail "$4"; }
+}
+# expect_machine_state <name>: takes the snapshot <name> and demands that the machine's state since
+# the snapshot "pristine", in its fixed form, is the one kept in golden/<name>.txt; fails with the
+# lines that differ ("-" expected, "+" found). After a change that alters the state on purpose, a
+# developer runs the entries with KESTRAV_E2E_WRITE_GOLDEN=1 to write the files anew and reviews
+# their diff before committing it; a CI run never writes them.
+expect_machine_state() {
+  local state=$SCRATCH/$1.state golden=$GOLDEN_DIR/$1.txt
+  take_snapshot "$1"
+  wine "$SNAPSHOT" state "$(winpath "$SCRATCH/pristine.txt")" "$(winpath "$SCRATCH/$1.txt")" \
+    "$V1" "$V2" "$V3" </dev/null | tr -d '\r' >"$state" || fail "no machine state $1"
+  if [ "${KESTRAV_E2E_WRITE_GOLDEN:-}" = 1 ]; then
+    [ -z "${CI:-}" ] || fail "a CI run never writes the expected machine states"
+    cp "$state" "$golden"; note "wrote $golden"
+    return 0
+  fi
+  [ -f "$golden" ] || fail "no expected machine state $golden"
+  diff -u "$golden" "$state" >&2 || fail "the machine state $1 is not the expected one"
 }
 file_id() { wine "$SNAPSHOT" file-id "$1" </dev/null | tr -d '\r'; }
 shortcut_target() { wine "$SNAPSHOT" shortcut "$1" </dev/null | tr -d '\r'; }

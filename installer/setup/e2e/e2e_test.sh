@@ -11,6 +11,7 @@ CONFIG=$1 ENTRY=$2
 # shellcheck source=/dev/null
 source "$CONFIG"
 SCRATCH=$SCRATCH_ROOT/$ENTRY
+GOLDEN_DIR=$(dirname "${BASH_SOURCE[0]}")/golden
 source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 
 SETUP_W=$(winpath "$SETUP")
@@ -63,6 +64,7 @@ make_patch() {
 
 scenario_user_install() {
   start_prefix; load_names user
+  take_snapshot pristine
   install "$V1" "a user-level install of $V1"
   expect_version_installed "$V1"
   expect_result 0 0
@@ -79,6 +81,7 @@ scenario_user_install() {
     links=$((links + 1))
   done < <(find "$WINEPREFIX/drive_c/users" -iname 'Kestrav*.lnk' -print0)
   [ $links -gt 0 ] || fail "no shortcut"
+  expect_machine_state user_first_install
 }
 
 scenario_repair() {
@@ -100,6 +103,7 @@ scenario_repair() {
 
 scenario_patch_update() {
   start_prefix; load_names user
+  take_snapshot pristine
   install "$V1" "the first install"
   make_patch varnick "$V1" "$V2" varnick
   run_program "$SETUP_W" "--install-archive=$(winpath "$SCRATCH/varnick/tresk.packed.7z")" \
@@ -109,6 +113,7 @@ scenario_patch_update() {
   same_file "$(inner "$V2")" "$TARGET_HOST/$V2/Installer/tresk.7z" "the stored archive"
   expect_version_installed "$V2"
   wait_until "the old version was deleted in the background" old_version_gone "$V1"
+  expect_machine_state user_update
 
   make_patch bsdiff "$V2" "$V3" bsdiff
   run_program "$SETUP_W" "--install-archive=$(winpath "$SCRATCH/bsdiff/tresk.packed.7z")" \
@@ -139,6 +144,7 @@ browser_ended() { ! wine taskkill.exe /f /im kestrav.exe </dev/null >/dev/null 2
 
 scenario_in_use_update() {
   start_prefix; load_names user
+  take_snapshot pristine
   install "$V1" "the first install"
   # The stand-in stays running until it is ended.
   printf 'stop_event=Local\\KestravE2eNeverSet\n' >"$TARGET_HOST/stand_in_settings.txt"
@@ -151,6 +157,7 @@ scenario_in_use_update() {
   same_file "$(payload_tree "$V1")/kestrav.exe" "$TARGET_HOST/kestrav.exe" "the running browser"
   same_file "$(payload_tree "$V2")/kestrav.exe" "$TARGET_HOST/new_tresk.exe" "the waiting browser"
   expect_value "$V1" HKCU "$CLIENTS" opv 32
+  expect_machine_state user_in_use_update
   local command
   command=$(reg_value HKCU "$CLIENTS" cmd 32)
   note "rename command: $command"
@@ -166,6 +173,7 @@ scenario_in_use_update() {
   stand_in_runs | grep '^version=' | tail -1 | grep -qx "version=$V2" ||
     fail "the browser started as $(stand_in_runs | grep '^version=' | tail -1)"
   wait_until "the old version was deleted in the background" old_version_gone "$V1"
+  expect_machine_state user_in_use_rename
 }
 
 scenario_downgrade() {
@@ -190,28 +198,56 @@ uninstall() {
   expect_exit 19 "the uninstall"
 }
 
+# Records an uninstall must remove that the suite's runs do not make, laid down before it: the
+# default-browser beacons, the browser's promotion records, the per-user registration without a
+# suffix and, at user level, with the user's name as its suffix (the older style). Without an open
+# command they change no choice of the uninstall.
+plant_uninstall_records() {
+  local file=$SCRATCH/records.reg vostrel='HKEY_CURRENT_USER\Software\Palisor\Common\Vostrel'
+  local suffixes=("")
+  [ "$ROOT" = HKCU ] && suffixes+=(".$(id -un)")
+  {
+    printf 'Windows Registry Editor Version 5.00\n\n'
+    printf '[HKEY_CURRENT_USER\\Software\\nimbrook\\Kestrav\\BLBeacon]\n"state"=dword:00000001\n\n'
+    printf '[%s\\PTimes]\n"C"=hex(b):00,01,02,03,04,05,06,07\n\n' "$vostrel"
+    printf '[%s\\VOSTRELs]\n"C1"="a"\n"C2"="b"\n"C7"="c"\n\n' "$vostrel"
+    printf '[%s\\Events\\C]\n"e"=dword:00000001\n\n' "$vostrel"
+    printf '[%s\\StatefulEvents\\C]\n"e"=dword:00000001\n\n' "$vostrel"
+    local suffix
+    for suffix in "${suffixes[@]}"; do
+      printf '[HKEY_CURRENT_USER\\Software\\Classes\\KstrvHTML%s]\n@="planted"\n\n' "$suffix"
+      printf '[HKEY_CURRENT_USER\\Software\\RegisteredApplications]\n"Kestrav%s"="planted"\n\n' \
+        "$suffix"
+    done
+  } >"$file"
+  wine regedit /S "$(winpath "$file")" </dev/null >/dev/null 2>&1 || fail "the records were not laid down"
+  key_exists HKCU 'Software\Palisor\Common\Vostrel\Events\C' || fail "no planted records"
+}
+
 scenario_uninstall() {
   start_prefix; load_names user
   take_snapshot pristine
   install "$V1" "the first install"
+  plant_uninstall_records
   # Started from inside the folder it removes, as from a console there: setup and every
   # process it leaves running must let go of that folder.
   uninstall "$TARGET\\$V1\\Installer"
   # The running setup moved itself out and is deleted at the restart.
   restart_server
-  take_snapshot after
-  compare_snapshots pristine after uninstall-user "the uninstall left the machine changed"
+  expect_machine_state user_uninstall
+  compare_snapshots pristine user_uninstall uninstall-user "the uninstall left the machine changed"
 }
 
 service_installed() { wine sc.exe query "$ELEVATION_SERVICE" </dev/null >/dev/null 2>&1; }
 scenario_system_level() {
   start_prefix; load_names system
+  take_snapshot pristine
   install "$V1" "a system-level install" --system-level
   expect_version_installed "$V1"
   expect_result 0 0
-  take_snapshot installed
+  expect_machine_state system_first_install
   local service
-  service=$(tr -d '\r' <"$SCRATCH/installed.txt" | grep "^service $ELEVATION_SERVICE = " || true)
+  service=$(tr -d '\r' <"$SCRATCH/system_first_install.txt" | grep "^service $ELEVATION_SERVICE = " || true)
   [ "$service" = "service $ELEVATION_SERVICE = image=\"$TARGET\\$V1\\elevation_service.exe\" start=3" ] ||
     fail "the elevation service in the service table: \"$service\""
   key_exists HKLM "$ACTIVE_SETUP" || fail "no Active Setup key"
@@ -222,9 +258,12 @@ scenario_system_level() {
   install "$V2" "a full update" --system-level
   expect_result 0 2
   expect_version_installed "$V2"
+  expect_machine_state system_update
+  plant_uninstall_records
   uninstall
   ! service_installed || fail "the elevation service is still there"
   ! key_exists HKLM "$ACTIVE_SETUP" || fail "the Active Setup key is still there"
+  expect_machine_state system_uninstall
 }
 
 # fault_run <road> <action>: roads "user-first", "system-first" and "user-update" (from V1 to

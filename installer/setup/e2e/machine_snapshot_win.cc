@@ -137,6 +137,7 @@ constexpr FileArea kFileAreas[] = {
     {"ProgramFiles", L"ProgramFiles"},
     {"ProgramFilesX86", L"ProgramFiles(x86)"},
     {"ProgramData", L"ProgramData"},
+    {"Public", L"PUBLIC"},
 };
 
 std::wstring AreaRoot(const FileArea& area) {
@@ -220,7 +221,9 @@ void AddServiceLines(std::vector<std::string>* lines) {
 
 void AddPendingLines(std::vector<std::string>* lines) {
   std::vector<PendingMove> moves;
-  if (FAILED(ReadPendingMoves(&moves))) {
+  const HRESULT read = ReadPendingMoves(&moves);
+  // No value at all is a machine with nothing pending.
+  if (FAILED(read) && read != HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) {
     lines->push_back("pending (the operations cannot be read)");
     return;
   }
@@ -240,6 +243,11 @@ std::vector<std::string> TakeMachineSnapshot() {
               /*skip_wow64=*/true, &lines);
   AddKeyLines(HKEY_LOCAL_MACHINE, L"Software", KEY_WOW64_32KEY, "HKLM32",
               /*skip_wow64=*/false, &lines);
+  // The event log's sources: the one place under SYSTEM an install writes
+  // outside the service table.
+  AddKeyLines(HKEY_LOCAL_MACHINE,
+              L"SYSTEM\\CurrentControlSet\\Services\\EventLog", KEY_WOW64_64KEY,
+              "HKLM64", /*skip_wow64=*/false, &lines);
   AddServiceLines(&lines);
   AddPendingLines(&lines);
   for (const FileArea& area : kFileAreas) AddFileLines(area, &lines);

@@ -3,6 +3,10 @@
 //   snapshot compare <before> <after> [<table>]: prints every line that only
 //     one of the two holds and no row of the table allows ("- " before,
 //     "+ " after); exits 0 when there is none, 1 otherwise.
+//   snapshot state <pristine> <after> <version>...: prints the machine state
+//     the run left since the pristine snapshot, one difference a line, with
+//     the user's profile, SID and registration suffix and the versions given
+//     (as "<V1>", "<V2>"...) in their fixed form.
 //   snapshot file-id <path>: prints the file's volume serial number and file
 //     index, which stay as they are as long as the file is not replaced.
 //   snapshot shortcut <file>: prints the target of the shortcut file.
@@ -23,8 +27,10 @@
 #include <string>
 #include <vector>
 
+#include "absl/strings/str_format.h"
 #include "install_modes/testing/install_details_for_test.h"
 #include "installer/setup/e2e/allowed_differences_win.h"
+#include "installer/setup/e2e/golden_state.h"
 #include "installer/setup/e2e/machine_snapshot_win.h"
 #include "installer/setup/e2e/snapshot_compare.h"
 #include "installer/util/operations/install_directories_win.h"
@@ -32,8 +38,11 @@
 #include "installer/util/preferences/installer_log_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_paths/product_service_names.h"
+#include "installer/util/registration/registration_suffix_win.h"
 #include "kit/string_conversions.h"
+#include "kit/version_number.h"
 #include "kit/win/shortcut_link.h"
+#include "kit/win/user_sid.h"
 
 namespace {
 
@@ -71,6 +80,62 @@ int Compare(const wchar_t* before_path, const wchar_t* after_path,
       installer::e2e::UnexplainedDifferences(*before, *after, *table);
   for (const std::string& line : unexplained) std::printf("%s\n", line.c_str());
   return unexplained.empty() ? 0 : 1;
+}
+
+int PrintState(const wchar_t* pristine_path, const wchar_t* after_path,
+               const std::vector<std::wstring>& versions) {
+  const std::optional<std::vector<std::string>> pristine =
+      ReadLines(pristine_path);
+  const std::optional<std::vector<std::string>> after = ReadLines(after_path);
+  wchar_t profile[MAX_PATH];
+  const DWORD profile_length =
+      ::GetEnvironmentVariableW(L"USERPROFILE", profile, std::size(profile));
+  std::wstring sid;
+  if (!pristine || !after || profile_length == 0 ||
+      profile_length >= std::size(profile) ||
+      !kit::GetCurrentUserSidString(&sid)) {
+    std::fprintf(stderr, "cannot read the snapshots, the profile or the SID\n");
+    return 2;
+  }
+  // The user's name is taken only as part of the profile's path, as it is
+  // written in a value's name and, its backslashes doubled, in saved data;
+  // alone it could be part of any word.
+  installer::e2e::RunTexts texts;
+  std::string profile_text = kit::WideToUTF8(profile);
+  texts.placeholders.emplace_back(profile_text, "<profile>");
+  for (size_t at = profile_text.find('\\'); at != std::string::npos;
+       at = profile_text.find('\\', at + 2)) {
+    profile_text.insert(at, 1, '\\');
+  }
+  texts.placeholders.emplace_back(profile_text, "<profile>");
+  texts.placeholders.emplace_back(kit::WideToUTF8(sid), "<sid>");
+  std::wstring suffix;
+  if (installer::GetNewStyleUserSuffix(&suffix) && suffix.size() > 1) {
+    texts.placeholders.emplace_back(kit::WideToUTF8(suffix.substr(1)),
+                                    "<user suffix>");
+  }
+  for (size_t i = 0; i < versions.size(); ++i) {
+    texts.placeholders.emplace_back(kit::WideToUTF8(versions[i]),
+                                    "<V" + std::to_string(i + 1) + ">");
+    // The uninstall entry's numbers are the version's last two components,
+    // the same in every version the suite installs.
+    const std::vector<uint32_t> parts =
+        kit::VersionNumber(kit::WideToUTF8(versions[i])).components();
+    if (parts.size() != 4 || !texts.version_data.empty()) continue;
+    const char* names[] = {"VersionMajor", "VersionMinor"};
+    const char* placeholders[] = {"dword:<third of the version>",
+                                  "dword:<fourth of the version>"};
+    for (int part = 0; part < 2; ++part) {
+      texts.version_data.push_back(
+          {names[part], absl::StrFormat("dword:%08x", parts[2 + part]),
+           placeholders[part]});
+    }
+  }
+  for (const std::string& line :
+       installer::e2e::MachineState(*pristine, *after, texts)) {
+    std::printf("%s\n", line.c_str());
+  }
+  return 0;
 }
 
 int PrintFileId(const wchar_t* path) {
@@ -130,6 +195,10 @@ int wmain(int argc, wchar_t** argv) {
   if ((argc == 4 || argc == 5) && std::wcscmp(argv[1], L"compare") == 0) {
     return Compare(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
   }
+  if (argc >= 4 && std::wcscmp(argv[1], L"state") == 0) {
+    return PrintState(argv[2], argv[3],
+                      std::vector<std::wstring>(argv + 4, argv + argc));
+  }
   if (argc == 3 && std::wcscmp(argv[1], L"file-id") == 0) {
     return PrintFileId(argv[2]);
   }
@@ -141,7 +210,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   std::fprintf(stderr,
                "usage: snapshot take <file> | compare <before> <after> "
-               "[<table>] | file-id <path> | shortcut <file> | "
+               "[<table>] | state <pristine> <after> <version>... | file-id "
+               "<path> | shortcut <file> | "
                "names user|system\n");
   return 2;
 }
