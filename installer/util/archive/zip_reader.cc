@@ -21,6 +21,7 @@ constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
 constexpr size_t kEndOfCentralDirectorySize = 22;
 constexpr size_t kZip64LocatorSize = 20;
 constexpr size_t kLocalHeaderSize = 30;
+constexpr size_t kCentralEntryFixedSize = 46;
 constexpr size_t kMaxCommentSize = 0xFFFF;
 // A 16- or 32-bit field at its maximum means the true value is in a ZIP64
 // record.
@@ -38,6 +39,7 @@ constexpr size_t kPieceSize = 64 * 1024;
 // Reads exactly `data.size()` bytes at `offset`.
 ZipResult ReadExactly(ArchiveSource* source, uint64_t offset,
                       std::span<uint8_t> data) {
+  if (data.empty()) return ZipResult::kOk;  // An empty directory or entry.
   size_t read = 0;
   if (!source->ReadAt(offset, data.data(), data.size(), &read))
     return ZipResult::kReadError;
@@ -276,6 +278,10 @@ std::unique_ptr<ZipReader> ZipReader::Open(ArchiveSource* source,
   if (end.directory_offset > directory_start) return nullptr;
   const uint64_t zip_start = directory_start - end.directory_offset;
 
+  // Every record takes at least its fixed part, so a count the directory
+  // cannot hold is refused before anything is allocated for it.
+  if (end.directory_size < uint64_t{end.entries} * kCentralEntryFixedSize)
+    return nullptr;
   std::vector<uint8_t> directory(end.directory_size);
   *result = ReadExactly(source, directory_start, directory);
   if (*result != ZipResult::kOk) return nullptr;
