@@ -295,6 +295,8 @@ TEST_F(SetupDispatchTest, OfTwoMaintenanceSwitchesTheEarlierInTheOrderActs) {
       {L"--reenable-autoupdates --remove-tresk-registration "
        L"--register-tresk-browser-suffix=abc",
        22, ""},
+      {L"--create-shortcuts=9 --install-component=relative.crx", 84,
+       "Invalid component package path: relative.crx"},
       {L"--configure-browser-in-directory=x --create-shortcuts=9", 53,
        "Invalid shortcut operation 9"},
       {L"--enable-system-tracing --configure-browser-in-directory=x", 79,
