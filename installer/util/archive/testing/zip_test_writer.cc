@@ -8,8 +8,8 @@ namespace installer::test_support {
 namespace {
 
 void Append(std::string* out, uint64_t value, int width) {
-  for (int i = 0; i < width; ++i)
-    out->push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  out->append(width, '\0');
+  PutLittleEndian(out, out->size() - width, value, width);
 }
 
 std::string RawDeflate(const std::string& data) {
