@@ -9,6 +9,8 @@
 #include "kit/string_conversions.h"
 #include "kit/win/directory_walker.h"
 #include "kit/win/path_acl.h"
+#include "kit/win/user_rights.h"
+#include "kit/win/windows_paths.h"
 
 namespace kit {
 namespace {
@@ -95,6 +97,19 @@ bool CreateTemporaryDirInDir(const PathName& base_dir, std::wstring_view prefix,
     if (::GetLastError() != ERROR_ALREADY_EXISTS) return false;
   }
   return false;
+}
+
+bool CreateNewTempDirectory(std::wstring_view prefix, PathName* new_dir) {
+  UserRights& rights = GetUserRights();
+  const int key = rights.IsUserAnAdmin() && !rights.HasSplitToken()
+                      ? PATH_SYSTEM_TEMP
+                      : PATH_TEMP_DIR;
+  PathName base;
+  if (!GetPathLookup().Get(key, &base)) {
+    ::SetLastError(ERROR_PATH_NOT_FOUND);
+    return false;
+  }
+  return CreateTemporaryDirInDir(base, prefix, new_dir);
 }
 
 bool CreateTemporaryFileInDir(const PathName& dir, PathName* temp_file) {

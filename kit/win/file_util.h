@@ -29,6 +29,12 @@ bool CreateDirectoryAndGetError(const PathName& path, FileError* error);
 bool CreateTemporaryDirInDir(const PathName& base_dir, std::wstring_view prefix,
                              PathName* new_dir,
                              const wchar_t* descriptor = nullptr);
+// Creates a new directory with a unique name that starts with `prefix` inside
+// the temporary directory that suits the process: the system's, which users
+// cannot write to, for an administrator whose token is not split (as under
+// LocalSystem); the user's for everyone else, whose processes could not write
+// to the system's.
+bool CreateNewTempDirectory(std::wstring_view prefix, PathName* new_dir);
 // Creates a new, empty file with a unique name inside `dir`.
 bool CreateTemporaryFileInDir(const PathName& dir, PathName* temp_file);
 

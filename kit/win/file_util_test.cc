@@ -6,9 +6,12 @@
 
 #include "kit/testing/directory_link_win.h"
 #include "kit/testing/fake_path_acl.h"
+#include "kit/testing/fake_user_rights.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/opened_file.h"
 #include "kit/win/path_acl.h"
+#include "kit/win/user_rights.h"
+#include "kit/win/windows_paths.h"
 
 namespace kit {
 namespace {
@@ -68,6 +71,40 @@ TEST_F(FileUtilTest, TemporaryNamesAreNewAndUnique) {
   EXPECT_FALSE(info.is_directory);
   EXPECT_EQ(info.size, 0);
   EXPECT_FALSE(CreateTemporaryFileInDir(dir_.Append(L"missing"), &f1));
+}
+
+// Wine's token is always an elevated administrator's that is not split, so the
+// other roads are taken through the token-facts fake.
+TEST_F(FileUtilTest, NewTempDirectoryIsTheSystemsOnlyForAFullAdministrator) {
+  const PathName system_temp = dir_.Append(L"system");
+  const PathName user_temp = dir_.Append(L"user");
+  ASSERT_TRUE(CreateDirectoryAndGetError(system_temp, nullptr));
+  ASSERT_TRUE(CreateDirectoryAndGetError(user_temp, nullptr));
+  ScopedPathOverride system_override(GetPathLookup(), PATH_SYSTEM_TEMP,
+                                     system_temp);
+  ScopedPathOverride user_override(GetPathLookup(), PATH_TEMP_DIR, user_temp);
+  struct Case {
+    bool admin;
+    bool split_token;
+    PathName expected_base;
+  };
+  const Case cases[] = {
+      {true, false, system_temp},
+      {true, true, user_temp},
+      {false, false, user_temp},
+      {false, true, user_temp},
+  };
+  for (const Case& c : cases) {
+    test_support::FakeUserRights rights(c.admin);
+    rights.set_split_token(c.split_token);
+    ScopedUserRightsOverride rights_override(&rights);
+    PathName made;
+    ASSERT_TRUE(CreateNewTempDirectory(L"CrxStaging", &made));
+    EXPECT_EQ(made.DirName(), c.expected_base)
+        << c.admin << " " << c.split_token;
+    EXPECT_TRUE(made.BaseName().value().starts_with(L"CrxStaging"));
+    EXPECT_TRUE(DirectoryExists(made));
+  }
 }
 
 // A directory that must never exist with inherited rights is created with its

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "installer/setup/component/install_component_switch_win.h"
 #include "installer/setup/entry/eula_switch_win.h"
 #include "installer/setup/entry/message_box.h"
 #include "installer/setup/launch/configure_browser_in_directory_win.h"
@@ -167,6 +168,14 @@ int CreateShortcuts(const OneShotContext& context) {
   return kShortcutsCreated;
 }
 
+// The package path reaches the install as the command line gives it; the
+// install refuses what it cannot use.
+int InstallComponent(const OneShotContext& context) {
+  return InstallComponentSwitchHandler(
+      kit::PathName(context.command_line.GetSwitchValue("install-component")),
+      context.installer_state);
+}
+
 int UpdateSetupExe(const OneShotContext& context) {
   int exit_code = 0;
   HandleSetupExePatchSwitch(&context.installer_state, context.setup_path,
@@ -187,6 +196,7 @@ constexpr OneShotSwitch kOneShotSwitches[] = {
     {"remove-tresk-registration", &RemoveRegistration},
     {"reenable-autoupdates", &ReenableAutoUpdates},
     {"set-display-version-product", &SetDisplayVersion},
+    {"install-component", &InstallComponent},
     {"create-shortcuts", &CreateShortcuts},
     {"configure-browser-in-directory", &ConfigureBrowserDirectory},
     {"enable-system-tracing", &EnableTracing},

@@ -13,6 +13,7 @@
 #include "install_modes/testing/install_details_for_test.h"
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/setup/entry/setup_install_details_win.h"
+#include "installer/setup/msi/testing/msi_execute_mutex_lock_win.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/state/testing/singleton_holder_process_win.h"
 #include "installer/util/product_paths/path_provider_win.h"
@@ -295,6 +296,10 @@ TEST_F(SetupDispatchTest, OfTwoMaintenanceSwitchesTheEarlierInTheOrderActs) {
       {L"--reenable-autoupdates --remove-tresk-registration "
        L"--register-tresk-browser-suffix=abc",
        22, ""},
+      {L"--install-component=relative.crx --set-display-version-product=x",
+       87, "\"x\" is not a product code"},
+      {L"--create-shortcuts=9 --install-component=relative.crx", 84,
+       "Invalid component package path: relative.crx"},
       {L"--configure-browser-in-directory=x --create-shortcuts=9", 53,
        "Invalid shortcut operation 9"},
       {L"--enable-system-tracing --configure-browser-in-directory=x", 79,
@@ -302,6 +307,8 @@ TEST_F(SetupDispatchTest, OfTwoMaintenanceSwitchesTheEarlierInTheOrderActs) {
       {L"--update-setup-exe=x --disable-system-tracing", 7,
        "system tracing is only supported for existing per-machine"},
   };
+  // The properties child would wait on a Windows Installer transaction.
+  const test_support::MsiExecuteMutexLock msi_lock;
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.switches);
     dialog_.ReturnNumber(0);

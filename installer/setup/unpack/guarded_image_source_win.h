@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "installer/util/archive/seven_zip_source.h"
+#include "installer/util/archive/archive_source.h"
 #include "kit/byte_cursor.h"
 
 namespace installer {
@@ -20,7 +20,7 @@ namespace installer {
 // by a long jump that would skip their destructors. The guard accepts an
 // in-page error whose faulting address lies in `image`; any other fault is not
 // ours and goes on to the process's handlers.
-class GuardedImageSource : public SevenZipSource {
+class GuardedImageSource : public ArchiveSource {
  public:
   GuardedImageSource(kit::ConstByteRange data, kit::ConstByteRange image);
   GuardedImageSource(const GuardedImageSource&) = delete;

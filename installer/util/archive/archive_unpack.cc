@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "installer/util/archive/archive_file_source.h"
 #include "installer/util/archive/archive_unpack_delegate.h"
-#include "installer/util/archive/seven_zip_file_source.h"
 #include "installer/util/archive/seven_zip_reader.h"
 #include "kit/logging.h"
 #include "kit/win/opened_file.h"
@@ -14,7 +14,7 @@
 namespace installer {
 namespace {
 
-UnPackStatus UnpackWithReader(SevenZipSource* source,
+UnPackStatus UnpackWithReader(ArchiveSource* source,
                               const kit::PathName& destination,
                               kit::PathName* output_file,
                               std::optional<DWORD>* last_error) {
@@ -55,7 +55,7 @@ UnPackStatus UnPackArchive(const kit::PathName& archive,
     PLOG(ERROR) << "Unable to open install archive: " << archive.value();
   } else {
     VLOG(1) << "Uncompressing archive to path " << destination.value();
-    SevenZipFileSource source(std::move(file));
+    ArchiveFileSource source(std::move(file));
     status = UnpackWithReader(&source, destination, output_file, &last_error);
     if (status == UnpackSucceeded) return UnpackSucceeded;
     ::SetLastError(last_error.value_or(0));
@@ -67,11 +67,11 @@ UnPackStatus UnPackArchive(const kit::PathName& archive,
 UnPackStatus UnPackArchiveFromMemory(const uint8_t* data, size_t size,
                                      const kit::PathName& destination,
                                      kit::PathName* output_file) {
-  MemorySevenZipSource source(data, size);
+  MemoryArchiveSource source(data, size);
   return UnPackArchiveFromSource(&source, destination, output_file);
 }
 
-UnPackStatus UnPackArchiveFromSource(SevenZipSource* source,
+UnPackStatus UnPackArchiveFromSource(ArchiveSource* source,
                                      const kit::PathName& destination,
                                      kit::PathName* output_file) {
   VLOG(1) << "Opening in-memory archive";

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "installer/util/archive/archive_source.h"
 #include "installer/util/archive/archive_unpack_status.h"
-#include "installer/util/archive/seven_zip_source.h"
 #include "kit/path_name.h"
 
 namespace installer {
@@ -24,7 +24,7 @@ UnPackStatus UnPackArchiveFromMemory(const uint8_t* data, size_t size,
                                      kit::PathName* output_file);
 // The same for an archive read through `source`, such as one inside a mapped
 // image whose reads must be guarded against faults.
-UnPackStatus UnPackArchiveFromSource(SevenZipSource* source,
+UnPackStatus UnPackArchiveFromSource(ArchiveSource* source,
                                      const kit::PathName& destination,
                                      kit::PathName* output_file);
 

@@ -103,16 +103,16 @@ TEST_F(ArchiveUnpackTest, FromMemoryAndStoredTimes) {
 }
 
 // A source that stops reading at a byte, as a failing device would.
-class FailingSource : public MemorySevenZipSource {
+class FailingSource : public MemoryArchiveSource {
  public:
   FailingSource(const std::string& bytes, uint64_t fail_from)
-      : MemorySevenZipSource(reinterpret_cast<const uint8_t*>(bytes.data()),
-                             bytes.size()),
+      : MemoryArchiveSource(reinterpret_cast<const uint8_t*>(bytes.data()),
+                            bytes.size()),
         fail_from_(fail_from) {}
   bool ReadAt(uint64_t offset, uint8_t* data, size_t size,
               size_t* read) override {
     if (offset + size > fail_from_) return false;
-    return MemorySevenZipSource::ReadAt(offset, data, size, read);
+    return MemoryArchiveSource::ReadAt(offset, data, size, read);
   }
 
  private:

@@ -54,7 +54,7 @@ SRes ReadFully(SevenZipByteStream* stream, uint8_t* data, size_t size,
 // One pack stream: a byte range of the archive.
 class PackStream : public SevenZipByteStream {
  public:
-  PackStream(SevenZipSource* source, uint64_t offset, uint64_t size)
+  PackStream(ArchiveSource* source, uint64_t offset, uint64_t size)
       : source_(source), offset_(offset), remaining_(size) {}
 
   SRes Read(uint8_t* data, size_t size, size_t* read) override {
@@ -75,7 +75,7 @@ class PackStream : public SevenZipByteStream {
   }
 
  private:
-  SevenZipSource* source_;
+  ArchiveSource* source_;
   uint64_t offset_;
   uint64_t remaining_;
 };
@@ -455,7 +455,7 @@ class ChainBuilder {
  public:
   ChainBuilder(const CSzArEx& db, uint32_t folder_index,
                const CSzFolder& folder, const uint8_t* coder_data,
-               SevenZipSource* source, ISzAllocPtr alloc)
+               ArchiveSource* source, ISzAllocPtr alloc)
       : folder_(folder),
         coder_data_(coder_data),
         source_(source),
@@ -594,7 +594,7 @@ class ChainBuilder {
 
   const CSzFolder& folder_;
   const uint8_t* coder_data_;
-  SevenZipSource* source_;
+  ArchiveSource* source_;
   ISzAllocPtr alloc_;
   const UInt64* unpack_sizes_;
   const UInt64* pack_positions_;
@@ -604,7 +604,7 @@ class ChainBuilder {
 }  // namespace
 
 SRes SevenZipFolderDecoder::Create(
-    const CSzArEx& db, uint32_t folder_index, SevenZipSource* source,
+    const CSzArEx& db, uint32_t folder_index, ArchiveSource* source,
     ISzAllocPtr alloc, std::unique_ptr<SevenZipFolderDecoder>* decoder) {
   const CSzAr& ar = db.db;
   if (folder_index >= ar.NumFolders) return SZ_ERROR_ARCHIVE;

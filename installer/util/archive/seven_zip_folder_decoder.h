@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "7z.h"
-#include "installer/util/archive/seven_zip_source.h"
+#include "installer/util/archive/archive_source.h"
 
 namespace installer {
 
@@ -36,7 +36,7 @@ class SevenZipFolderDecoder {
   // SZ_ERROR_UNSUPPORTED for an unknown coder or chain, SZ_ERROR_ARCHIVE for an
   // inconsistent one, SZ_ERROR_MEM when memory runs out.
   static SRes Create(const CSzArEx& db, uint32_t folder_index,
-                     SevenZipSource* source, ISzAllocPtr alloc,
+                     ArchiveSource* source, ISzAllocPtr alloc,
                      std::unique_ptr<SevenZipFolderDecoder>* decoder);
 
   // Fills exactly `size` bytes; a folder that ends first is SZ_ERROR_DATA.

@@ -76,7 +76,7 @@ void FreeLimited(ISzAllocPtr, void* address) { std::free(address); }
 // The SDK's seekable input over our source.
 struct SeekStream {
   ISeekInStream vt;
-  SevenZipSource* source;
+  ArchiveSource* source;
   uint64_t position;
 };
 
@@ -117,7 +117,7 @@ SRes SeekStreamSeek(ISeekInStreamPtr p, Int64* position, ESzSeek origin) {
 }  // namespace
 
 struct SevenZipReader::State {
-  SevenZipSource* source = nullptr;
+  ArchiveSource* source = nullptr;
   SevenZipDelegate* delegate = nullptr;
   LimitedAlloc alloc = {};
   SeekStream seek_stream = {};
@@ -143,7 +143,7 @@ SevenZipReader::SevenZipReader(std::unique_ptr<State> state)
 SevenZipReader::~SevenZipReader() = default;
 
 std::unique_ptr<SevenZipReader> SevenZipReader::Create(
-    SevenZipSource* source, SevenZipDelegate* delegate,
+    ArchiveSource* source, SevenZipDelegate* delegate,
     size_t allocation_limit) {
   // The SDK checks the archive's own headers with a CRC table of its own.
   static std::once_flag crc_table_once;

@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-#include "installer/util/archive/seven_zip_source.h"
+#include "installer/util/archive/archive_source.h"
 
 namespace installer {
 
@@ -86,7 +86,7 @@ class SevenZipReader {
   // allocation of the reader may exceed `allocation_limit` bytes (a larger one
   // fails as out of memory).
   static std::unique_ptr<SevenZipReader> Create(
-      SevenZipSource* source, SevenZipDelegate* delegate,
+      ArchiveSource* source, SevenZipDelegate* delegate,
       size_t allocation_limit = SIZE_MAX);
   ~SevenZipReader();
 

@@ -35,7 +35,7 @@ class FuzzDelegate : public installer::SevenZipDelegate {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  installer::MemorySevenZipSource source(data, size);
+  installer::MemoryArchiveSource source(data, size);
   FuzzDelegate delegate;
   if (auto reader = installer::SevenZipReader::Create(&source, &delegate,
                                                       kAllocationLimit)) {

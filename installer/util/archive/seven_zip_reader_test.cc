@@ -71,7 +71,7 @@ class RecordingDelegate : public SevenZipDelegate {
 RecordingDelegate Extract(const std::string& name, size_t piece = SIZE_MAX) {
   const std::vector<uint8_t> archive = ReadHostFile(kFixtures + name);
   EXPECT_FALSE(archive.empty()) << name;
-  MemorySevenZipSource source(archive.data(), archive.size());
+  MemoryArchiveSource source(archive.data(), archive.size());
   RecordingDelegate delegate;
   delegate.piece = piece;
   if (auto reader = SevenZipReader::Create(&source, &delegate))
@@ -162,11 +162,11 @@ TEST(SevenZipReaderTest, DamagedArchivesReportTheirResult) {
 
 TEST(SevenZipReaderTest, EmptyAndGarbageInputFailAtOpen) {
   RecordingDelegate delegate;
-  MemorySevenZipSource empty(nullptr, 0);
+  MemoryArchiveSource empty(nullptr, 0);
   EXPECT_EQ(SevenZipReader::Create(&empty, &delegate), nullptr);
   EXPECT_EQ(delegate.open_error, SevenZipResult::kMalformed);
   const uint8_t garbage[64] = {'7', 'z', 0xBC, 0xAF, 0x27, 0x1C, 0, 4};
-  MemorySevenZipSource source(garbage, sizeof(garbage));
+  MemoryArchiveSource source(garbage, sizeof(garbage));
   delegate.open_error.reset();
   EXPECT_EQ(SevenZipReader::Create(&source, &delegate), nullptr);
   EXPECT_TRUE(delegate.open_error.has_value());
@@ -174,7 +174,7 @@ TEST(SevenZipReaderTest, EmptyAndGarbageInputFailAtOpen) {
 
 TEST(SevenZipReaderTest, AllocationLimitTurnsIntoOutOfMemory) {
   std::vector<uint8_t> archive = ReadHostFile(kFixtures + "lzma2.7z");
-  MemorySevenZipSource source(archive.data(), archive.size());
+  MemoryArchiveSource source(archive.data(), archive.size());
   RecordingDelegate delegate;
   // Enough for the headers, too little for the decoder's dictionary.
   auto reader = SevenZipReader::Create(&source, &delegate, 64 * 1024);
@@ -195,7 +195,7 @@ TEST(SevenZipReaderTest, AStopFromTheDelegateEndsTheWalk) {
     int entries = 0;
   } delegate;
   std::vector<uint8_t> archive = ReadHostFile(kFixtures + "lzma2.7z");
-  MemorySevenZipSource source(archive.data(), archive.size());
+  MemoryArchiveSource source(archive.data(), archive.size());
   SevenZipReader::Create(&source, &delegate)->Extract();
   EXPECT_EQ(delegate.entries, 1);
   EXPECT_TRUE(delegate.results.empty());
@@ -215,7 +215,7 @@ TEST(SevenZipReaderTest, AStopInsideAnEntryEndsTheWalkWithoutItsEnd) {
   } delegate;
   delegate.piece = 1;
   std::vector<uint8_t> archive = ReadHostFile(kFixtures + "lzma2.7z");
-  MemorySevenZipSource source(archive.data(), archive.size());
+  MemoryArchiveSource source(archive.data(), archive.size());
   SevenZipReader::Create(&source, &delegate)->Extract();
   EXPECT_EQ(delegate.pieces, 2);
   // At most the empty file before it ended; the stopped one did not.

@@ -1,15 +1,15 @@
-#include "installer/util/archive/seven_zip_file_source.h"
+#include "installer/util/archive/archive_file_source.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace installer {
 
-SevenZipFileSource::SevenZipFileSource(kit::OpenedFile file)
+ArchiveFileSource::ArchiveFileSource(kit::OpenedFile file)
     : file_(std::move(file)), size_(file_.GetLength()) {}
 
-bool SevenZipFileSource::ReadAt(uint64_t offset, uint8_t* data, size_t size,
-                                size_t* read) {
+bool ArchiveFileSource::ReadAt(uint64_t offset, uint8_t* data, size_t size,
+                               size_t* read) {
   *read = 0;
   if (!IsValid()) return false;
   constexpr size_t kMaxPiece =

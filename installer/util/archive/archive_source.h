@@ -1,16 +1,19 @@
-#ifndef INSTALLER_UTIL_ARCHIVE_SEVEN_ZIP_SOURCE_H_
-#define INSTALLER_UTIL_ARCHIVE_SEVEN_ZIP_SOURCE_H_
+#ifndef INSTALLER_UTIL_ARCHIVE_ARCHIVE_SOURCE_H_
+#define INSTALLER_UTIL_ARCHIVE_ARCHIVE_SOURCE_H_
+
+// The bytes of an archive as its readers (7z and ZIP) see them: positioned
+// reads over a file, a mapped image or memory.
 
 #include <cstddef>
 #include <cstdint>
 
 namespace installer {
 
-// Where the 7z reader takes the archive's bytes from. Reads are positioned, so
-// several streams of one archive can be read side by side.
-class SevenZipSource {
+// Where an archive reader takes the archive's bytes from. Reads are
+// positioned, so several streams of one archive can be read side by side.
+class ArchiveSource {
  public:
-  virtual ~SevenZipSource() = default;
+  virtual ~ArchiveSource() = default;
 
   virtual uint64_t Size() const = 0;
   // Reads up to `size` bytes at `offset` into `data` and stores how many were
@@ -20,9 +23,9 @@ class SevenZipSource {
 };
 
 // An archive held in memory that the caller keeps alive while it is read.
-class MemorySevenZipSource : public SevenZipSource {
+class MemoryArchiveSource : public ArchiveSource {
  public:
-  MemorySevenZipSource(const uint8_t* data, size_t size)
+  MemoryArchiveSource(const uint8_t* data, size_t size)
       : data_(data), size_(size) {}
 
   uint64_t Size() const override { return size_; }
@@ -36,4 +39,4 @@ class MemorySevenZipSource : public SevenZipSource {
 
 }  // namespace installer
 
-#endif  // INSTALLER_UTIL_ARCHIVE_SEVEN_ZIP_SOURCE_H_
+#endif  // INSTALLER_UTIL_ARCHIVE_ARCHIVE_SOURCE_H_

@@ -1,7 +1,7 @@
-#ifndef INSTALLER_UTIL_ARCHIVE_SEVEN_ZIP_FILE_SOURCE_H_
-#define INSTALLER_UTIL_ARCHIVE_SEVEN_ZIP_FILE_SOURCE_H_
+#ifndef INSTALLER_UTIL_ARCHIVE_ARCHIVE_FILE_SOURCE_H_
+#define INSTALLER_UTIL_ARCHIVE_ARCHIVE_FILE_SOURCE_H_
 
-#include "installer/util/archive/seven_zip_source.h"
+#include "installer/util/archive/archive_source.h"
 #include "kit/win/opened_file.h"
 
 namespace installer {
@@ -9,9 +9,9 @@ namespace installer {
 // An archive read from an open file with positioned ReadFile calls. Unlike a
 // mapped view, a device failure then comes back as an error code instead of a
 // fault.
-class SevenZipFileSource : public SevenZipSource {
+class ArchiveFileSource : public ArchiveSource {
  public:
-  explicit SevenZipFileSource(kit::OpenedFile file);
+  explicit ArchiveFileSource(kit::OpenedFile file);
 
   bool IsValid() const { return size_ >= 0; }
   uint64_t Size() const override { return static_cast<uint64_t>(size_); }
@@ -25,4 +25,4 @@ class SevenZipFileSource : public SevenZipSource {
 
 }  // namespace installer
 
-#endif  // INSTALLER_UTIL_ARCHIVE_SEVEN_ZIP_FILE_SOURCE_H_
+#endif  // INSTALLER_UTIL_ARCHIVE_ARCHIVE_FILE_SOURCE_H_
