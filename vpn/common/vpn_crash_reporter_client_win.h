@@ -43,6 +43,10 @@ class VpnCrashReporterClient : public kit::CrashReporterClient {
   bool GetCrashDumpLocation(kit::PathName* dir) override;
   // The profile directory itself; none without one.
   bool GetCrashMetricsLocation(kit::PathName* dir) override;
+  // "PROGRAMDATA": the profile directories lie where every user may create
+  // folders, and the services that report run as LocalSystem; none when it
+  // is unset.
+  bool GetProtectedDumpRoot(kit::PathName* root) override;
   // The user's consent, sampling and the policy, as the install details
   // have them (install_modes/usage_stats_win.h).
   bool GetCollectStatsConsent() override;
