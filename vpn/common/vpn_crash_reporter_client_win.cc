@@ -98,4 +98,10 @@ void SetUpCrashReporting(std::string_view process_type,
   start(options);
 }
 
+int RunVpnCrashHandler(const kit::CommandLineArgs& command_line) {
+  return kit::RunAsCrashHandler(
+      command_line, kit::PathName(command_line.GetSwitchValue("user-data-dir")),
+      "type", "user-data-dir");
+}
+
 }  // namespace vpn

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "kit/command_line_args.h"
 #include "kit/crash/crash_reporter_client.h"
 #include "kit/crash/crash_reporting_win.h"
 #include "kit/path_name.h"
@@ -80,6 +81,12 @@ using CrashReportingStarter =
 void SetUpCrashReporting(std::string_view process_type,
                          const VpnCrashClientNames& names,
                          const CrashReportingStarter& start);
+
+// The whole life of a VPN program started as its own crash handler ("type"
+// kit::kCrashHandlerProcessType): it serves the client its command line
+// names, with its log in "user-data-dir", and reads no install details.
+// The kit's handler needs no fallback prepared before it runs. The exit code.
+int RunVpnCrashHandler(const kit::CommandLineArgs& command_line);
 
 }  // namespace vpn
 

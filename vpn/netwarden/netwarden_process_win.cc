@@ -35,13 +35,8 @@ int RunNetwardenProcess(const std::vector<std::wstring>& argv,
   const std::string type = command_line.GetSwitchValueASCII("type");
   SetUpCrashReporting(type, NetwardenCrashNames(),
                       bindings.start_crash_reporting);
-  // The kit's handler needs no fallback prepared before it runs.
-  if (type == kit::kCrashHandlerProcessType) {
-    return kit::RunAsCrashHandler(
-        command_line,
-        kit::PathName(command_line.GetSwitchValue("user-data-dir")), "type",
-        "user-data-dir");
-  }
+  if (type == kit::kCrashHandlerProcessType)
+    return RunVpnCrashHandler(command_line);
 
   kit::HardenProcess();
   ServiceMain& service_main = ServiceMain::GetInstance();

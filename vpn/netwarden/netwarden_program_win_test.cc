@@ -65,7 +65,7 @@ TEST_F(NetwardenProgramTest, FromAPromptWithoutConsoleTheServiceCannotConnect) {
   EXPECT_EQ(Run(L"").exit_code, 1063);
   EXPECT_THAT(ReadLog(log_),
               HasSubstr("Failed to connect to the service control manager: "
-                        "1063"));
+                        "0x427"));
 }
 
 TEST_F(NetwardenProgramTest, TheConsoleEndsWithZeroWhenTheHandlerSignalsExit) {
@@ -180,6 +180,8 @@ TEST_F(NetwardenServiceTest,
   EXPECT_THAT(ReadLog(log_), HasSubstr("refused: crash reporting stays off"));
   // Nothing was made through the link.
   EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(target.value())));
+  // Windows removes the link; Wine leaves its host link behind, and each
+  // test run starts from a prefix of its own.
   ::RemoveDirectoryW(profile.value().c_str());
 }
 

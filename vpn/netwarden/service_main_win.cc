@@ -47,8 +47,8 @@ int ServiceMain::RunAsService() {
                                         {nullptr, nullptr}};
   if (!kit::GetServiceProcess().StartDispatcher(table)) {
     status_.dwWin32ExitCode = ::GetLastError();
-    LOG(ERROR) << "Failed to connect to the service control manager: "
-               << status_.dwWin32ExitCode;
+    LOG(ERROR) << "Failed to connect to the service control manager: 0x"
+               << std::hex << status_.dwWin32ExitCode;
   }
   return static_cast<int>(status_.dwWin32ExitCode);
 }

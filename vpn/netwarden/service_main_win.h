@@ -37,7 +37,7 @@ class ServiceMain : public ExitSignal {
   // Hands the service to the dispatcher (kit::GetServiceProcess()) under
   // GetVpnHelperServiceName and returns when it has stopped: 0, or the
   // dispatcher's error (1063 outside the service manager), logged at ERROR
-  // "Failed to connect to the service control manager:".
+  // "Failed to connect to the service control manager:" in hexadecimal.
   int RunAsService();
   // Run in the foreground; 0.
   int RunInConsole();

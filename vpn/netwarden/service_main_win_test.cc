@@ -105,7 +105,7 @@ TEST_F(ServiceMainTest, OutsideTheServiceManagerTheDispatchersErrorIsTheCode) {
   process_.FailDispatcher(ERROR_FAILED_SERVICE_CONTROLLER_CONNECT);
   EXPECT_EQ(service_main().Start(), 1063);
   EXPECT_EQ(log_.last_line(),
-            "Failed to connect to the service control manager: 1063");
+            "Failed to connect to the service control manager: 0x427");
 }
 
 TEST_F(ServiceMainTest, ReportsRunningThenStoppedWithItsFixedStatus) {
