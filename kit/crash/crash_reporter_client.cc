@@ -32,6 +32,10 @@ bool CrashReporterClient::ReportingIsEnforcedByPolicy(bool* enabled) {
   return false;
 }
 
+bool CrashReporterClient::GetProtectedDumpRoot(PathName* /*root*/) {
+  return false;
+}
+
 std::string CrashReporterClient::GetUploadUrl() {
   return KESTRAV_CRASH_UPLOAD_URL;
 }

@@ -46,6 +46,12 @@ class CrashReporterClient {
   // True when a policy decides sending, with its decision in `*enabled`.
   // Default: false (no policy).
   virtual bool ReportingIsEnforcedByPolicy(bool* enabled);
+  // For a program whose dump location lies where any user may create
+  // folders (a LocalSystem service under PROGRAMDATA): true, with the folder
+  // below which every level down to the dump location must be the system's
+  // and the administrators' alone (CreateProtectedCrashDumpDirectory).
+  // Default: false (the location is made as it comes).
+  virtual bool GetProtectedDumpRoot(PathName* root);
   // Where reports are sent; empty sends nothing. Default: the address set
   // when the build was configured (empty unless one was given).
   virtual std::string GetUploadUrl();

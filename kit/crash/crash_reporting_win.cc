@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/crash/crash_channel_win.h"
 #include "kit/crash/crash_keys.h"
@@ -17,6 +18,7 @@
 #include "kit/string_conversions.h"
 #include "kit/win/file_util.h"
 #include "kit/win/owned_handle.h"
+#include "kit/win/protected_directory.h"
 #include "kit/win/system_directory.h"
 
 namespace kit {
@@ -184,7 +186,13 @@ bool StartCrashReporting(const CrashReportingOptions& options) {
     LOG(ERROR) << "No crash dump location: crash reporting stays off";
     return false;
   }
-  if (!CreateCrashDumpDirectory(settings.dump_dir)) return false;
+  PathName protected_root;
+  if (GetCrashReporterClient().GetProtectedDumpRoot(&protected_root)
+          ? !CreateProtectedCrashDumpDirectory(protected_root,
+                                               settings.dump_dir)
+          : !CreateCrashDumpDirectory(settings.dump_dir)) {
+    return false;
+  }
   const std::string text = FormatHandlerSettings(settings);
   if (text.size() > CrashChannelBlock::kSettingsCapacity) {
     LOG(ERROR) << "Crash handler settings too long: " << text.size();
@@ -241,6 +249,28 @@ bool CreateCrashDumpDirectory(const PathName& dir) {
   if (CreateDirectoryAndGetError(dir, nullptr)) return true;
   PLOG(ERROR) << "Crash dump location " << dir.value() << " not created";
   return false;
+}
+
+bool CreateProtectedCrashDumpDirectory(const PathName& root,
+                                       const PathName& dir) {
+  // The levels below the root, outermost first.
+  std::vector<PathName> levels;
+  for (PathName level = dir; root.IsParent(level); level = level.DirName())
+    levels.insert(levels.begin(), level);
+  if (levels.empty()) {
+    LOG(ERROR) << "Crash dump location " << dir.value() << " lies outside "
+               << root.value() << ": crash reporting stays off";
+    return false;
+  }
+  for (const PathName& level : levels) {
+    if (!PrepareProtectedDirectory(level, kProtectedCrashDumpDirectorySddl,
+                                   "crash dump directory")) {
+      PLOG(ERROR) << "Crash dump location " << dir.value()
+                  << " refused: crash reporting stays off";
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace kit

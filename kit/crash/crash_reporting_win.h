@@ -58,10 +58,11 @@ struct CrashReportingOptions {
 // Asks the installed client (kit/crash/crash_reporter_client.h) where
 // reports go, starts the handler and waits until it serves this process,
 // then routes every crash to it: unhandled exceptions, abort() and
-// std::terminate. False, with nothing changed, when the switch
+// std::terminate. The dump location is made protected when the client names
+// a protected root. False, with nothing changed, when the switch
 // kDisableCrashReportingSwitch is present, when reporting already runs, when
-// the client has no dump location that can be created, or when the handler
-// does not start (each logged).
+// the client has no dump location that can be created (or refuses it), or
+// when the handler does not start (each logged).
 bool StartCrashReporting(const CrashReportingOptions& options);
 
 // The handler's whole life, for a process whose switch `process_type_switch`
@@ -98,6 +99,17 @@ class ScopedDumpClockOverride {
 // Creates a dump location with its missing parents (an existing one
 // counts); false, logged, when it cannot.
 bool CreateCrashDumpDirectory(const PathName& dir);
+
+// The protected form, for a client that names a protected root: every level
+// from below `root` down to `dir` is made, or taken over, as a folder of
+// kProtectedCrashDumpDirectorySddl (kit/win/protected_directory.h), so that
+// no other user reads the dumps or steers where they are written. A level
+// that is a link, a file or another user's refuses the location: false,
+// with an ERROR line, and nothing is written there.
+inline constexpr wchar_t kProtectedCrashDumpDirectorySddl[] =
+    L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
+bool CreateProtectedCrashDumpDirectory(const PathName& root,
+                                       const PathName& dir);
 
 }  // namespace kit
 

@@ -22,9 +22,22 @@ ScopedTestService::ScopedTestService(const std::wstring& program,
   std::replace(windows_path.begin(), windows_path.end(), L'/', L'\\');
   std::wstring command = L"\"" + windows_path + L"\" " + name;
   if (!mode.empty()) command += L" " + mode;
+  Install(command);
+}
+
+ScopedTestService::ScopedTestService(const CommandLine& command_line,
+                                     const std::wstring& name)
+    : scm_(CreateSystemServiceControlManager()),
+      name_(name),
+      manager_(scm_.get()),
+      service_(scm_.get()) {
+  Install(command_line.text);
+}
+
+void ScopedTestService::Install(const std::wstring& command) {
   manager_.reset(scm_->OpenManager(SC_MANAGER_ALL_ACCESS));
   if (!manager_.is_valid()) return;
-  service_.reset(scm_->Create(manager_.get(), name.c_str(), name.c_str(),
+  service_.reset(scm_->Create(manager_.get(), name_.c_str(), name_.c_str(),
                               SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
                               SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
                               command.c_str(), nullptr));
@@ -64,9 +77,12 @@ ScopedTestService::~ScopedTestService() {
   scm_->Delete(service_.get());
 }
 
+bool ScopedTestService::Start() {
+  return service_.is_valid() && scm_->Start(service_.get(), 0, nullptr);
+}
+
 bool ScopedTestService::StartAndWaitFor(DWORD state) {
-  return service_.is_valid() && scm_->Start(service_.get(), 0, nullptr) &&
-         WaitFor(state);
+  return Start() && WaitFor(state);
 }
 
 bool ScopedTestService::WaitFor(DWORD state, int polls) {

@@ -22,6 +22,13 @@ class ScopedTestService {
  public:
   ScopedTestService(const std::wstring& program, const std::wstring& name,
                     const std::wstring& mode = L"");
+  // For a program that takes no name argument: installs the demand-start
+  // service `name` to run `command_line` as it is (the program and its
+  // switches, quoted as the service manager should split them).
+  struct CommandLine {
+    std::wstring text;
+  };
+  ScopedTestService(const CommandLine& command_line, const std::wstring& name);
   // For a service that the code under test installs under `name` itself:
   // nothing is created here, and whatever holds the name when the scope ends
   // is stopped (ended by force if need be) and deleted, so that a failing
@@ -35,6 +42,8 @@ class ScopedTestService {
   // Whether the service was installed here (never for InstalledByTheTest).
   bool installed() const { return service_.is_valid(); }
   const std::wstring& name() const { return name_; }
+  // Starts the service without waiting for any state.
+  bool Start();
   // Starts the service and waits (at most 10 s) until it reports `state`.
   bool StartAndWaitFor(DWORD state);
   // Waits until the service reports `state`: at most `polls` times 10 ms.
@@ -44,6 +53,9 @@ class ScopedTestService {
 
  private:
   static constexpr int kDefaultPolls = 1000;
+
+  // Creates the service with `command` as its binary path.
+  void Install(const std::wstring& command);
 
   std::unique_ptr<ServiceControlManager> scm_;
   std::wstring name_;

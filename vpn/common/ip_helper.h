@@ -43,6 +43,13 @@ class IpHelper {
   virtual ULONG GetAdapterAddresses(ULONG family, ULONG flags,
                                     IP_ADAPTER_ADDRESSES* addresses,
                                     ULONG* size) = 0;
+  // GetAdaptersInfo into `info`, `*size` bytes; ERROR_BUFFER_OVERFLOW with
+  // the size needed in `*size` when they do not fit, ERROR_NO_DATA when the
+  // machine has no adapter.
+  virtual ULONG GetAdaptersInfo(IP_ADAPTER_INFO* info, ULONG* size) = 0;
+  // ConvertInterfaceIndexToLuid; ERROR_INVALID_PARAMETER when no interface
+  // has that index.
+  virtual DWORD InterfaceIndexToLuid(NET_IFINDEX index, NET_LUID* luid) = 0;
 };
 
 // The machine's IP helper (iphlpapi).

@@ -33,5 +33,11 @@ TEST(SystemIpHelperTest, AnUnknownAliasHasNoLuid) {
             static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+TEST(SystemIpHelperTest, AnUnknownInterfaceIndexHasNoLuid) {
+  NET_LUID luid = {};
+  EXPECT_NE(CreateSystemIpHelper()->InterfaceIndexToLuid(0x7F3C0000, &luid),
+            static_cast<DWORD>(NO_ERROR));
+}
+
 }  // namespace
 }  // namespace vpn

@@ -23,6 +23,12 @@ class SystemIpHelper : public IpHelper {
                             ULONG* size) override {
     return ::GetAdaptersAddresses(family, flags, nullptr, addresses, size);
   }
+  ULONG GetAdaptersInfo(IP_ADAPTER_INFO* info, ULONG* size) override {
+    return ::GetAdaptersInfo(info, size);
+  }
+  DWORD InterfaceIndexToLuid(NET_IFINDEX index, NET_LUID* luid) override {
+    return ::ConvertInterfaceIndexToLuid(index, luid);
+  }
 };
 
 }  // namespace

@@ -11,6 +11,15 @@
 #include "vpn/common/vpn_service_identity.h"
 
 namespace vpn {
+namespace {
+
+// Empty when "PROGRAMDATA" is unset or empty.
+kit::PathName ProgramDataDir() {
+  return kit::PathName(
+      kit::UTF8ToWide(install_modes::GetEnvironmentStringUtf8("PROGRAMDATA")));
+}
+
+}  // namespace
 
 VpnCrashReporterClient::VpnCrashReporterClient(VpnCrashClientNames names)
     : names_(std::move(names)) {}
@@ -42,6 +51,13 @@ bool VpnCrashReporterClient::GetCrashMetricsLocation(kit::PathName* dir) {
   return true;
 }
 
+bool VpnCrashReporterClient::GetProtectedDumpRoot(kit::PathName* root) {
+  const kit::PathName program_data = ProgramDataDir();
+  if (program_data.empty()) return false;
+  *root = program_data;
+  return true;
+}
+
 bool VpnCrashReporterClient::GetCollectStatsConsent() {
   return install_modes::GetCollectStatsConsent();
 }
@@ -55,12 +71,9 @@ bool VpnCrashReporterClient::ReportingIsEnforcedByPolicy(bool* enabled) {
 }
 
 kit::PathName GetVpnProfileDirFor(std::wstring_view service_name) {
-  const std::string program_data =
-      install_modes::GetEnvironmentStringUtf8("PROGRAMDATA");
+  const kit::PathName program_data = ProgramDataDir();
   if (program_data.empty()) return kit::PathName();
-  return kit::PathName(kit::UTF8ToWide(program_data))
-      .Append(L"nimbrook")
-      .Append(service_name);
+  return program_data.Append(L"nimbrook").Append(service_name);
 }
 
 kit::PathName GetVpnServiceProfileDir() {
@@ -83,6 +96,12 @@ void SetUpCrashReporting(std::string_view process_type,
   options.process_type = names.process_type;
   options.user_data_dir = names.profile_dir();
   start(options);
+}
+
+int RunVpnCrashHandler(const kit::CommandLineArgs& command_line) {
+  return kit::RunAsCrashHandler(
+      command_line, kit::PathName(command_line.GetSwitchValue("user-data-dir")),
+      "type", "user-data-dir");
 }
 
 }  // namespace vpn

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "kit/command_line_args.h"
 #include "kit/crash/crash_reporter_client.h"
 #include "kit/crash/crash_reporting_win.h"
 #include "kit/path_name.h"
@@ -43,6 +44,10 @@ class VpnCrashReporterClient : public kit::CrashReporterClient {
   bool GetCrashDumpLocation(kit::PathName* dir) override;
   // The profile directory itself; none without one.
   bool GetCrashMetricsLocation(kit::PathName* dir) override;
+  // "PROGRAMDATA": the profile directories lie where every user may create
+  // folders, and the services that report run as LocalSystem; none when it
+  // is unset.
+  bool GetProtectedDumpRoot(kit::PathName* root) override;
   // The user's consent, sampling and the policy, as the install details
   // have them (install_modes/usage_stats_win.h).
   bool GetCollectStatsConsent() override;
@@ -76,6 +81,12 @@ using CrashReportingStarter =
 void SetUpCrashReporting(std::string_view process_type,
                          const VpnCrashClientNames& names,
                          const CrashReportingStarter& start);
+
+// The whole life of a VPN program started as its own crash handler ("type"
+// kit::kCrashHandlerProcessType): it serves the client its command line
+// names, with its log in "user-data-dir", and reads no install details.
+// The kit's handler needs no fallback prepared before it runs. The exit code.
+int RunVpnCrashHandler(const kit::CommandLineArgs& command_line);
 
 }  // namespace vpn
 

@@ -133,6 +133,21 @@ TEST(VpnCrashReporterClientTest, TheProfileDirectoryLiesUnderProgramData) {
   }
 }
 
+TEST(VpnCrashReporterClientTest, AsksForItsDumpsToBeProtectedUnderProgramData) {
+  UseChannel(L"");
+  VpnCrashReporterClient client(NamesWithProfile(kit::PathName(L"C:\\P")));
+  {
+    ScopedProgramData program_data(L"D:\\Data");
+    kit::PathName root;
+    EXPECT_TRUE(client.GetProtectedDumpRoot(&root));
+    EXPECT_EQ(root.value(), L"D:\\Data");
+  }
+  ScopedProgramData unset(nullptr);
+  kit::PathName root(L"unchanged");
+  EXPECT_FALSE(client.GetProtectedDumpRoot(&root));
+  EXPECT_EQ(root.value(), L"unchanged");
+}
+
 // The set-up is once per process, and each test runs in a process of its
 // own: the handler's set-up comes first here.
 TEST(VpnCrashSetUpTest,

@@ -19,7 +19,7 @@
 
 #include "kit/path_name.h"
 #include "vpn/common/testing/call_journal_win.h"
-#include "vpn/tunnelkeep/testing/tunnelkeep_program_win.h"
+#include "vpn/common/testing/vpn_program_run_win.h"
 
 namespace vpn {
 namespace {
@@ -44,8 +44,8 @@ double DoNothingMedian(int runs) {
   std::vector<double> milliseconds;
   for (int i = 0; i < runs; ++i) {
     const Clock::time_point start = Clock::now();
-    if (test_support::RunTunnelkeepProgram(
-            kit::PathName(std::wstring(self, length)), kDoNothingSwitch)
+    if (test_support::RunVpnProgram(kit::PathName(std::wstring(self, length)),
+                                    kDoNothingSwitch)
             .exit_code != 0) {
       return -1;
     }
@@ -69,7 +69,7 @@ int Run(const kit::PathName& program, bool quick) {
   for (int i = 0; i < runs; ++i) {
     const Clock::time_point start = Clock::now();
     const test_support::ProgramRun run =
-        test_support::RunTunnelkeepProgram(program, L"--notify-connected");
+        test_support::RunVpnProgram(program, L"--notify-connected");
     milliseconds.push_back(
         std::chrono::duration<double, std::milli>(Clock::now() - start)
             .count());

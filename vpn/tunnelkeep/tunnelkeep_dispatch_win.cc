@@ -32,13 +32,8 @@ int DispatchTunnelkeep(const kit::CommandLineArgs& command_line,
   if (!type.empty())
     SetUpCrashReporting(type, TunnelkeepCrashNames(),
                         &kit::StartCrashReporting);
-  // The kit's handler needs no fallback prepared before it runs.
-  if (type == kit::kCrashHandlerProcessType) {
-    return kit::RunAsCrashHandler(
-        command_line,
-        kit::PathName(command_line.GetSwitchValue("user-data-dir")), "type",
-        "user-data-dir");
-  }
+  if (type == kit::kCrashHandlerProcessType)
+    return RunVpnCrashHandler(command_line);
 
   kit::HardenProcess();
   install_modes::BuildPrimaryInstallInfo();

@@ -1,8 +1,6 @@
 // The built tunnelkeep program, and its test composition, started as a
 // session or the service manager starts them.
 
-#include "vpn/tunnelkeep/testing/tunnelkeep_program_win.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -18,13 +16,14 @@
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/module_version_info.h"
 #include "vpn/common/testing/call_journal_win.h"
+#include "vpn/common/testing/vpn_program_run_win.h"
 #include "vpn/tunnelkeep/testing/locale_pack_bytes.h"
 #include "vpn/tunnelkeep/tunnelkeep_string_ids.h"
 
 namespace vpn {
 namespace {
 
-using test_support::RunTunnelkeepProgram;
+using test_support::RunVpnProgram;
 
 std::string ReadLog(const kit::PathName& path) {
   std::ifstream in(std::filesystem::path(path.value()), std::ios::binary);
@@ -43,8 +42,8 @@ class TunnelkeepProgramTest : public ::testing::Test {
 
 TEST_F(TunnelkeepProgramTest, ANotifierWithoutToastsUnderWineStillEndsWell) {
   const test_support::ProgramRun run =
-      RunTunnelkeepProgram(kit::PathName(KESTRAV_TUNNELKEEP_PROGRAM),
-                           L"--notify-connected " + LogSwitch());
+      RunVpnProgram(kit::PathName(KESTRAV_TUNNELKEEP_PROGRAM),
+                    L"--notify-connected " + LogSwitch());
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_NE(ReadLog(log_).find("] Failed to create ToastNotificationManager\n"),
             std::string::npos)
@@ -54,7 +53,7 @@ TEST_F(TunnelkeepProgramTest, ANotifierWithoutToastsUnderWineStillEndsWell) {
 TEST_F(TunnelkeepProgramTest, WithoutASwitchThePackIsLoadedBeforeTheService) {
   // Started outside the service manager, the service's dispatcher cannot
   // connect, and that error is the exit code.
-  const test_support::ProgramRun run = RunTunnelkeepProgram(
+  const test_support::ProgramRun run = RunVpnProgram(
       kit::PathName(KESTRAV_TUNNELKEEP_PROGRAM), LogSwitch());
   EXPECT_EQ(run.exit_code, ERROR_FAILED_SERVICE_CONTROLLER_CONNECT);
   const std::string log = ReadLog(log_);
@@ -81,7 +80,7 @@ TEST_F(TunnelkeepProgramTest, TheToastGetsEscapedXmlAndTheBrowsersAppId) {
           {{kToastConnectedId, L"Kestrav VPN & <Co> - \"Connected\""}})));
 
   const test_support::ProgramRun run =
-      RunTunnelkeepProgram(program, L"--notify-connected");
+      RunVpnProgram(program, L"--notify-connected");
 
   EXPECT_EQ(run.exit_code, 0);
   const std::string xml =

@@ -62,6 +62,11 @@ void FakeIpHelper::FailAdapterAddresses(ULONG error) {
   adapter_addresses_error_ = error;
 }
 
+void FakeIpHelper::FailIndexToLuid(DWORD error) {
+  std::lock_guard<std::mutex> hold(adapter_mutex_);
+  index_to_luid_error_ = error;
+}
+
 void FakeIpHelper::FailNextNotification(DWORD error) {
   std::lock_guard<std::mutex> hold(notification_mutex_);
   notification_error_ = error;
@@ -171,6 +176,41 @@ ULONG FakeIpHelper::GetAdapterAddresses(ULONG family, ULONG flags,
     previous = entry;
   }
   return NO_ERROR;
+}
+
+ULONG FakeIpHelper::GetAdaptersInfo(IP_ADAPTER_INFO* info, ULONG* size) {
+  std::lock_guard<std::mutex> hold(adapter_mutex_);
+  if (adapters_.empty()) return ERROR_NO_DATA;
+  const ULONG needed =
+      static_cast<ULONG>(adapters_.size() * sizeof(IP_ADAPTER_INFO));
+  if (!info || *size < needed) {
+    *size = needed;
+    return ERROR_BUFFER_OVERFLOW;
+  }
+  std::memset(info, 0, needed);
+  for (size_t i = 0; i < adapters_.size(); ++i) {
+    const Adapter& adapter = adapters_[i];
+    IP_ADAPTER_INFO& entry = info[i];
+    // As the system's, a description too long for the record is cut.
+    std::strncpy(entry.Description, adapter.description.c_str(),
+                 sizeof(entry.Description) - 1);
+    entry.Index = adapter.index;
+    entry.Type = adapter.type;
+    if (i + 1 < adapters_.size()) entry.Next = &info[i + 1];
+  }
+  return NO_ERROR;
+}
+
+DWORD FakeIpHelper::InterfaceIndexToLuid(NET_IFINDEX index, NET_LUID* luid) {
+  std::lock_guard<std::mutex> hold(adapter_mutex_);
+  if (index_to_luid_error_) return index_to_luid_error_;
+  for (const Adapter& adapter : adapters_) {
+    if (adapter.index == index) {
+      luid->Value = adapter.luid;
+      return NO_ERROR;
+    }
+  }
+  return ERROR_INVALID_PARAMETER;
 }
 
 }  // namespace vpn::test_support

@@ -34,6 +34,10 @@ class FakeIpHelper : public IpHelper {
     UINT64 luid = 0;
     IFTYPE type = IF_TYPE_ETHERNET_CSMACD;
     std::vector<Prefix> prefixes;
+    // What GetAdaptersInfo lists: the description (ASCII) and the
+    // interface index, which converts to `luid`.
+    std::string description;
+    NET_IFINDEX index = 0;
   };
 
   FakeIpHelper();
@@ -44,6 +48,8 @@ class FakeIpHelper : public IpHelper {
   void AddAdapter(const Adapter& adapter);
   // Every GetAdapterAddresses call fails with `error` (0 stops).
   void FailAdapterAddresses(ULONG error);
+  // Every InterfaceIndexToLuid fails with `error` (0 stops).
+  void FailIndexToLuid(DWORD error);
   // The next NotifyInterfaceChange fails with `error`.
   void FailNextNotification(DWORD error);
 
@@ -64,6 +70,8 @@ class FakeIpHelper : public IpHelper {
   ULONG GetAdapterAddresses(ULONG family, ULONG flags,
                             IP_ADAPTER_ADDRESSES* addresses,
                             ULONG* size) override;
+  ULONG GetAdaptersInfo(IP_ADAPTER_INFO* info, ULONG* size) override;
+  DWORD InterfaceIndexToLuid(NET_IFINDEX index, NET_LUID* luid) override;
 
  private:
   struct Registration {
@@ -80,6 +88,7 @@ class FakeIpHelper : public IpHelper {
   mutable std::mutex adapter_mutex_;
   std::vector<Adapter> adapters_;
   ULONG adapter_addresses_error_ = 0;
+  DWORD index_to_luid_error_ = 0;
   std::vector<ULONG> adapter_address_sizes_;
 };
 

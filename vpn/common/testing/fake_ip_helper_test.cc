@@ -74,5 +74,41 @@ TEST(FakeIpHelperTest, ListsAdaptersWithTheirPrefixesAndAliases) {
             static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+TEST(FakeIpHelperTest, ListsAdapterInfoAfterAskingForTheSizeAndMapsIndexes) {
+  FakeIpHelper ip_helper;
+  ULONG size = 0;
+  EXPECT_EQ(ip_helper.GetAdaptersInfo(nullptr, &size),
+            static_cast<ULONG>(ERROR_NO_DATA));
+  ip_helper.AddAdapter({L"Ethernet",
+                        0x1111,
+                        IF_TYPE_ETHERNET_CSMACD,
+                        {},
+                        "Realtek PCIe GbE",
+                        7});
+  ip_helper.AddAdapter({L"VPN", 0x2222, IF_TYPE_PPP, {}, "Kestrav VPN", 12});
+  ASSERT_EQ(ip_helper.GetAdaptersInfo(nullptr, &size),
+            static_cast<ULONG>(ERROR_BUFFER_OVERFLOW));
+  ASSERT_EQ(size, 2 * sizeof(IP_ADAPTER_INFO));
+  std::vector<IP_ADAPTER_INFO> info(2);
+  ASSERT_EQ(ip_helper.GetAdaptersInfo(info.data(), &size),
+            static_cast<ULONG>(NO_ERROR));
+  EXPECT_EQ(std::string(info[0].Description), "Realtek PCIe GbE");
+  EXPECT_EQ(info[0].Index, 7u);
+  ASSERT_EQ(info[0].Next, &info[1]);
+  EXPECT_EQ(std::string(info[1].Description), "Kestrav VPN");
+  EXPECT_EQ(info[1].Index, 12u);
+  EXPECT_EQ(info[1].Next, nullptr);
+
+  NET_LUID luid = {};
+  EXPECT_EQ(ip_helper.InterfaceIndexToLuid(12, &luid),
+            static_cast<DWORD>(NO_ERROR));
+  EXPECT_EQ(luid.Value, 0x2222u);
+  EXPECT_EQ(ip_helper.InterfaceIndexToLuid(8, &luid),
+            static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  ip_helper.FailIndexToLuid(ERROR_NOT_FOUND);
+  EXPECT_EQ(ip_helper.InterfaceIndexToLuid(12, &luid),
+            static_cast<DWORD>(ERROR_NOT_FOUND));
+}
+
 }  // namespace
 }  // namespace vpn::test_support

@@ -9,6 +9,7 @@
 #include "kit/win/opened_file.h"
 #include "kit/win/owned_handle.h"
 #include "kit/win/path_acl.h"
+#include "kit/win/protected_directory.h"
 #include "vpn/common/vpn_service_storage_win.h"
 #include "vpn/common/wireguard_config.h"
 
@@ -16,8 +17,6 @@ namespace vpn {
 namespace {
 
 constexpr wchar_t kConfigExtension[] = L".orvane.conf";
-constexpr wchar_t kLocalSystemSid[] = L"S-1-5-18";
-constexpr wchar_t kAdministratorsSid[] = L"S-1-5-32-544";
 
 bool Fail(DWORD error) {
   ::SetLastError(error);
@@ -31,39 +30,8 @@ std::wstring AppendConfigExtension(std::wstring_view stem) {
 }
 
 bool PrepareConfigDirectory(const kit::PathName& dir) {
-  kit::PathAcl& acl = kit::GetPathAcl();
-  if (acl.CreateDirectoryWithDescriptor(dir, kConfigDirectorySddl)) return true;
-  if (::GetLastError() != ERROR_ALREADY_EXISTS) {
-    VLOG(1) << "Failed to create config directory: " << dir.value();
-    return false;
-  }
-  // Where any user may create folders (the temporary directory of the
-  // service), one may be waiting under this name to read what is put in it.
-  kit::PathOwner owner;
-  if (!acl.GetPathOwner(dir, &owner)) {
-    VLOG(1) << "Failed to read the owner of config directory: " << dir.value();
-    return false;
-  }
-  if (owner.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-    VLOG(1) << "Refusing config directory that is a link: " << dir.value();
-    return Fail(ERROR_ACCESS_DENIED);
-  }
-  if (!(owner.attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    VLOG(1) << "Refusing config directory that is a file: " << dir.value();
-    return Fail(ERROR_DIRECTORY);
-  }
-  if (owner.owner_sid != kLocalSystemSid &&
-      owner.owner_sid != kAdministratorsSid) {
-    VLOG(1) << "Refusing config directory owned by " << owner.owner_sid << ": "
-            << dir.value();
-    return Fail(ERROR_INVALID_OWNER);
-  }
-  kit::OwnedHandle handle = acl.OpenForDaclChange(dir);
-  if (!handle || !acl.SetProtectedDacl(handle.get(), kConfigDirectorySddl)) {
-    VLOG(1) << "Failed to protect config directory: " << dir.value();
-    return false;
-  }
-  return true;
+  return kit::PrepareProtectedDirectory(dir, kConfigDirectorySddl,
+                                        "config directory");
 }
 
 bool WriteConfigFile(const kit::PathName& path, std::string_view text) {

@@ -25,16 +25,20 @@ uint32_t AsCode(HRESULT result) { return static_cast<uint32_t>(result); }
 }  // namespace
 
 WireguardServiceRunner::WireguardServiceRunner(
-    kit::ServiceDispatcher& dispatcher, kit::ComServer& com_server,
+    kit::ServiceProcess& service_process, kit::ComServer& com_server,
     TunnelServiceOperations& tunnel)
-    : dispatcher_(dispatcher), com_server_(com_server), tunnel_(tunnel) {}
+    : service_process_(service_process),
+      com_server_(com_server),
+      tunnel_(tunnel) {}
 
 WireguardServiceRunner::~WireguardServiceRunner() = default;
 
 int WireguardServiceRunner::RunAsService() {
   g_running_runner = this;
-  const std::wstring name = GetWireguardServiceName();
-  if (!dispatcher_.StartDispatcher(name.c_str(), &ServiceMainEntry)) {
+  std::wstring name = GetWireguardServiceName();
+  const SERVICE_TABLE_ENTRYW table[] = {{name.data(), &ServiceMainEntry},
+                                        {nullptr, nullptr}};
+  if (!service_process_.StartDispatcher(table)) {
     status_.dwWin32ExitCode = ::GetLastError();
     VLOG(1) << "Failed to connect to the service control manager:"
             << status_.dwWin32ExitCode;
@@ -58,7 +62,7 @@ void WINAPI WireguardServiceRunner::ServiceControlHandler(DWORD control) {
 void WireguardServiceRunner::ServiceMainImpl() {
   const std::wstring name = GetWireguardServiceName();
   status_handle_ =
-      dispatcher_.RegisterControlHandler(name.c_str(), &ServiceControlHandler);
+      service_process_.RegisterHandler(name.c_str(), &ServiceControlHandler);
   if (!status_handle_) {
     VLOG(1) << "RegisterServiceCtrlHandler failed";
     return;
@@ -176,12 +180,12 @@ void WireguardServiceRunner::UnregisterClassObject() {
 }
 
 void WireguardServiceRunner::ReportStatus() {
-  dispatcher_.SetStatus(status_handle_, status_);
+  service_process_.SetStatus(status_handle_, &status_);
 }
 
 int RunWireguardService() {
   static WireguardServiceRunner* const runner = new WireguardServiceRunner(
-      kit::GetSystemServiceDispatcher(), kit::GetSystemComServer(),
+      kit::GetServiceProcess(), kit::GetSystemComServer(),
       GetSystemTunnelServiceOperations());
   return runner->RunAsService();
 }

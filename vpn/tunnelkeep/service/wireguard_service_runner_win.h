@@ -12,7 +12,7 @@
 
 #include "kit/com/com_server.h"
 #include "kit/task/task_runner.h"
-#include "kit/win/service_dispatcher.h"
+#include "kit/win/service_process.h"
 #include "vpn/tunnelkeep/service/com_server_module_win.h"
 #include "vpn/tunnelkeep/service/tunnel_service_operations.h"
 
@@ -22,7 +22,7 @@ namespace vpn {
 // ends.
 class WireguardServiceRunner {
  public:
-  WireguardServiceRunner(kit::ServiceDispatcher& dispatcher,
+  WireguardServiceRunner(kit::ServiceProcess& service_process,
                          kit::ComServer& com_server,
                          TunnelServiceOperations& tunnel);
   WireguardServiceRunner(const WireguardServiceRunner&) = delete;
@@ -55,7 +55,7 @@ class WireguardServiceRunner {
   void RunQuit(kit::OnceClosure quit);
   void ReportStatus();
 
-  kit::ServiceDispatcher& dispatcher_;
+  kit::ServiceProcess& service_process_;
   kit::ComServer& com_server_;
   TunnelServiceOperations& tunnel_;
 

@@ -12,7 +12,7 @@
 #include "kit/com/testing/fake_com_library.h"
 #include "kit/com/testing/fake_com_server.h"
 #include "kit/logging.h"
-#include "kit/testing/fake_service_dispatcher.h"
+#include "kit/testing/fake_service_process.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "vpn/common/vpn_service_identity.h"
 #include "vpn/tunnelkeep/service/testing/fake_tunnel_service_operations.h"
@@ -21,7 +21,7 @@ namespace vpn {
 namespace {
 
 using kit::test_support::FakeComServer;
-using kit::test_support::FakeServiceDispatcher;
+using kit::test_support::FakeServiceProcess;
 using kit::test_support::ScopedLogCapture;
 
 constexpr char kQuitLine[] = "Quitting the service's loop";
@@ -34,7 +34,7 @@ struct Report {
   bool operator==(const Report&) const = default;
 };
 
-std::vector<Report> Reports(const FakeServiceDispatcher& dispatcher) {
+std::vector<Report> Reports(const FakeServiceProcess& dispatcher) {
   std::vector<Report> reports;
   for (const SERVICE_STATUS& status : dispatcher.statuses()) {
     EXPECT_EQ(status.dwServiceType,
@@ -80,7 +80,7 @@ class WireguardServiceRunnerTest : public ::testing::Test {
     install_modes::test_support::UseInstallDetails(0, L"");
   }
 
-  FakeServiceDispatcher dispatcher_;
+  FakeServiceProcess dispatcher_;
   FakeComServer com_server_;
   test_support::FakeTunnelServiceOperations tunnel_;
 };
@@ -97,8 +97,10 @@ TEST_F(WireguardServiceRunnerTest, TheLastReleaseEndsTheServiceCleanly) {
   client.join();
 
   EXPECT_EQ(Reports(dispatcher_), (std::vector<Report>{kRunning, kCleanStop}));
-  EXPECT_EQ(dispatcher_.dispatched_name(), GetWireguardServiceName());
-  EXPECT_EQ(dispatcher_.registered_name(), GetWireguardServiceName());
+  EXPECT_EQ(dispatcher_.dispatched(),
+            std::vector<std::wstring>{GetWireguardServiceName()});
+  EXPECT_EQ(dispatcher_.registered(),
+            std::vector<std::wstring>{GetWireguardServiceName()});
   EXPECT_EQ(CountLines(log, kQuitLine), 1u);
   // Registered once, for the channel's class, and revoked at the end.
   EXPECT_TRUE(com_server_.registrations().empty());
@@ -146,8 +148,8 @@ TEST_F(WireguardServiceRunnerTest,
 
 TEST_F(WireguardServiceRunnerTest, AStopBeforeTheLoopStartsEndsTheService) {
   ScopedLogCapture log(kit::LOG_VERBOSE);
-  dispatcher_.set_status_observer([&](const SERVICE_STATUS& status) {
-    if (status.dwCurrentState == SERVICE_RUNNING) {
+  dispatcher_.set_on_status([&](DWORD state) {
+    if (state == SERVICE_RUNNING) {
       dispatcher_.SendControl(SERVICE_CONTROL_STOP);
       dispatcher_.SendControl(SERVICE_CONTROL_STOP);
     }
@@ -162,7 +164,7 @@ TEST_F(WireguardServiceRunnerTest, AStopBeforeTheLoopStartsEndsTheService) {
 TEST_F(WireguardServiceRunnerTest, AStopRacingTheLastReleaseQuitsOnce) {
   for (int round = 0; round < 25; ++round) {
     SCOPED_TRACE(round);
-    FakeServiceDispatcher dispatcher;
+    FakeServiceProcess dispatcher;
     FakeComServer com_server;
     ScopedLogCapture log(kit::LOG_VERBOSE);
     std::thread stopper;
@@ -213,7 +215,7 @@ TEST_F(WireguardServiceRunnerTest, EveryFailedStartEndsStoppedWithItsHresult) {
   };
   for (const FailureCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    FakeServiceDispatcher dispatcher;
+    FakeServiceProcess dispatcher;
     FakeComServer com_server;
     kit::test_support::FakeComLibrary com_library(c.com_init_result);
     std::optional<kit::ScopedComLibraryOverride> com_override;
@@ -238,7 +240,7 @@ TEST_F(WireguardServiceRunnerTest, EveryFailedStartEndsStoppedWithItsHresult) {
 
 TEST_F(WireguardServiceRunnerTest, ADispatcherThatCannotStartGivesItsError) {
   ScopedLogCapture log(kit::LOG_VERBOSE);
-  dispatcher_.set_start_error(ERROR_FAILED_SERVICE_CONTROLLER_CONNECT);
+  dispatcher_.FailDispatcher(ERROR_FAILED_SERVICE_CONTROLLER_CONNECT);
   WireguardServiceRunner runner(dispatcher_, com_server_, tunnel_);
   EXPECT_EQ(runner.RunAsService(), ERROR_FAILED_SERVICE_CONTROLLER_CONNECT);
   EXPECT_TRUE(dispatcher_.statuses().empty());
@@ -251,7 +253,7 @@ TEST_F(WireguardServiceRunnerTest, ADispatcherThatCannotStartGivesItsError) {
 TEST_F(WireguardServiceRunnerTest,
        AHandlerThatCannotBeRegisteredReportsNothing) {
   ScopedLogCapture log(kit::LOG_VERBOSE);
-  dispatcher_.set_register_error(ERROR_INVALID_NAME);
+  dispatcher_.FailRegisterHandler(ERROR_INVALID_NAME);
   WireguardServiceRunner runner(dispatcher_, com_server_, tunnel_);
   EXPECT_EQ(runner.RunAsService(), 0);
   EXPECT_TRUE(dispatcher_.statuses().empty());

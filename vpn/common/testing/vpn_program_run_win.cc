@@ -1,4 +1,4 @@
-#include "vpn/tunnelkeep/testing/tunnelkeep_program_win.h"
+#include "vpn/common/testing/vpn_program_run_win.h"
 
 #include "kit/command_line_args.h"
 #include "kit/win/launch_process.h"
@@ -6,8 +6,8 @@
 
 namespace vpn::test_support {
 
-ProgramRun RunTunnelkeepProgram(const kit::PathName& program,
-                                const std::wstring& switches) {
+ProgramRun RunVpnProgram(const kit::PathName& program,
+                         const std::wstring& switches) {
   const kit::CommandLineArgs command_line = kit::CommandLineArgs::FromString(
       kit::CommandLineArgs::QuoteArgument(program.value()) + L" " + switches);
   kit::LaunchOptions options;
