@@ -53,8 +53,8 @@ TEST_F(TunnelkeepProgramTest, ANotifierWithoutToastsUnderWineStillEndsWell) {
 TEST_F(TunnelkeepProgramTest, WithoutASwitchThePackIsLoadedBeforeTheService) {
   // Started outside the service manager, the service's dispatcher cannot
   // connect, and that error is the exit code.
-  const test_support::ProgramRun run = RunVpnProgram(
-      kit::PathName(KESTRAV_TUNNELKEEP_PROGRAM), LogSwitch());
+  const test_support::ProgramRun run =
+      RunVpnProgram(kit::PathName(KESTRAV_TUNNELKEEP_PROGRAM), LogSwitch());
   EXPECT_EQ(run.exit_code, ERROR_FAILED_SERVICE_CONTROLLER_CONNECT);
   const std::string log = ReadLog(log_);
   const size_t pack = log.find("\\Locales\\en-US.pak\n");

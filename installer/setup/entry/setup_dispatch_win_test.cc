@@ -296,8 +296,8 @@ TEST_F(SetupDispatchTest, OfTwoMaintenanceSwitchesTheEarlierInTheOrderActs) {
       {L"--reenable-autoupdates --remove-tresk-registration "
        L"--register-tresk-browser-suffix=abc",
        22, ""},
-      {L"--install-component=relative.crx --set-display-version-product=x",
-       87, "\"x\" is not a product code"},
+      {L"--install-component=relative.crx --set-display-version-product=x", 87,
+       "\"x\" is not a product code"},
       {L"--create-shortcuts=9 --install-component=relative.crx", 84,
        "Invalid component package path: relative.crx"},
       {L"--configure-browser-in-directory=x --create-shortcuts=9", 53,
