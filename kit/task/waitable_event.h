@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <chrono>
+
 #include "kit/win/owned_handle.h"
 
 namespace kit {
@@ -36,6 +38,8 @@ class WaitableEvent {
   // The same, in an alertable wait: asynchronous procedure calls queued to
   // this thread (service status notifications, for one) run meanwhile.
   void WaitAlertably();
+  // Returns whether the event was signalled within `limit`.
+  bool TimedWait(std::chrono::milliseconds limit);
 
   HANDLE handle() const { return handle_.get(); }
 

@@ -1,5 +1,7 @@
 #include "kit/task/waitable_event.h"
 
+#include <algorithm>
+
 #include "kit/logging.h"
 #include "kit/scoped_blocking_call.h"
 
@@ -38,6 +40,18 @@ void WaitableEvent::WaitAlertably() {
       PLOG(FATAL) << "WaitForSingleObjectEx " << result;
     }
   }
+}
+
+bool WaitableEvent::TimedWait(std::chrono::milliseconds limit) {
+  ScopedBlockingCall blocking("WaitableEvent::TimedWait");
+  // INFINITE is a value of its own, so a longer limit waits one step less.
+  const DWORD milliseconds =
+      static_cast<DWORD>(std::clamp<std::chrono::milliseconds::rep>(
+          limit.count(), 0, INFINITE - 1));
+  const DWORD result = ::WaitForSingleObject(handle_.get(), milliseconds);
+  if (result == WAIT_OBJECT_0) return true;
+  if (result != WAIT_TIMEOUT) PLOG(FATAL) << "WaitForSingleObject " << result;
+  return false;
 }
 
 }  // namespace kit

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <thread>
 
 #include "kit/task/main_thread_executor.h"
@@ -31,6 +32,17 @@ TEST(WaitableEventTest, AWaitEndsWhenAnotherThreadSignals) {
   std::thread signaller([&] { event.Signal(); });
   event.Wait();
   signaller.join();
+}
+
+// No test waits for a limit to pass: a limit of zero is a look, a long one
+// ends with the signal.
+TEST(WaitableEventTest, ATimedWaitTellsWhetherTheSignalCameWithinTheLimit) {
+  WaitableEvent event;
+  EXPECT_FALSE(event.TimedWait(std::chrono::milliseconds(0)));
+  std::thread signaller([&] { event.Signal(); });
+  EXPECT_TRUE(event.TimedWait(std::chrono::hours(24 * 365)));
+  signaller.join();
+  EXPECT_TRUE(event.TimedWait(std::chrono::milliseconds(0)));
 }
 
 // The worker queues its own APC here; what matters is that it runs inside
