@@ -18,11 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "kit/command_line_args.h"
 #include "kit/path_name.h"
 #include "kit/testing/scratch_dir.h"
+#include "kit/win/launch_process.h"
+#include "kit/win/owned_handle.h"
 #include "vpn/common/testing/call_journal_win.h"
 #include "vpn/common/wireguard_config.h"
-#include "vpn/tunnelkeep/testing/tunnelkeep_program_win.h"
+#include "vpn/tunnelkeep/service/config_file_win.h"
 
 namespace vpn {
 namespace {
@@ -45,22 +48,38 @@ long long CalledAt(const kit::PathName& journal, DWORD process_id) {
   return 0;
 }
 
+// Starts the role and returns the moment the library was called (0 when it
+// was not). Outside the service manager the library then fails, but under
+// Wine only after waiting on the control pipe of the prefix's latest
+// service, so once it is called the run is ended: the rest is not timed.
+long long RunUntilCalled(const kit::PathName& program,
+                         const kit::PathName& config,
+                         const kit::PathName& journal) {
+  kit::LaunchOptions options;
+  const kit::OwnedHandle process = kit::LaunchProcess(
+      kit::CommandLineArgs::FromString(
+          kit::CommandLineArgs::QuoteArgument(program.value()) +
+          L" --connect=" + kit::CommandLineArgs::QuoteArgument(config.value())),
+      options);
+  if (!process.is_valid()) return 0;
+  const DWORD process_id = ::GetProcessId(process.get());
+  long long called = 0;
+  bool ended = false;
+  while (!called && !ended) {
+    ended = ::WaitForSingleObject(process.get(), 5) == WAIT_OBJECT_0;
+    called = CalledAt(journal, process_id);
+  }
+  ::TerminateProcess(process.get(), 0);
+  ::WaitForSingleObject(process.get(), INFINITE);
+  return called;
+}
+
 bool WriteSplitConfig(const kit::PathName& path) {
-  const std::string text = *CreateWireguardConfig(
-      "a2VzdHJhdiB0ZXN0czogbm90IGEgcHJpdmF0ZSBrZXk=",
-      "a2VzdHJhdiB0ZXN0czogYSBzZXJ2ZXIga2V5IGhlcmU=", "de1.orvanevpn.com",
-      "10.8.0.2", /*allow_lan_traffic=*/true);
-  const HANDLE file =
-      ::CreateFileW(path.value().c_str(), GENERIC_WRITE, 0, nullptr,
-                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok =
-      ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written,
-                  nullptr) &&
-      written == text.size();
-  ::CloseHandle(file);
-  return ok;
+  return WriteConfigFile(
+      path, *CreateWireguardConfig(
+                "a2VzdHJhdiB0ZXN0czogbm90IGEgcHJpdmF0ZSBrZXk=",
+                "a2VzdHJhdiB0ZXN0czogYSBzZXJ2ZXIga2V5IGhlcmU=",
+                "de1.orvanevpn.com", "10.8.0.2", /*allow_lan_traffic=*/true));
 }
 
 int Run(const kit::PathName& program, bool quick) {
@@ -83,14 +102,9 @@ int Run(const kit::PathName& program, bool quick) {
   for (int i = 0; i < runs; ++i) {
     LARGE_INTEGER start;
     ::QueryPerformanceCounter(&start);
-    const test_support::ProgramRun run = test_support::RunTunnelkeepProgram(
-        program, L"--connect=\"" + config.value() + L"\"");
-    const long long called = CalledAt(journal, run.process_id);
-    // Outside the service manager the library ends at once, and the role
-    // with 1.
-    if (run.exit_code != 1 || called == 0) {
-      std::fprintf(stderr, "run %d: exit code %d, library %s\n", i,
-                   run.exit_code, called ? "called" : "not called");
+    const long long called = RunUntilCalled(program, config, journal);
+    if (called == 0) {
+      std::fprintf(stderr, "run %d: the library was not called\n", i);
       return 1;
     }
     milliseconds.push_back(static_cast<double>(called - start.QuadPart) *

@@ -104,7 +104,7 @@ TEST_F(TunnelConnectProgramTest,
   const Lines running = JournalOnceItHas("wfp filter Permit tunnel interface");
   ASSERT_TRUE(service.Stop());
   ASSERT_TRUE(service.WaitFor(SERVICE_STOPPED));
-  const Lines lines = JournalOnceItHas("exit ");
+  const Lines lines = JournalOnceItHas("connect exit ");
 
   // The kill switch was in force before the library was called, and let the
   // announced adapter through once it came.
@@ -123,7 +123,7 @@ TEST_F(TunnelConnectProgramTest,
   EXPECT_EQ(lines[called].rfind("tunnel.dll config " + tunnel_dir + "\\", 0),
             0u)
       << lines[called];
-  EXPECT_EQ(lines.back(), "exit 0");
+  EXPECT_LT(Find(lines, "connect exit 0"), lines.size());
   EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(tunnel_dir)));
 }
 

@@ -13,6 +13,7 @@
 #include "vpn/common/vpn_service_storage_win.h"
 #include "vpn/common/wireguard_config.h"
 #include "vpn/tunnelkeep/service/config_file_win.h"
+#include "vpn/tunnelkeep/service/firewall_filter.h"
 #include "vpn/tunnelkeep/service/tunnel_adapter_name.h"
 #include "vpn/tunnelkeep/service/tunnel_adapter_watcher.h"
 #include "vpn/tunnelkeep/service/tunnel_config_copy_win.h"
@@ -108,7 +109,7 @@ int CallWireGuardTunnelService(TunnelLibrary& library,
     return kSuccessExitCode;
   }
   if (error == ERROR_SUCCESS) error = ERROR_SERVICE_SPECIFIC_ERROR;
-  VLOG(1) << "Failed to activate tunnel service (" << error
+  VLOG(1) << "Failed to activate tunnel service (" << ErrorCodeText(error)
           << "): " << kit::SystemErrorCodeToString(error);
   NotifyUsers("notify-disconnected");
   return kFailureExitCode;

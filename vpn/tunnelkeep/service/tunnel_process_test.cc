@@ -18,7 +18,6 @@
 #include "kit/testing/fake_path_acl.h"
 #include "kit/testing/fake_service_control_manager.h"
 #include "kit/win/file_util.h"
-#include "kit/win/registry_key.h"
 #include "vpn/common/testing/fake_filtering_platform.h"
 #include "vpn/common/testing/fake_ip_helper.h"
 #include "vpn/common/vpn_service_identity.h"
@@ -134,18 +133,6 @@ class TunnelProcessTest : public test_support::TunnelServiceEnvironment {
     return actions->actions.empty() && actions->reset_period == 0;
   }
 
-  std::optional<DWORD> LaunchesCounter() const {
-    kit::RegistryKey key;
-    DWORD count = 0;
-    if (key.Open(HKEY_LOCAL_MACHINE, GetVpnStorageKeyPath(),
-                 KEY_QUERY_VALUE | KEY_WOW64_64KEY) != ERROR_SUCCESS ||
-        key.ReadDwordValue(L"tunnel_launches_counter", &count) !=
-            ERROR_SUCCESS) {
-      return std::nullopt;
-    }
-    return count;
-  }
-
   bool LogHas(const std::string& text) const {
     return log_.text().find(text) != std::string::npos;
   }
@@ -161,18 +148,7 @@ class TunnelProcessTest : public test_support::TunnelServiceEnvironment {
 
   // What is left in "tunnel" beside the given file.
   std::vector<std::wstring> TunnelDirEntries() const {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    const std::wstring pattern =
-        given_dir().Append(L"tunnel").Append(L"*").value();
-    HANDLE find = ::FindFirstFileW(pattern.c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-      const std::wstring name = data.cFileName;
-      if (name != L"." && name != L"..") names.push_back(name);
-    } while (::FindNextFileW(find, &data));
-    ::FindClose(find);
-    return names;
+    return NamesIn(given_dir().Append(L"tunnel"));
   }
 
   bool HasFilter(const std::string& name) const {
@@ -432,8 +408,8 @@ TEST_F(TunnelProcessTest, ATunnelDirectoryThatCannotBeMadeEndsTheRun) {
 TEST_F(TunnelProcessTest, ShowsTheLastErrorOfAFailedTunnelElseAServiceError) {
   WriteGivenConfig(/*allow_lan_traffic=*/false);
   for (const auto& [error, shown] : std::vector<std::pair<DWORD, std::string>>{
-           {ERROR_ACCESS_DENIED, "Failed to activate tunnel service (5): "},
-           {ERROR_SUCCESS, "Failed to activate tunnel service (1066): "}}) {
+           {ERROR_ACCESS_DENIED, "Failed to activate tunnel service (0x5): "},
+           {ERROR_SUCCESS, "Failed to activate tunnel service (0x42A): "}}) {
     log_.Clear();
     tunnel_ = [error](const kit::PathName&) {
       ::SetLastError(error);

@@ -77,8 +77,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
     ::TerminateProcess(::GetCurrentProcess(), exit_code);
   };
   vpn::TunnelkeepRoles roles;
-  roles.run_tunnel = &vpn::RunTunnelRole;
-  const int exit_code = vpn::RunTunnelkeepProcess(roles, bindings);
-  journal.Append("exit " + std::to_string(exit_code));
-  return exit_code;
+  // The service manager sees no exit code of a service's process.
+  roles.run_tunnel = [&journal](const kit::PathName& config_path,
+                                const vpn::TunnelkeepBindings& bindings) {
+    const int exit_code = vpn::RunTunnelRole(config_path, bindings);
+    journal.Append("connect exit " + std::to_string(exit_code));
+    return exit_code;
+  };
+  return vpn::RunTunnelkeepProcess(roles, bindings);
 }
