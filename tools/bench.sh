@@ -329,6 +329,7 @@ TASK_LOOP_EXE=$WIN/kit/task/kit_task_benchmark.exe
 WRITE_RESOURCE_EXE=$WIN/installer/launchling/installer_launchling_write_benchmark.exe
 LAUNCH_EXE=$WIN/installer/launchling/installer_launchling_launch_benchmark.exe
 NOTIFIER_EXE=$WIN/vpn/tunnelkeep/vpn_tunnelkeep_notifier_benchmark.exe
+CONNECT_EXE=$WIN/vpn/tunnelkeep/vpn_tunnelkeep_connect_benchmark.exe
 COMPOSITION_EXE=$WIN/vpn/tunnelkeep/testing/tunnelkeep.exe
 MANAGER_EXE=$WIN/vpn/tunnelkeep/e2e/vpn_tunnelkeep_manager_benchmark.exe
 TUNNELKEEP_EXE=$WIN/vpn/tunnelkeep/tunnelkeep.exe
@@ -348,7 +349,7 @@ goal() {  # NAME COMMAND...
 
 for exe in "$UNPACK_EXE" "$BSDIFF_EXE" "$VARNICK_EXE" "$CRX3_EXE" "$WATCHER_EXE" "$TEST_SERVICE_EXE" \
            "$DISASSEMBLER_EXE" "$TASK_LOOP_EXE" "$WRITE_RESOURCE_EXE" "$LAUNCH_EXE" "$SETUP_EXE" \
-           "$RUNNER_EXE" "$REPORT_EXE" "$STAND_IN_EXE" "$NOTIFIER_EXE" "$COMPOSITION_EXE" \
+           "$RUNNER_EXE" "$REPORT_EXE" "$STAND_IN_EXE" "$NOTIFIER_EXE" "$CONNECT_EXE" "$COMPOSITION_EXE" \
            "$MANAGER_EXE" "$TUNNELKEEP_EXE"; do
   [ -f "$exe" ] || { echo "build first: $exe is missing" >&2; exit 1; }
 done
@@ -391,6 +392,10 @@ if wanted goals; then
   # The browser's calls: the service registered as setup does, started by the creation.
   goal "tunnelkeep's manager under Wine: creation (service stopped, running), DisableVpn round trip median under 20 ms" \
     wine "$MANAGER_EXE" "$(winpath "$TUNNELKEEP_EXE")" $QUICK_FLAG
+  # Everything before the tunnel library's call must fit the service manager's start timeout,
+  # within the connect's budget of 1 s; the test composition fakes the filtering platform.
+  goal "tunnelkeep's connect with split routes under Wine, start to the library's call: median under 200 ms" \
+    wine "$CONNECT_EXE" "$(winpath "$COMPOSITION_EXE")" $QUICK_FLAG
 fi
 
 printf '%s\n' "work|yardstick|median time ratio|median CPU ratio|peak ours|peak yardstick" "${ROWS[@]}" | python3 -c '

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <regex>
 #include <set>
 #include <string>
@@ -26,6 +27,13 @@ TEST(RandomGuidTest, RepeatsNone) {
   std::set<std::wstring> seen;
   for (int i = 0; i < 1000; ++i) {
     EXPECT_TRUE(seen.insert(GuidToString(GenerateRandomGuid())).second);
+  }
+}
+
+TEST(RandomGuidTest, RandomNumbersRepeatNone) {
+  std::set<uint64_t> seen;
+  for (int i = 0; i < 1000; ++i) {
+    EXPECT_TRUE(seen.insert(GenerateRandomUint64()).second);
   }
 }
 

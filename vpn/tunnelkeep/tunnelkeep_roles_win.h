@@ -11,13 +11,26 @@
 #include "kit/path_name.h"
 #include "vpn/tunnelkeep/notifications/toast_api.h"
 
+namespace kit {
+class ServiceControlManager;
+}  // namespace kit
+
 namespace vpn {
+
+class FilteringPlatform;
+class IpHelper;
 
 // The program gives the system's; the test composition
 // (vpn/tunnelkeep/testing/) gives fakes where Wine lacks the facility.
 struct TunnelkeepBindings {
   // The toasts of "notify-connected" and "notify-disconnected".
   ToastApi* toasts = nullptr;
+  // The tunnel process's kill switch, its adapter watch, its own service,
+  // and its end when the tunnel cannot be stopped.
+  FilteringPlatform* filtering_platform = nullptr;
+  IpHelper* ip_helper = nullptr;
+  kit::ServiceControlManager* service_control_manager = nullptr;
+  std::function<void(UINT exit_code)> terminate_process;
 };
 
 // A role left empty logs an ERROR and ends the process with

@@ -1,14 +1,9 @@
 #include "installer/setup/user_cleanup/user_hives_win.h"
 
-// bcrypt.h needs the types of windows.h.
-// clang-format off
 #include <windows.h>
-#include <bcrypt.h>
-// clang-format on
 
 #include <array>
 #include <cstdint>
-#include <ios>
 #include <string>
 #include <vector>
 
@@ -18,6 +13,7 @@
 #include "kit/logging.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
+#include "kit/win/random_guid.h"
 #include "kit/win/registry_key.h"
 
 namespace installer {
@@ -32,15 +28,10 @@ constexpr size_t kKeyNameBytes = 10;
 
 std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
-// A fresh name for a direct subkey of HKLM. A generator that fails leaves no
-// name that is safe from a concurrent walk, so that ends the process.
+// A fresh name for a direct subkey of HKLM.
 std::wstring RandomHiveKeyName() {
   std::array<uint8_t, kKeyNameBytes> bytes = {};
-  const NTSTATUS status =
-      ::BCryptGenRandom(nullptr, bytes.data(), static_cast<ULONG>(bytes.size()),
-                        BCRYPT_USE_SYSTEM_PREFERRED_RNG);
-  CHECK(BCRYPT_SUCCESS(status))
-      << "BCryptGenRandom failed: 0x" << std::hex << status;
+  kit::GenerateRandomBytes(bytes);
   return kit::ASCIIToWide(
       kit::Base32Encode(bytes, kit::Base32EncodePolicy::kOmitPadding));
 }

@@ -15,7 +15,6 @@
 #include "kit/testing/fake_path_acl.h"
 #include "kit/testing/fake_service_control_manager.h"
 #include "kit/win/file_util.h"
-#include "kit/win/registry_key.h"
 #include "vpn/common/testing/fake_session_launch_api.h"
 #include "vpn/common/tunnel_service_removal_win.h"
 #include "vpn/common/vpn_service_identity.h"
@@ -47,33 +46,10 @@ class TunnelServiceTest : public test_support::TunnelServiceEnvironment {
     return scm_.Find(GetWireguardTunnelServiceName());
   }
   // The directories in the configuration tree.
-  std::vector<std::wstring> TreeNames() const {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    HANDLE find =
-        ::FindFirstFileW(config_tree().Append(L"*").value().c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-      const std::wstring name = data.cFileName;
-      if (name != L"." && name != L"..") names.push_back(name);
-    } while (::FindNextFileW(find, &data));
-    ::FindClose(find);
-    return names;
-  }
+  std::vector<std::wstring> TreeNames() const { return NamesIn(config_tree()); }
   std::wstring CommandLineFor(const kit::PathName& config) const {
     return L"\"" + program_dir().Append(L"tunnelkeep.exe").value() +
            L"\" --connect=\"" + config.value() + L"\"";
-  }
-  std::optional<DWORD> LaunchesCounter() const {
-    kit::RegistryKey key;
-    DWORD count = 0;
-    if (key.Open(HKEY_LOCAL_MACHINE, GetVpnStorageKeyPath(),
-                 KEY_QUERY_VALUE | KEY_WOW64_64KEY) != ERROR_SUCCESS ||
-        key.ReadDwordValue(L"tunnel_launches_counter", &count) !=
-            ERROR_SUCCESS) {
-      return std::nullopt;
-    }
-    return count;
   }
 
   FakeServiceControlManager scm_;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "install_modes/install_details.h"
 #include "install_modes/install_modes.h"
@@ -29,6 +30,7 @@
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/path_acl.h"
+#include "kit/win/registry_key.h"
 #include "kit/win/windows_paths.h"
 #include "vpn/common/session_launch_api.h"
 #include "vpn/common/testing/fake_session_launch_api.h"
@@ -74,6 +76,34 @@ class TunnelServiceEnvironment : public ::testing::Test {
   static void RemoveStorage() {
     install_modes::test_support::DeleteTree(HKEY_LOCAL_MACHINE,
                                             GetVpnStorageKeyPath());
+  }
+
+  // The names in `dir`, as FindFirstFileW lists them; none when it is
+  // missing.
+  static std::vector<std::wstring> NamesIn(const kit::PathName& dir) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = ::FindFirstFileW(dir.Append(L"*").value().c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+      const std::wstring name = data.cFileName;
+      if (name != L"." && name != L"..") names.push_back(name);
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+    return names;
+  }
+
+  // The machine's "tunnel_launches_counter"; none when it is missing.
+  static std::optional<DWORD> LaunchesCounter() {
+    kit::RegistryKey key;
+    DWORD count = 0;
+    if (key.Open(HKEY_LOCAL_MACHINE, GetVpnStorageKeyPath(),
+                 KEY_QUERY_VALUE | KEY_WOW64_64KEY) != ERROR_SUCCESS ||
+        key.ReadDwordValue(L"tunnel_launches_counter", &count) !=
+            ERROR_SUCCESS) {
+      return std::nullopt;
+    }
+    return count;
   }
 
   kit::PathName temp_dir() const { return scratch_.Append(L"temp"); }
