@@ -13,8 +13,8 @@
 #include "vpn/common/filtering_platform.h"
 #include "vpn/common/ip_helper.h"
 #include "vpn/tunnelkeep/notifications/toast_api.h"
-#include "vpn/tunnelkeep/service/wireguard_service_runner_win.h"
 #include "vpn/tunnelkeep/service/tunnel_process_environment_win.h"
+#include "vpn/tunnelkeep/service/wireguard_service_runner_win.h"
 #include "vpn/tunnelkeep/tunnel_role_win.h"
 #include "vpn/tunnelkeep/tunnelkeep_process_win.h"
 
