@@ -34,6 +34,8 @@
 #include "installer/util/product_paths/product_service_names.h"
 #include "kit/string_conversions.h"
 #include "kit/win/shortcut_link.h"
+#include "vpn/common/vpn_helper_service_names.h"
+#include "vpn/common/vpn_service_identity.h"
 
 namespace {
 
@@ -112,6 +114,8 @@ int PrintNames(const std::wstring& level) {
       {"target",
        installer::GetDefaultApplicationDirectory(system_level).value()},
       {"elevation_service", installer::GetElevationServiceName()},
+      {"wireguard_service", vpn::GetWireguardServiceName()},
+      {"helper_service", vpn::GetVpnHelperServiceName()},
       {"log",
        installer::GetInstallerLogPath(installer::InitialPreferences()).value()},
   };

@@ -13,6 +13,7 @@
 #include "installer/util/work_items/work_item_list.h"
 #include "kit/command_line_args.h"
 #include "kit/win/registry_key.h"
+#include "vpn/common/vpn_helper_service_names.h"
 
 namespace installer::test_support {
 
@@ -28,6 +29,11 @@ void InstallListTestBase::SetUp() {
 }
 
 void InstallListTestBase::TearDown() {
+  if (!vpn_cleanup_marker_.empty()) {
+    kit::RegistryKey marker(HKEY_LOCAL_MACHINE, vpn_cleanup_marker_,
+                            KEY_ALL_ACCESS);
+    if (marker.Valid()) marker.DeleteKeyAndSubkeys();
+  }
   RemoveWerHelperValues();
   RemoveProductKeys();
   install_modes::SetInstallDetails(nullptr);
@@ -37,6 +43,14 @@ void InstallListTestBase::InitializeState(const StateOptions& options) {
   install_modes::test_support::UseInstallDetails(options.mode_index, L"",
                                                  options.system_level);
   if (options.mode_index != install_modes::kStableIndex) RemoveProductKeys();
+  if (options.system_level) {
+    vpn_cleanup_marker_ = vpn::GetVpnOneTimeCleanupPath();
+    kit::RegistryKey marker;
+    ASSERT_EQ(
+        marker.Create(HKEY_LOCAL_MACHINE, vpn_cleanup_marker_, KEY_ALL_ACCESS),
+        ERROR_SUCCESS);
+    ASSERT_EQ(marker.WriteDwordValue(L"ran", 1), ERROR_SUCCESS);
+  }
   std::string json = R"({"distribution": {)";
   json += R"("system_level": )";
   json += options.system_level ? "true" : "false";
