@@ -28,6 +28,18 @@ uint32_t LastErrorHResult() {
   return static_cast<uint32_t>(vpn::HResultFromLastError());
 }
 
+// The manager opened to connect; null, with the reason logged, when it
+// cannot be.
+SC_HANDLE ConnectToManager(kit::ServiceControlManager& scm,
+                           const std::wstring& name) {
+  const SC_HANDLE manager = scm.OpenManager(SC_MANAGER_CONNECT);
+  if (!manager) {
+    VLOG(1) << "::OpenSCManager failed. service_name: " << name
+            << ", error: " << std::hex << LastErrorHResult();
+  }
+  return manager;
+}
+
 }  // namespace
 
 kit::PathName GetVpnHelperServiceExecutablePath(
@@ -62,12 +74,8 @@ bool InstallVpnHelperService(const kit::PathName& version_dir) {
       VpnConnectionTriggerData(vpn::GetVpnEntryNameWide());
   const std::unique_ptr<kit::ServiceControlManager> scm =
       NewVpnServiceManager();
-  kit::ServiceHandle manager(scm.get(), scm->OpenManager(SC_MANAGER_CONNECT));
-  if (!manager.is_valid()) {
-    VLOG(1) << "::OpenSCManager failed. service_name: " << name
-            << ", error: " << std::hex << LastErrorHResult();
-    return false;
-  }
+  const kit::ServiceHandle manager(scm.get(), ConnectToManager(*scm, name));
+  if (!manager.is_valid()) return false;
   kit::ServiceHandle service(
       scm.get(),
       scm->OpenExisting(manager.get(), name.c_str(), SERVICE_ALL_ACCESS));
@@ -101,12 +109,8 @@ bool IsVpnHelperServiceInstalled() {
   const std::wstring name = vpn::GetVpnHelperServiceName();
   const std::unique_ptr<kit::ServiceControlManager> scm =
       NewVpnServiceManager();
-  kit::ServiceHandle manager(scm.get(), scm->OpenManager(SC_MANAGER_CONNECT));
-  if (!manager.is_valid()) {
-    VLOG(1) << "::OpenSCManager failed. service_name: " << name
-            << ", error: " << std::hex << LastErrorHResult();
-    return false;
-  }
+  const kit::ServiceHandle manager(scm.get(), ConnectToManager(*scm, name));
+  if (!manager.is_valid()) return false;
   kit::ServiceHandle service(
       scm.get(),
       scm->OpenExisting(manager.get(), name.c_str(), SERVICE_QUERY_STATUS));
