@@ -43,14 +43,6 @@ void InstallListTestBase::InitializeState(const StateOptions& options) {
   install_modes::test_support::UseInstallDetails(options.mode_index, L"",
                                                  options.system_level);
   if (options.mode_index != install_modes::kStableIndex) RemoveProductKeys();
-  if (options.system_level) {
-    vpn_cleanup_marker_ = vpn::GetVpnOneTimeCleanupPath();
-    kit::RegistryKey marker;
-    ASSERT_EQ(
-        marker.Create(HKEY_LOCAL_MACHINE, vpn_cleanup_marker_, KEY_ALL_ACCESS),
-        ERROR_SUCCESS);
-    ASSERT_EQ(marker.WriteDwordValue(L"ran", 1), ERROR_SUCCESS);
-  }
   std::string json = R"({"distribution": {)";
   json += R"("system_level": )";
   json += options.system_level ? "true" : "false";
@@ -65,6 +57,14 @@ void InstallListTestBase::InitializeState(const StateOptions& options) {
   if (options.uninstall) command_line.AppendSwitch("uninstall");
   installation_state_.Initialize();
   state_.Initialize(command_line, preferences, installation_state_);
+  if (options.system_level) {
+    vpn_cleanup_marker_ = vpn::GetVpnOneTimeCleanupPath();
+    kit::RegistryKey marker;
+    EXPECT_EQ(
+        marker.Create(HKEY_LOCAL_MACHINE, vpn_cleanup_marker_, KEY_ALL_ACCESS),
+        ERROR_SUCCESS);
+    EXPECT_EQ(marker.WriteDwordValue(L"ran", 1), ERROR_SUCCESS);
+  }
 }
 
 void InstallListTestBase::RemoveProductKeys() {
