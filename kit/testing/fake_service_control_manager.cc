@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kit/testing/forwarding_service_control_manager.h"
+#include "kit/testing/service_trigger_text.h"
 
 namespace kit::test_support {
 namespace {
@@ -381,6 +382,19 @@ BOOL FakeServiceControlManager::SetServiceSidType(SC_HANDLE handle,
   if (service->marked_for_delete)
     return FailWith(ERROR_SERVICE_MARKED_FOR_DELETE);
   service->sid_type = sid_type;
+  return TRUE;
+}
+
+BOOL FakeServiceControlManager::SetTriggerInfo(SC_HANDLE handle,
+                                               const ServiceTriggerInfo& info) {
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  journal_.push_back(L"SetTriggerInfo");
+  if (failures_.Take(Operation::kSetTriggerInfo)) return FALSE;
+  Service* service = ServiceOf(handle);
+  if (!service) return FALSE;
+  if (service->marked_for_delete)
+    return FailWith(ERROR_SERVICE_MARKED_FOR_DELETE);
+  service->triggers = TriggerInfoText(info);
   return TRUE;
 }
 

@@ -60,6 +60,8 @@ class FakeServiceControlManager : public ServiceControlManager {
     // Unset until SetFailureActions or SetServiceSidType succeeds.
     std::optional<FailureActions> failure_actions;
     std::optional<DWORD> sid_type;
+    // The triggers last set, as TriggerInfoText writes them.
+    std::optional<std::wstring> triggers;
   };
 
   enum class Operation {
@@ -75,6 +77,7 @@ class FakeServiceControlManager : public ServiceControlManager {
     kQueryStatus,
     kSetFailureActions,
     kSetServiceSidType,
+    kSetTriggerInfo,
     kNotifyStatusChange,
   };
 
@@ -129,6 +132,8 @@ class FakeServiceControlManager : public ServiceControlManager {
   BOOL SetFailureActions(SC_HANDLE service,
                          const SERVICE_FAILURE_ACTIONSW& actions) override;
   BOOL SetServiceSidType(SC_HANDLE service, DWORD sid_type) override;
+  BOOL SetTriggerInfo(SC_HANDLE service,
+                      const ServiceTriggerInfo& info) override;
   DWORD NotifyStatusChange(SC_HANDLE service, DWORD notify_mask,
                            SERVICE_NOTIFYW* notify) override;
 

@@ -80,6 +80,16 @@ TEST(FakeServiceControlManagerTest, InjectedErrorsFailTheirCallOnce) {
       scm.SetServiceSidType(handle.get(), SERVICE_SID_TYPE_UNRESTRICTED));
   EXPECT_EQ(scm.Find(L"Probe")->sid_type,
             static_cast<DWORD>(SERVICE_SID_TYPE_UNRESTRICTED));
+  BYTE data[] = {0x41, 0x00};
+  ServiceTriggerDataItem item = {SERVICE_TRIGGER_DATA_TYPE_STRING, 2, data};
+  ServiceTrigger trigger = {SERVICE_TRIGGER_TYPE_CUSTOM,
+                            kServiceTriggerActionServiceStart, nullptr, 1,
+                            &item};
+  scm.Fail(Operation::kSetTriggerInfo, ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(scm.SetTriggerInfo(handle.get(), {1, &trigger, nullptr}));
+  EXPECT_FALSE(scm.Find(L"Probe")->triggers);
+  ASSERT_TRUE(scm.SetTriggerInfo(handle.get(), {1, &trigger, nullptr}));
+  EXPECT_EQ(scm.Find(L"Probe")->triggers, L"20/1/- 2:4100");
   scm.Fail(Operation::kNotifyStatusChange, ERROR_ACCESS_DENIED);
   SERVICE_NOTIFYW record = {};
   EXPECT_EQ(

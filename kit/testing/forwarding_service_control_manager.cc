@@ -73,6 +73,11 @@ BOOL ForwardingServiceControlManager::SetServiceSidType(SC_HANDLE service,
   return target_->SetServiceSidType(service, sid_type);
 }
 
+BOOL ForwardingServiceControlManager::SetTriggerInfo(
+    SC_HANDLE service, const ServiceTriggerInfo& info) {
+  return target_->SetTriggerInfo(service, info);
+}
+
 DWORD ForwardingServiceControlManager::NotifyStatusChange(
     SC_HANDLE service, DWORD notify_mask, SERVICE_NOTIFYW* notify) {
   return target_->NotifyStatusChange(service, notify_mask, notify);

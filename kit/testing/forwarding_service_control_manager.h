@@ -42,6 +42,8 @@ class ForwardingServiceControlManager : public ServiceControlManager {
   BOOL SetFailureActions(SC_HANDLE service,
                          const SERVICE_FAILURE_ACTIONSW& actions) override;
   BOOL SetServiceSidType(SC_HANDLE service, DWORD sid_type) override;
+  BOOL SetTriggerInfo(SC_HANDLE service,
+                      const ServiceTriggerInfo& info) override;
   DWORD NotifyStatusChange(SC_HANDLE service, DWORD notify_mask,
                            SERVICE_NOTIFYW* notify) override;
 

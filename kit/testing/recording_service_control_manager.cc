@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "kit/testing/service_trigger_text.h"
+
 namespace kit::test_support {
 
 RecordingServiceControlManager::RecordingServiceControlManager(
@@ -89,6 +91,11 @@ BOOL RecordingServiceControlManager::SetFailureActions(
 BOOL RecordingServiceControlManager::SetServiceSidType(SC_HANDLE service,
                                                        DWORD sid_type) {
   return Record(service, L"SetServiceSidType", std::to_wstring(sid_type));
+}
+
+BOOL RecordingServiceControlManager::SetTriggerInfo(
+    SC_HANDLE service, const ServiceTriggerInfo& info) {
+  return Record(service, L"SetTriggerInfo", TriggerInfoText(info));
 }
 
 }  // namespace kit::test_support

@@ -1,10 +1,11 @@
 #ifndef KIT_TESTING_RECORDING_SERVICE_CONTROL_MANAGER_H_
 #define KIT_TESTING_RECORDING_SERVICE_CONTROL_MANAGER_H_
 
-// Test support: the system's Service Control Manager with the two settings
+// Test support: the system's Service Control Manager with the three settings
 // Wine cannot take (the service SID type fails with ERROR_CALL_NOT_IMPLEMENTED,
-// failure actions are a stub) recorded instead of made, so that tests and test
-// compositions run real services and still see those settings.
+// start triggers with RPC_S_CANNOT_SUPPORT, failure actions are a stub)
+// recorded instead of made, so that tests and test compositions run real
+// services and still see those settings.
 
 #include <windows.h>
 
@@ -20,11 +21,12 @@
 
 namespace kit::test_support {
 
-// Every call but SetServiceSidType and SetFailureActions goes to `target`
-// (the system's unless given). Those two succeed for a service handle it gave
-// out and record one line each, naming the service as it was opened or
-// created:
+// Every call but SetServiceSidType, SetFailureActions and SetTriggerInfo goes
+// to `target` (the system's unless given). Those three succeed for a service
+// handle it gave out and record one line each, naming the service as it was
+// opened or created:
 //   "SetServiceSidType <name> <type>"
+//   "SetTriggerInfo <name> <TriggerInfoText>"
 //   "SetFailureActions <name> reset=<s> reboot=<text> command=<text>
 //    actions=<type>/<delay ms>,..."
 // (one line; types are SC_ACTION_* numbers). A handle it did not give out
@@ -53,6 +55,8 @@ class RecordingServiceControlManager : public ForwardingServiceControlManager {
   BOOL SetFailureActions(SC_HANDLE service,
                          const SERVICE_FAILURE_ACTIONSW& actions) override;
   BOOL SetServiceSidType(SC_HANDLE service, DWORD sid_type) override;
+  BOOL SetTriggerInfo(SC_HANDLE service,
+                      const ServiceTriggerInfo& info) override;
 
  private:
   SC_HANDLE Remember(SC_HANDLE service, const wchar_t* name);

@@ -10,7 +10,7 @@
 namespace kit::test_support {
 namespace {
 
-// The two settings are recorded under the service's name and never reach the
+// The three settings are recorded under the service's name and never reach the
 // target; everything else does.
 TEST(RecordingServiceControlManagerTest, RecordsWhatWineCannotSetAndForwards) {
   FakeServiceControlManager target;
@@ -34,10 +34,19 @@ TEST(RecordingServiceControlManagerTest, RecordsWhatWineCannotSetAndForwards) {
   record.cActions = 2;
   record.lpsaActions = actions;
   EXPECT_TRUE(scm.SetFailureActions(opened.get(), record));
+  GUID subtype = {0x01020304, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, 16}};
+  BYTE data[] = {0x41, 0x00, 0xFF};
+  ServiceTriggerDataItem item = {SERVICE_TRIGGER_DATA_TYPE_STRING, 3, data};
+  ServiceTrigger trigger = {SERVICE_TRIGGER_TYPE_CUSTOM,
+                            kServiceTriggerActionServiceStart, &subtype, 1,
+                            &item};
+  EXPECT_TRUE(scm.SetTriggerInfo(opened.get(), {1, &trigger, nullptr}));
 
   const std::vector<std::wstring> expected = {
       L"SetServiceSidType Probe 1",
-      L"SetFailureActions probe reset=3 reboot= command= actions=1/1,0/7"};
+      L"SetFailureActions probe reset=3 reboot= command= actions=1/1,0/7",
+      L"SetTriggerInfo probe "
+      L"20/1/{01020304-0506-0708-090A-0B0C0D0E0F10} 2:4100ff"};
   EXPECT_EQ(scm.lines(), expected);
   EXPECT_EQ(seen, expected);
   const FakeServiceControlManager::Service* service = target.Find(L"Probe");
@@ -45,6 +54,7 @@ TEST(RecordingServiceControlManagerTest, RecordsWhatWineCannotSetAndForwards) {
   EXPECT_EQ(service->start_type, static_cast<DWORD>(SERVICE_AUTO_START));
   EXPECT_FALSE(service->sid_type);
   EXPECT_FALSE(service->failure_actions);
+  EXPECT_FALSE(service->triggers);
 
   // A closed handle, or the manager's, names no service.
   const SC_HANDLE closed = opened.get();
@@ -52,7 +62,7 @@ TEST(RecordingServiceControlManagerTest, RecordsWhatWineCannotSetAndForwards) {
   EXPECT_FALSE(scm.SetServiceSidType(closed, 1));
   EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_FALSE(scm.SetServiceSidType(manager.get(), 1));
-  EXPECT_EQ(scm.lines().size(), 2u);
+  EXPECT_EQ(scm.lines().size(), 3u);
 }
 
 }  // namespace

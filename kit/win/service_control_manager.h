@@ -6,9 +6,42 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <memory>
 
 namespace kit {
+
+// The trigger records of ChangeServiceConfig2W's SERVICE_CONFIG_TRIGGER_INFO,
+// declared from the documented layout: the toolchain's winsvc.h has the
+// constants but not the structures.
+// SERVICE_TRIGGER_SPECIFIC_DATA_ITEM.
+struct ServiceTriggerDataItem {
+  DWORD dwDataType;  // SERVICE_TRIGGER_DATA_TYPE_*
+  DWORD cbData;
+  BYTE* pData;
+};
+// SERVICE_TRIGGER.
+struct ServiceTrigger {
+  DWORD dwTriggerType;  // SERVICE_TRIGGER_TYPE_*
+  DWORD dwAction;       // SERVICE_TRIGGER_ACTION_SERVICE_START or _STOP
+  GUID* pTriggerSubtype;
+  DWORD cDataItems;
+  ServiceTriggerDataItem* pDataItems;
+};
+// SERVICE_TRIGGER_INFO.
+struct ServiceTriggerInfo {
+  DWORD cTriggers;
+  ServiceTrigger* pTriggers;
+  BYTE* pReserved;  // must be null
+};
+#ifdef _WIN64
+static_assert(sizeof(ServiceTriggerDataItem) == 16);
+static_assert(sizeof(ServiceTrigger) == 32);
+static_assert(offsetof(ServiceTrigger, pDataItems) == 24);
+static_assert(sizeof(ServiceTriggerInfo) == 24);
+#endif
+
+inline constexpr DWORD kServiceTriggerActionServiceStart = 1;
 
 // The Service Control Manager calls that the installer and the VPN programs
 // make, with
@@ -60,6 +93,10 @@ class ServiceControlManager {
                                  const SERVICE_FAILURE_ACTIONSW& actions) = 0;
   // ChangeServiceConfig2W with SERVICE_CONFIG_SERVICE_SID_INFO.
   virtual BOOL SetServiceSidType(SC_HANDLE service, DWORD sid_type) = 0;
+  // ChangeServiceConfig2W with SERVICE_CONFIG_TRIGGER_INFO; replaces every
+  // trigger of the service.
+  virtual BOOL SetTriggerInfo(SC_HANDLE service,
+                              const ServiceTriggerInfo& info) = 0;
   // NotifyServiceStatusChangeW: returns ERROR_SUCCESS or the error itself
   // (not through the last error). On success the manager later queues
   // `notify`'s callback as an APC to the calling thread, which runs it in an

@@ -65,6 +65,12 @@ class SystemServiceControlManager : public ServiceControlManager {
     return ::ChangeServiceConfig2W(service, SERVICE_CONFIG_SERVICE_SID_INFO,
                                    &info);
   }
+  BOOL SetTriggerInfo(SC_HANDLE service,
+                      const ServiceTriggerInfo& info) override {
+    // As with the failure actions, the record is only read.
+    return ::ChangeServiceConfig2W(service, SERVICE_CONFIG_TRIGGER_INFO,
+                                   const_cast<ServiceTriggerInfo*>(&info));
+  }
   DWORD NotifyStatusChange(SC_HANDLE service, DWORD notify_mask,
                            SERVICE_NOTIFYW* notify) override {
     return ::NotifyServiceStatusChangeW(service, notify_mask, notify);

@@ -131,6 +131,8 @@ class RasApi {
   // reason the name or the phone book is refused.
   virtual DWORD ValidateEntryName(const wchar_t* phonebook,
                                   const wchar_t* entry) = 0;
+  // RasDeleteEntryW: removes `entry` from the phone book `phonebook`.
+  virtual DWORD DeleteEntry(const wchar_t* phonebook, const wchar_t* entry) = 0;
   // RasGetErrorStringW into `buffer` of `size` characters; fails for codes
   // RAS has no text for.
   virtual DWORD GetErrorString(UINT code, wchar_t* buffer, DWORD size) = 0;

@@ -22,6 +22,7 @@ class SystemRasApi : public RasApi {
         hang_up_(library_.GetFunction<HangUpFn>("RasHangUpW")),
         validate_entry_name_(
             library_.GetFunction<ValidateEntryNameFn>("RasValidateEntryNameW")),
+        delete_entry_(library_.GetFunction<DeleteEntryFn>("RasDeleteEntryW")),
         get_error_string_(
             library_.GetFunction<GetErrorStringFn>("RasGetErrorStringW")),
         connection_notification_(library_.GetFunction<ConnectionNotificationFn>(
@@ -61,6 +62,10 @@ class SystemRasApi : public RasApi {
                                 : Unavailable();
   }
 
+  DWORD DeleteEntry(const wchar_t* phonebook, const wchar_t* entry) override {
+    return delete_entry_ ? delete_entry_(phonebook, entry) : Unavailable();
+  }
+
   DWORD GetErrorString(UINT code, wchar_t* buffer, DWORD size) override {
     return get_error_string_ ? get_error_string_(code, buffer, size)
                              : Unavailable();
@@ -82,6 +87,7 @@ class SystemRasApi : public RasApi {
                                 void*, HRASCONN*);
   using HangUpFn = DWORD(WINAPI*)(HRASCONN);
   using ValidateEntryNameFn = DWORD(WINAPI*)(const wchar_t*, const wchar_t*);
+  using DeleteEntryFn = DWORD(WINAPI*)(const wchar_t*, const wchar_t*);
   using GetErrorStringFn = DWORD(WINAPI*)(UINT, wchar_t*, DWORD);
   using ConnectionNotificationFn = DWORD(WINAPI*)(HRASCONN, HANDLE, DWORD);
 
@@ -96,6 +102,7 @@ class SystemRasApi : public RasApi {
   const DialFn dial_;
   const HangUpFn hang_up_;
   const ValidateEntryNameFn validate_entry_name_;
+  const DeleteEntryFn delete_entry_;
   const GetErrorStringFn get_error_string_;
   const ConnectionNotificationFn connection_notification_;
 };

@@ -426,4 +426,27 @@ RasOperationResult DisconnectEntry(const std::wstring& entry_name) {
   return RasOperationResult();
 }
 
+RasOperationResult RemoveEntry(const std::wstring& entry_name) {
+  kit::PathName phonebook =
+      TryGetPhonebookPath(kit::PATH_ROAMING_APP_DATA, entry_name);
+  if (phonebook.empty()) {
+    phonebook = TryGetPhonebookPath(kit::PATH_COMMON_APP_DATA, entry_name);
+  }
+  if (phonebook.empty()) {
+    return MakeRasResult(
+        "failed to get phonebook path from ALLUSERSPROFILE and APPDATA",
+        "GetPhonebookPath() from RemoveEntry()");
+  }
+  const RasOperationResult disconnect = DisconnectEntry(entry_name);
+  if (!disconnect.success) {
+    VLOG(2) << "RemoveEntry"
+            << ": Unable to disconnect " << entry_name
+            << ", error:" << disconnect.error_description;
+  }
+  const DWORD error =
+      GetRasApi().DeleteEntry(phonebook.value().c_str(), entry_name.c_str());
+  if (error != 0) return MakeRasResult(RasErrorText(error), "RasDeleteEntry()");
+  return RasOperationResult();
+}
+
 }  // namespace vpn

@@ -2,7 +2,8 @@
 #define VPN_COMMON_RAS_UTILS_WIN_H_
 
 // The product's IKEv2 entry through RAS: finding the phone book that holds
-// it, its connection state, dialling and hanging it up, and RAS error texts.
+// it, its connection state, dialling, hanging up and deleting it, and RAS
+// error texts.
 
 #include <windows.h>
 // ras.h needs the types of windows.h.
@@ -66,6 +67,13 @@ RasOperationResult ConnectEntry(const std::wstring& entry_name);
 // Hangs up the first VPN connection whose entry name is `entry_name` (with
 // case). Success also when there is none.
 RasOperationResult DisconnectEntry(const std::wstring& entry_name);
+
+// Hangs the entry up and deletes it from the phone book that holds it, the
+// user's or else the all-users one. Where there is neither, nothing is
+// touched and none is created: an uninstall must not leave a new phone book in
+// the profile. A failed hang-up is only logged (an entry that is not
+// connected is still deleted); the result is that of the deletion.
+RasOperationResult RemoveEntry(const std::wstring& entry_name);
 
 }  // namespace vpn
 

@@ -836,6 +836,100 @@ TEST_F(RasUtilsTest, ACodeWithoutAnyTextGivesAnEmptyTextAndNoError) {
   EXPECT_EQ(ErrorLines(), 0);
 }
 
+// ---- RemoveEntry ----
+
+struct RemoveCase {
+  const char* name;
+  Phonebook phonebook;  // kUsers, kAllUsers or kNone
+  std::vector<FakeRasApi::Connection> connections;
+  DWORD hang_up_error;
+  DWORD delete_error;
+  bool success;
+  std::string description;
+  std::vector<uintptr_t> hang_ups;
+};
+
+void PrintTo(const RemoveCase& c, std::ostream* os) { *os << c.name; }
+
+class RemoveEntryTest : public RasUtilsTest,
+                        public ::testing::WithParamInterface<RemoveCase> {};
+
+TEST_P(RemoveEntryTest, DeletesFromTheHoldingPhonebookAndNeverCreatesOne) {
+  const RemoveCase& c = GetParam();
+  kit::PathName phonebook;
+  if (c.phonebook == Phonebook::kUsers) phonebook = MakePhonebook(roaming_);
+  if (c.phonebook == Phonebook::kAllUsers) phonebook = MakePhonebook(common_);
+  for (const auto& connection : c.connections) ras_.AddConnection(connection);
+  ras_.FailHangUp(c.hang_up_error);
+  ras_.SetDeleteEntryResult(c.delete_error);
+
+  const RasOperationResult result = RemoveEntry(kEntry);
+
+  EXPECT_EQ(result.success, c.success);
+  EXPECT_EQ(result.error_description, c.description);
+  EXPECT_EQ(ras_.hang_ups(), Handles(c.hang_ups));
+  if (c.phonebook == Phonebook::kNone) {
+    EXPECT_THAT(ras_.deleted_entries(), IsEmpty());
+    EXPECT_FALSE(kit::PathExists(roaming_.Append(L"Microsoft")));
+    EXPECT_FALSE(kit::PathExists(common_.Append(L"Microsoft")));
+  } else {
+    EXPECT_EQ(ras_.deleted_entries(),
+              std::vector<std::wstring>{phonebook.value() + L"|" + kEntry});
+  }
+  if (c.hang_up_error != 0) {
+    EXPECT_TRUE(Logged(-2,
+                       "RemoveEntry: Unable to disconnect Kestrav Vpn, "
+                       "error:RasHangUp() - " +
+                           Utf8(kText668)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemoveEntryTest,
+    ::testing::Values(
+        RemoveCase{"NotConnectedInTheUsersBook",
+                   Phonebook::kUsers,
+                   {},
+                   0,
+                   0,
+                   true,
+                   "",
+                   {}},
+        RemoveCase{"ConnectedInTheAllUsersBook",
+                   Phonebook::kAllUsers,
+                   {Connection(kEntry, RASCS_Connected, 3)},
+                   0,
+                   0,
+                   true,
+                   "",
+                   {3}},
+        RemoveCase{"AFailedHangUpStillDeletes",
+                   Phonebook::kUsers,
+                   {Connection(kEntry, RASCS_Connected, 3)},
+                   668,
+                   0,
+                   true,
+                   "",
+                   {3}},
+        RemoveCase{"AFailedDeletionIsDescribed",
+                   Phonebook::kUsers,
+                   {},
+                   0,
+                   623,
+                   false,
+                   "RasDeleteEntry() - " + Utf8(kText623),
+                   {}},
+        RemoveCase{"NoPhonebookTouchesNothing",
+                   Phonebook::kNone,
+                   {Connection(kEntry, RASCS_Connected, 3)},
+                   0,
+                   0,
+                   false,
+                   "GetPhonebookPath() from RemoveEntry() - failed to get "
+                   "phonebook path from ALLUSERSPROFILE and APPDATA",
+                   {}}),
+    [](const auto& info) { return info.param.name; });
+
 TEST(MakeRasResultTest, JoinsTheOperationAndTheText) {
   const RasOperationResult named = MakeRasResult("text", "RasDial()");
   EXPECT_FALSE(named.success);

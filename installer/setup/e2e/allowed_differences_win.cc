@@ -100,11 +100,15 @@ std::vector<AllowedDifference> FailedInstallDifferences(const RunFacts& facts) {
         "the current version's stored archive is deleted without rollback: "
         "an update never needs it back");
   }
-  Add(&rows, "HKLM64\\" + kit::WideToUTF8(vpn::GetVpnOneTimeCleanupPath()),
-      "the one-time VPN clean-up marker is written while the list is built");
-  Add(&rows,
-      "HKLM64\\" + kit::WideToUTF8(vpn::GetVpnOneTimeCleanupPath()) + " [ran]",
-      "the one-time VPN clean-up marker is written while the list is built");
+  // Only a system-level list holds the VPN services' items.
+  if (facts.system_level) {
+    Add(&rows, "HKLM64\\" + kit::WideToUTF8(vpn::GetVpnOneTimeCleanupPath()),
+        "the one-time VPN clean-up marker is written while the list is built");
+    Add(&rows,
+        "HKLM64\\" + kit::WideToUTF8(vpn::GetVpnOneTimeCleanupPath()) +
+            " [ran]",
+        "the one-time VPN clean-up marker is written while the list is built");
+  }
   return rows;
 }
 

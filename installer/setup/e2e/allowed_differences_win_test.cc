@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "install_modes/testing/install_details_for_test.h"
+#include "kit/string_conversions.h"
+#include "vpn/common/vpn_helper_service_names.h"
 
 namespace installer::e2e {
 namespace {
@@ -40,6 +42,20 @@ TEST(AllowedDifferencesTest, EveryRowSaysWhy) {
       EXPECT_FALSE(row.identity.empty());
       EXPECT_GT(row.reason.size(), 10u) << row.identity;
     }
+  }
+}
+
+// Only a system-level list runs the one-time VPN clean-up, whose marker is
+// set while the list is built and so survives a failed install.
+TEST(AllowedDifferencesTest, TheVpnCleanupMarkerIsExcusedAtSystemLevelOnly) {
+  install_modes::test_support::UseInstallDetails(0, L"", false);
+  const std::string marker =
+      "HKLM64\\" + kit::WideToUTF8(vpn::GetVpnOneTimeCleanupPath());
+  for (const bool system_level : {false, true}) {
+    const std::vector<AllowedDifference> rows =
+        FailedInstallDifferences({.system_level = system_level});
+    EXPECT_EQ(Allows(rows, marker), system_level) << system_level;
+    EXPECT_EQ(Allows(rows, marker + " [ran]"), system_level) << system_level;
   }
 }
 

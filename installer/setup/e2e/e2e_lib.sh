@@ -118,8 +118,8 @@ expect_value() {  # <expected> <root> <key> <name> [view]
 }
 
 # Loads what the scripts look for at a level: CLIENT_STATE, CLIENTS, UNINSTALL, ACTIVE_SETUP,
-# TARGET (Windows form), TARGET_HOST, ELEVATION_SERVICE, LOG_HOST (setup's log) and ROOT (the
-# updater keys' root).
+# TARGET (Windows form), TARGET_HOST, ELEVATION_SERVICE, WIREGUARD_SERVICE, HELPER_SERVICE (the
+# VPN services), LOG_HOST (setup's log) and ROOT (the updater keys' root).
 load_names() {
   local line
   while IFS= read -r line; do
@@ -131,6 +131,8 @@ load_names() {
       active_setup=*) ACTIVE_SETUP=${line#*=} ;;
       target=*) TARGET=${line#*=} ;;
       elevation_service=*) ELEVATION_SERVICE=${line#*=} ;;
+      wireguard_service=*) WIREGUARD_SERVICE=${line#*=} ;;
+      helper_service=*) HELPER_SERVICE=${line#*=} ;;
       log=*) LOG_HOST=$(hostpath "${line#*=}") ;;
     esac
   done < <(wine "$SNAPSHOT" names "$1" </dev/null)

@@ -238,7 +238,17 @@ scenario_uninstall() {
   compare_snapshots pristine user_uninstall uninstall-user "the uninstall left the machine changed"
 }
 
-service_installed() { wine sc.exe query "$ELEVATION_SERVICE" </dev/null >/dev/null 2>&1; }
+service_installed() { wine sc.exe query "${1:-$ELEVATION_SERVICE}" </dev/null >/dev/null 2>&1; }
+# vpn_service <name> <program in the version directory>: the test service program stands in for
+# the installed VPN program, registered and started as the service <name>.
+vpn_service() {
+  local program="$TARGET_HOST/$V2/$2"
+  mkdir -p "$(dirname "$program")"
+  cp "$TEST_SERVICE" "$program" || fail "cannot place $2"
+  wine sc.exe create "$1" binPath= "\"$TARGET\\$V2\\${2//\//\\}\" $1" </dev/null >/dev/null ||
+    fail "cannot create the service $1"
+  wine sc.exe start "$1" </dev/null >/dev/null || fail "cannot start the service $1"
+}
 scenario_system_level() {
   start_prefix; load_names system
   take_snapshot pristine
@@ -259,9 +269,14 @@ scenario_system_level() {
   expect_result 0 2
   expect_version_installed "$V2"
   expect_machine_state system_update
+  vpn_service "$WIREGUARD_SERVICE" OrvaneVpnWireguardService/tunnelkeep.exe
+  vpn_service "$HELPER_SERVICE" netwarden.exe
   plant_uninstall_records
   uninstall
   ! service_installed || fail "the elevation service is still there"
+  ! service_installed "$WIREGUARD_SERVICE" || fail "the tunnel program's service is still there"
+  ! service_installed "$HELPER_SERVICE" || fail "the DNS helper service is still there"
+  [ ! -e "$TARGET_HOST/$V2" ] || fail "the version directory is still there"
   ! key_exists HKLM "$ACTIVE_SETUP" || fail "the Active Setup key is still there"
   expect_machine_state system_uninstall
 }

@@ -43,6 +43,8 @@
 #include "kit/version_number.h"
 #include "kit/win/shortcut_link.h"
 #include "kit/win/user_sid.h"
+#include "vpn/common/vpn_helper_service_names.h"
+#include "vpn/common/vpn_service_identity.h"
 
 namespace {
 
@@ -177,6 +179,8 @@ int PrintNames(const std::wstring& level) {
       {"target",
        installer::GetDefaultApplicationDirectory(system_level).value()},
       {"elevation_service", installer::GetElevationServiceName()},
+      {"wireguard_service", vpn::GetWireguardServiceName()},
+      {"helper_service", vpn::GetVpnHelperServiceName()},
       {"log",
        installer::GetInstallerLogPath(installer::InitialPreferences()).value()},
   };

@@ -13,6 +13,7 @@
 #include "installer/util/work_items/work_item_list.h"
 #include "kit/command_line_args.h"
 #include "kit/win/registry_key.h"
+#include "vpn/common/vpn_helper_service_names.h"
 
 namespace installer::test_support {
 
@@ -28,6 +29,11 @@ void InstallListTestBase::SetUp() {
 }
 
 void InstallListTestBase::TearDown() {
+  if (!vpn_cleanup_marker_.empty()) {
+    kit::RegistryKey marker(HKEY_LOCAL_MACHINE, vpn_cleanup_marker_,
+                            KEY_ALL_ACCESS);
+    if (marker.Valid()) marker.DeleteKeyAndSubkeys();
+  }
   RemoveWerHelperValues();
   RemoveProductKeys();
   install_modes::SetInstallDetails(nullptr);
@@ -51,6 +57,14 @@ void InstallListTestBase::InitializeState(const StateOptions& options) {
   if (options.uninstall) command_line.AppendSwitch("uninstall");
   installation_state_.Initialize();
   state_.Initialize(command_line, preferences, installation_state_);
+  if (options.system_level) {
+    vpn_cleanup_marker_ = vpn::GetVpnOneTimeCleanupPath();
+    kit::RegistryKey marker;
+    EXPECT_EQ(
+        marker.Create(HKEY_LOCAL_MACHINE, vpn_cleanup_marker_, KEY_ALL_ACCESS),
+        ERROR_SUCCESS);
+    EXPECT_EQ(marker.WriteDwordValue(L"ran", 1), ERROR_SUCCESS);
+  }
 }
 
 void InstallListTestBase::RemoveProductKeys() {

@@ -19,6 +19,7 @@
 #include "installer/util/testing/install_roots.h"
 #include "kit/com/com_init_scope.h"
 #include "kit/testing/scratch_dir.h"
+#include "vpn/common/testing/vpn_names_lock_win.h"
 
 namespace installer::test_support {
 
@@ -39,6 +40,8 @@ class InstallListTestBase : public ::testing::Test {
   void TearDown() override;
 
   // Reads what is installed, then fills the state as a run with `options`.
+  // At system level the one-time VPN clean-up is marked done, so that a list
+  // holds VPN items only where a test installs the services.
   void InitializeState(const StateOptions& options);
 
   // Every key the list writes for the mode in force, at both levels and in
@@ -60,6 +63,10 @@ class InstallListTestBase : public ::testing::Test {
                                         const wchar_t* name);
 
   install_modes::test_support::UpdaterKeysLock lock_;
+  // A system-level list reads and writes the VPN services' machine state.
+  vpn::test_support::VpnNamesLock vpn_names_lock_;
+  // The one-time VPN clean-up marker the state set, removed at the end.
+  std::wstring vpn_cleanup_marker_;
   // The list asks COM for the notification activator, as setup's own thread
   // does once COM is up.
   kit::ComInitScope com_{kit::ComInitScope::Apartment::kSingleThreaded};

@@ -20,6 +20,7 @@
 #include "installer/setup/user_cleanup/shortcut_retargeting_win.h"
 #include "installer/setup/user_cleanup/vostrel_brand_scope_win.h"
 #include "installer/setup/user_cleanup/vostrel_product_state_win.h"
+#include "installer/setup/vpn_services/vpn_services_removal_win.h"
 #include "installer/util/firewall/firewall_manager_win.h"
 #include "installer/util/operations/elevated_run_win.h"
 #include "installer/util/operations/install_directories_win.h"
@@ -256,6 +257,9 @@ InstallStatus UninstallProduct(const ModifyParams& params, bool remove_all,
     delete_profile = false;
   }
 
+  // A running VPN service or tray holds files of the version directory open,
+  // so they go before the files do.
+  if (installer_state.IsSystemLevel()) RemoveVpnServicesAndTray();
   if (!DeleteTreskFilesAndFolders(
           installer_state, kit::MakeAbsoluteFilePath(params.setup_path))) {
     status = InstallStatus::kUninstallFailed;

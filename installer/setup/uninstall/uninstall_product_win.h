@@ -18,7 +18,8 @@ namespace installer {
 // non-administrator whose machine-wide registration runs this browser has an
 // elevated setup remove it (unless `remove_all` is clear or the run is that
 // elevated one). With `force` the running browsers are ended instead. Every
-// later step is best effort; kUninstallFailed when the user data directory
+// later step is best effort; at system level the VPN services and the tray
+// are removed before the files. kUninstallFailed when the user data directory
 // is unknown or the files could not be deleted, else kUninstallDone.
 InstallStatus UninstallProduct(const ModifyParams& params, bool remove_all,
                                bool force,

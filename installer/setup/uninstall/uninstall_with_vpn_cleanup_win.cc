@@ -7,8 +7,11 @@
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/uninstall/file_prog_id_removal_win.h"
 #include "installer/setup/uninstall/uninstall_product_win.h"
+#include "installer/setup/vpn_services/vpn_services_removal_win.h"
 #include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/registration/registration_suffix_win.h"
+#include "vpn/common/ras_utils_win.h"
+#include "vpn/common/vpn_helper_service_names.h"
 
 namespace installer {
 
@@ -29,6 +32,13 @@ InstallStatus UninstallProductWithVpnCleanup(
       (remove_all && QuickIsBrowserRegistered(browser, suffix))) {
     RemoveFileProgIdRegistration(HKEY_LOCAL_MACHINE);
   }
+  // UninstallProduct removes the VPN programs before the files; a product
+  // that is not recorded never got there.
+  if (status == InstallStatus::kNotInstalled &&
+      params.installer_state.IsSystemLevel()) {
+    RemoveVpnServicesAndTray();
+  }
+  vpn::RemoveEntry(vpn::GetVpnEntryNameWide());
   return status;
 }
 

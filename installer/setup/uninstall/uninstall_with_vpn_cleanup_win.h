@@ -13,7 +13,9 @@ namespace installer {
 // UninstallProduct, whose status comes back unchanged; unless it was
 // kUninstallCancelled, then the generic file ProgId under HKCU, and under
 // HKLM too at system level or, with `remove_all`, while the machine-wide
-// registration (read after the removal) still runs this browser.
+// registration (read after the removal) still runs this browser; then, at
+// system level when UninstallProduct found nothing to remove, the VPN
+// services and the tray; last, at every level, the IKEv2 phone-book entry.
 InstallStatus UninstallProductWithVpnCleanup(
     const ModifyParams& params, bool remove_all, bool force,
     const kit::CommandLineArgs& command_line);

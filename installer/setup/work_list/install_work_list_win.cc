@@ -14,6 +14,7 @@
 #include "installer/setup/update_items/helper_paths.h"
 #include "installer/setup/update_items/notification_items_win.h"
 #include "installer/setup/update_items/update_work_items_win.h"
+#include "installer/setup/vpn_services/vpn_work_items_win.h"
 #include "installer/setup/work_list/active_setup_items_win.h"
 #include "installer/setup/work_list/client_state_items_win.h"
 #include "installer/setup/work_list/firewall_callbacks_win.h"
@@ -327,6 +328,12 @@ void BuildInstallWorkItems(const InstallParams& params, WorkItemList* list) {
   AddNativeNotificationWorkItems(
       installer_state.root_key(),
       GetNotificationHelperPath(target, params.new_version), list);
+  // The VPN services are machine-wide and run as LocalSystem: pointing them
+  // at a user's own directory would run a file the user can change, and only
+  // a system-level uninstall removes them again.
+  if (installer_state.IsSystemLevel()) {
+    AddVpnWorkItems(target, params.current_version, params.new_version, list);
+  }
   AddUpdateDowngradeVersionItem(installer_state.root_key(),
                                 params.current_version, params.new_version,
                                 list);

@@ -21,6 +21,9 @@
 #include "installer/setup/update_items/notification_items_win.h"
 #include "installer/setup/update_items/update_work_items_win.h"
 #include "installer/setup/update_items/wer_helper_items_win.h"
+#include "installer/setup/vpn_services/vpn_helper_service_win.h"
+#include "installer/setup/vpn_services/vpn_service_manager_win.h"
+#include "installer/setup/vpn_services/wireguard_service_win.h"
 #include "installer/setup/work_list/active_setup_items_win.h"
 #include "installer/setup/work_list/client_state_items_win.h"
 #include "installer/setup/work_list/uninstall_entry_win.h"
@@ -40,6 +43,8 @@
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/fake_path_acl.h"
+#include "kit/testing/forwarding_service_control_manager.h"
+#include "kit/testing/recording_service_control_manager.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/version_number.h"
 #include "kit/win/file_util.h"
@@ -49,6 +54,11 @@
 #include "kit/win/path_acl.h"
 #include "kit/win/random_guid.h"
 #include "kit/win/registry_key.h"
+#include "kit/win/service_control_manager.h"
+#include "vpn/common/testing/vpn_names_lock_win.h"
+#include "vpn/common/vpn_helper_service_names.h"
+#include "vpn/common/vpn_service_identity.h"
+#include "vpn/common/vpn_service_storage_win.h"
 
 namespace installer {
 namespace {
@@ -69,6 +79,9 @@ std::vector<std::string> Concat(
   }
   return all;
 }
+
+constexpr wchar_t kVpnRunKeyPath[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 class InstallWorkListTest : public test_support::InstallListTestBase {
  protected:
@@ -694,6 +707,178 @@ TEST_F(InstallWorkListTest, ASystemLevelInstallRunsWithItsServiceAndRollsBack) {
   EXPECT_FALSE(ReadString(HKEY_LOCAL_MACHINE, 0, server, L"ServerExecutable"));
   EXPECT_FALSE(install_modes::test_support::KeyExists(
       HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, GetClientStateMediumKeyPath()));
+}
+
+// The VPN services' state of the channel in force.
+struct VpnServicesCleanup {
+  static void Remove() {
+    for (const std::wstring& name :
+         {vpn::GetWireguardServiceName(), vpn::GetVpnHelperServiceName()}) {
+      if (test_support::QueryServiceBinaryPath(name) != L"(missing)") {
+        InstallServiceWorkItem::DeleteService(name, vpn::GetVpnStorageKeyPath(),
+                                              {}, {});
+      }
+    }
+    for (const std::wstring& path :
+         {vpn::GetVpnOneTimeCleanupPath(), vpn::GetVpnStorageKeyPath(),
+          vpn::GetVpnHelperServiceStoragePath(),
+          L"Software\\Classes\\CLSID\\" +
+              kit::GuidToString(vpn::GetWireguardServiceClsid()),
+          L"Software\\Classes\\AppID\\" +
+              kit::GuidToString(vpn::GetWireguardServiceClsid()),
+          L"Software\\Classes\\Interface\\" +
+              kit::GuidToString(vpn::kWireguardManagerIid),
+          L"Software\\Classes\\Interface\\" +
+              kit::GuidToString(vpn::kWireguardManager2Iid)}) {
+      for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+        kit::RegistryKey key(HKEY_LOCAL_MACHINE, path, KEY_ALL_ACCESS | view);
+        if (key.Valid()) key.DeleteKeyAndSubkeys();
+      }
+    }
+    kit::RegistryKey run(HKEY_LOCAL_MACHINE, kVpnRunKeyPath, KEY_WRITE);
+    if (run.Valid()) run.DeleteValue(vpn::GetWireguardServiceName());
+  }
+};
+
+// Wine's service manager runs the services; what Wine cannot set (SID type,
+// failure actions, trigger) is recorded byte for byte instead.
+class VpnServicesWorkListTest : public InstallWorkListTest {
+ protected:
+  // The fixture holds the VPN names' lock; the names follow the install
+  // details that its SetUp puts in place.
+  void SetUp() override {
+    InstallWorkListTest::SetUp();
+    VpnServicesCleanup::Remove();
+  }
+  void TearDown() override {
+    VpnServicesCleanup::Remove();
+    InstallWorkListTest::TearDown();
+  }
+  void InstallServicesOf(const char* version) {
+    const auto scm = kit::CreateSystemServiceControlManager();
+    kit::ServiceHandle manager(scm.get(),
+                               scm->OpenManager(SC_MANAGER_ALL_ACCESS));
+    ASSERT_TRUE(manager.is_valid());
+    const kit::PathName dir = Target(kit::ASCIIToWide(version));
+    for (const auto& [name, program] :
+         {std::pair{vpn::GetWireguardServiceName(),
+                    GetWireguardServiceExecutablePath(dir)},
+          std::pair{vpn::GetVpnHelperServiceName(),
+                    GetVpnHelperServiceExecutablePath(dir)}}) {
+      const std::wstring command = L"\"" + program.value() + L"\"";
+      kit::ServiceHandle service(
+          scm.get(), scm->Create(manager.get(), name.c_str(), name.c_str(),
+                                 SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
+                                 SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
+                                 command.c_str(), nullptr));
+      ASSERT_TRUE(service.is_valid());
+    }
+  }
+  void SetCleanupDone() {
+    kit::RegistryKey marker;
+    ASSERT_EQ(marker.Create(HKEY_LOCAL_MACHINE, vpn::GetVpnOneTimeCleanupPath(),
+                            KEY_ALL_ACCESS),
+              ERROR_SUCCESS);
+    ASSERT_EQ(marker.WriteDwordValue(L"ran", 1), ERROR_SUCCESS);
+  }
+  std::wstring Quoted(const kit::PathName& path) const {
+    return L"\"" + path.value() + L"\"";
+  }
+  void ExpectServicesOf(const char* version) const {
+    const kit::PathName dir = Target(kit::ASCIIToWide(version));
+    EXPECT_EQ(
+        test_support::QueryServiceBinaryPath(vpn::GetWireguardServiceName()),
+        Quoted(GetWireguardServiceExecutablePath(dir)));
+    EXPECT_EQ(
+        test_support::QueryServiceBinaryPath(vpn::GetVpnHelperServiceName()),
+        Quoted(GetVpnHelperServiceExecutablePath(dir)));
+  }
+  std::vector<std::wstring> ExpectedSettings() const {
+    std::wstring data;
+    static constexpr wchar_t kHex[] = L"0123456789abcdef";
+    for (wchar_t c : vpn::GetVpnEntryNameWide()) {
+      data += kHex[(c >> 4) & 0xF];
+      data += kHex[c & 0xF];
+      data += L"00";
+    }
+    const std::wstring helper = vpn::GetVpnHelperServiceName();
+    return {L"SetFailureActions " + helper +
+                L" reset=0 reboot= command= actions=1/1,1/1,0/1",
+            L"SetTriggerInfo " + helper +
+                L" 20/1/{FBCFAC3F-8459-419F-8E48-1F0B49CDB85E} 2:" + data +
+                L"0000",
+            L"SetServiceSidType " + vpn::GetWireguardServiceName() + L" 1"};
+  }
+
+  kit::test_support::RecordingServiceControlManager recorder_;
+  ScopedVpnServiceManagerOverride scm_override_{[this] {
+    return std::make_unique<kit::test_support::ForwardingServiceControlManager>(
+        &recorder_);
+  }};
+};
+
+TEST_F(VpnServicesWorkListTest, ASystemLevelUpdateMovesBothServicesToTheNew) {
+  InitializeState({.system_level = true});
+  current_ = kit::VersionNumber("90.0.0.0");
+  InstallServicesOf("90.0.0.0");
+  SetCleanupDone();
+  Unpack("91.0.0.0", /*archive_in_temp=*/true);
+
+  auto list = Build();
+  ASSERT_TRUE(list->Do());
+
+  ExpectServicesOf("91.0.0.0");
+  EXPECT_EQ(recorder_.lines(), ExpectedSettings());
+  kit::RegistryKey run(HKEY_LOCAL_MACHINE, kVpnRunKeyPath, KEY_READ);
+  std::wstring tray;
+  EXPECT_EQ(run.ReadValue(vpn::GetWireguardServiceName(), &tray),
+            ERROR_SUCCESS);
+  EXPECT_EQ(tray,
+            Quoted(GetWireguardServiceExecutablePath(Target(L"91.0.0.0"))) +
+                L" --interactive");
+}
+
+// A failure once the services point at the new version (here the tunnel
+// service's own item, after it acted) rolls the new version directory away:
+// both services point at the current version again.
+TEST_F(VpnServicesWorkListTest, AFaultAfterThemPointsBothBackAtTheCurrent) {
+  InitializeState({.system_level = true});
+  current_ = kit::VersionNumber("90.0.0.0");
+  InstallServicesOf("90.0.0.0");
+  SetCleanupDone();
+  Unpack("91.0.0.0", /*archive_in_temp=*/true);
+
+  bool failed = false;
+  ScopedWorkItemFaultPoint fault(
+      WorkItemFaultTiming::kAfterStep, [&](const WorkItem& item) {
+        if (item.log_message() != "InstallWireguardService") return true;
+        failed = true;
+        return false;
+      });
+  auto list = Build();
+  ASSERT_FALSE(list->Do());
+  ASSERT_TRUE(failed);
+  list->Rollback();
+
+  ExpectServicesOf("90.0.0.0");
+  EXPECT_FALSE(kit::PathExists(Target(L"91.0.0.0")));
+}
+
+TEST_F(VpnServicesWorkListTest, AUserLevelInstallLeavesTheServicesAlone) {
+  InitializeState({.system_level = false});
+  current_ = kit::VersionNumber("90.0.0.0");
+  InstallServicesOf("90.0.0.0");
+  Unpack("91.0.0.0", /*archive_in_temp=*/true);
+
+  auto list = Build();
+  ASSERT_TRUE(list->Do());
+
+  ExpectServicesOf("90.0.0.0");
+  EXPECT_TRUE(recorder_.lines().empty());
+  // Not even the clean-up's marker: the user-level list has no VPN items.
+  EXPECT_FALSE(kit::RegistryKey(HKEY_LOCAL_MACHINE,
+                                vpn::GetVpnOneTimeCleanupPath(), KEY_READ)
+                   .Valid());
 }
 
 // Every leaf whose failure fails the list, in both modes, is rolled back to

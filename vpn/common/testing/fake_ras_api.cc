@@ -154,6 +154,12 @@ DWORD FakeRasApi::ValidateEntryName(const wchar_t* phonebook,
   return validation_result_;
 }
 
+DWORD FakeRasApi::DeleteEntry(const wchar_t* phonebook, const wchar_t* entry) {
+  deleted_entries_.push_back(std::wstring(phonebook ? phonebook : L"") + L"|" +
+                             (entry ? entry : L""));
+  return delete_entry_error_;
+}
+
 DWORD FakeRasApi::GetErrorString(UINT code, wchar_t* buffer, DWORD size) {
   const auto text = error_texts_.find(code);
   if (text == error_texts_.end()) return ERROR_INVALID_PARAMETER;

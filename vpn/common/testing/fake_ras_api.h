@@ -95,6 +95,13 @@ class FakeRasApi : public RasApi {
   void SetValidationResult(DWORD result) { validation_result_ = result; }
   int validation_calls() const { return validation_calls_; }
 
+  // Deletions answer `error` (0 by default); each is recorded as
+  // "<phone book>|<entry>".
+  void SetDeleteEntryResult(DWORD error) { delete_entry_error_ = error; }
+  const std::vector<std::wstring>& deleted_entries() const {
+    return deleted_entries_;
+  }
+
   // RasGetErrorStringW knows `text` for `code`; it fails for other codes.
   void SetErrorText(DWORD code, const std::wstring& text);
 
@@ -123,6 +130,7 @@ class FakeRasApi : public RasApi {
   DWORD HangUp(HRASCONN connection) override;
   DWORD ValidateEntryName(const wchar_t* phonebook,
                           const wchar_t* entry) override;
+  DWORD DeleteEntry(const wchar_t* phonebook, const wchar_t* entry) override;
   DWORD GetErrorString(UINT code, wchar_t* buffer, DWORD size) override;
   DWORD ConnectionNotification(HRASCONN connection, HANDLE event,
                                DWORD flags) override;
@@ -147,6 +155,9 @@ class FakeRasApi : public RasApi {
 
   DWORD validation_result_ = 0;
   int validation_calls_ = 0;
+
+  DWORD delete_entry_error_ = 0;
+  std::vector<std::wstring> deleted_entries_;
 
   std::map<DWORD, std::wstring> error_texts_;
 
