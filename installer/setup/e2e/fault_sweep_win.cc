@@ -14,6 +14,7 @@
 #include "kit/string_conversions.h"
 #include "kit/win/launch_process.h"
 #include "kit/win/registry_key.h"
+#include "vpn/common/vpn_helper_service_names.h"
 
 namespace installer::e2e {
 namespace {
@@ -27,6 +28,14 @@ constexpr int32_t kInstallFailedMessage = 2830;
 constexpr DWORD kNotRun = 0xFFFFFFFF;
 
 DWORD RunSetup(const FaultRoad& road, const std::string& plan) {
+  // The VPN services' one-time clean-up marks itself done while the list is
+  // built, whatever the outcome; a run after it would build one step fewer
+  // than the counted run, and every later position would name another step.
+  if (road.facts.system_level) {
+    kit::RegistryKey marker(HKEY_LOCAL_MACHINE, vpn::GetVpnOneTimeCleanupPath(),
+                            KEY_ALL_ACCESS | KEY_WOW64_64KEY);
+    if (marker.Valid()) marker.DeleteKeyAndSubkeys();
+  }
   ::SetEnvironmentVariableW(kSetupFaultVariable, kit::UTF8ToWide(plan).c_str());
   kit::LaunchOptions options;
   options.wait = true;

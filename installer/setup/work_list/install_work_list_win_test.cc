@@ -657,6 +657,16 @@ TEST_F(InstallWorkListTest, ADowngradeBelowTheThresholdRunsTheCleanupChild) {
   EXPECT_EQ(Clients(L"pv"), L"90.0.0.0");
 }
 
+// What a system-level list installed of the elevation service, gone for the
+// next test.
+void RemoveElevationService() {
+  const std::wstring name = GetElevationServiceName();
+  if (test_support::QueryServiceBinaryPath(name) == L"(missing)") return;
+  InstallServiceWorkItem::DeleteService(name, GetClientStateKeyPath(),
+                                        {install_modes::GetElevatorClsid()},
+                                        {install_modes::GetElevatorIid()});
+}
+
 // Against Wine's own service manager: the elevation service's fixed names are
 // the product's, which the updater keys' lock of the fixture covers.
 TEST_F(InstallWorkListTest, ASystemLevelInstallRunsWithItsServiceAndRollsBack) {
@@ -666,14 +676,8 @@ TEST_F(InstallWorkListTest, ASystemLevelInstallRunsWithItsServiceAndRollsBack) {
   ASSERT_EQ(test_support::QueryServiceBinaryPath(service), L"(missing)");
   // A failed run leaves no service behind for the next test.
   struct ServiceCleanup {
-    ~ServiceCleanup() {
-      if (test_support::QueryServiceBinaryPath(name) == L"(missing)") return;
-      InstallServiceWorkItem::DeleteService(name, GetClientStateKeyPath(),
-                                            {install_modes::GetElevatorClsid()},
-                                            {install_modes::GetElevatorIid()});
-    }
-    std::wstring name;
-  } cleanup{service};
+    ~ServiceCleanup() { RemoveElevationService(); }
+  } cleanup;
   auto list = Build();
   ASSERT_TRUE(list->Do());
 
@@ -752,6 +756,9 @@ class VpnServicesWorkListTest : public InstallWorkListTest {
   }
   void TearDown() override {
     VpnServicesCleanup::Remove();
+    // A system-level list installs the elevation service too; the fault
+    // sweeps that come later expect none.
+    RemoveElevationService();
     InstallWorkListTest::TearDown();
   }
   void InstallServicesOf(const char* version) {
