@@ -72,11 +72,15 @@ std::optional<kit::RegistryKey> OpenVpnStorageKey(HKEY root, REGSAM access) {
 }
 
 std::optional<kit::PathName> GetLastUsedConfigPath() {
-  std::optional<kit::RegistryKey> key =
-      OpenVpnStorageKey(HKEY_LOCAL_MACHINE, KEY_QUERY_VALUE);
-  if (!key) return std::nullopt;
+  // Only opened: setup reads this while it removes the storage, and a read
+  // must not leave a key behind.
+  kit::RegistryKey key;
+  if (key.Open(HKEY_LOCAL_MACHINE, GetVpnStorageKeyPath(),
+               KEY_QUERY_VALUE | KEY_WOW64_64KEY) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
   std::wstring path;
-  if (key->ReadValue(kConfigPath, &path) != ERROR_SUCCESS || path.empty()) {
+  if (key.ReadValue(kConfigPath, &path) != ERROR_SUCCESS || path.empty()) {
     return std::nullopt;
   }
   return kit::PathName(path);
