@@ -96,6 +96,28 @@ sed -i -E 's/^#define ABSL_OPTION_USE_STD_(ANY|OPTIONAL|STRING_VIEW|VARIANT) 0$/
 [ "$(grep -c '^#define ABSL_OPTION_USE_STD_[A-Z_]* 1$' "$(srcdir abseil)/absl/base/options.h")" -eq 4 ] ||
   { log "abseil's options.h no longer has the four USE_STD options this script sets"; exit 1; }
 
+# abseil: the code links only absl::strings and absl::str_format, so only they and what they need
+# are built; a library missing from this list that one of them needs fails the configure step.
+ABSL_KEEP="strings;str_format;str_format_internal;strings_internal;base;base_internal;int128;log_severity"
+ABSL_KEEP+=";raw_logging_internal;spinlock_wait;throw_delegate;algorithm;atomic_hook;bits;config"
+ABSL_KEEP+=";core_headers;dynamic_annotations;endian;errno_saver;memory;meta;numeric_representation"
+ABSL_KEEP+=";span;type_traits;utility"
+sed -i '/^function(absl_cc_library)$/,/^  )$/ s/^  )$/  )\n  if(DEFINED ABSL_KEEP AND NOT ABSL_CC_LIB_NAME IN_LIST ABSL_KEEP)\n    return()\n  endif()/' \
+  "$(srcdir abseil)/CMake/AbseilHelpers.cmake"
+grep -q 'NOT ABSL_CC_LIB_NAME IN_LIST ABSL_KEEP' "$(srcdir abseil)/CMake/AbseilHelpers.cmake" ||
+  { log "abseil's AbseilHelpers.cmake no longer has the absl_cc_library this script edits"; exit 1; }
+
+# protobuf: the generated code is the lite runtime's, so the full library is neither built nor
+# installed.
+S=$(srcdir protobuf)
+sed -i '\|^include(${protobuf_SOURCE_DIR}/cmake/libprotobuf.cmake)$|d' "$S/CMakeLists.txt"
+sed -i -e 's/^set(_protobuf_libraries libprotobuf-lite libprotobuf)$/set(_protobuf_libraries libprotobuf-lite)/' \
+  -e 's/^  export(TARGETS libprotobuf-lite libprotobuf$/  export(TARGETS libprotobuf-lite/' "$S/cmake/install.cmake"
+{ ! grep -q 'cmake/libprotobuf.cmake' "$S/CMakeLists.txt" &&
+  grep -qx 'set(_protobuf_libraries libprotobuf-lite)' "$S/cmake/install.cmake" &&
+  grep -qx '  export(TARGETS libprotobuf-lite' "$S/cmake/install.cmake"; } ||
+  { log "protobuf's CMake files no longer have the lines this script edits to build only the lite runtime"; exit 1; }
+
 build_all() {  # flavour cmake-args...
   local flavour=$1; shift
   local dest=$STAGE/$flavour
@@ -111,7 +133,7 @@ build_all() {  # flavour cmake-args...
   }
   build re2 "$(srcdir re2)" -DRE2_BUILD_TESTING=OFF
   build abseil "$(srcdir abseil)" -DBUILD_TESTING=OFF -DABSL_BUILD_TESTING=OFF -DABSL_PROPAGATE_CXX_STD=ON \
-    -DABSL_ENABLE_INSTALL=ON -DCMAKE_CXX_STANDARD=20
+    -DABSL_ENABLE_INSTALL=ON -DCMAKE_CXX_STANDARD=20 -DABSL_KEEP="$ABSL_KEEP"
   build protobuf "$(srcdir protobuf)" -Dprotobuf_BUILD_TESTS=OFF -Dprotobuf_BUILD_PROTOC_BINARIES=OFF \
     -Dprotobuf_BUILD_LIBPROTOC=OFF -Dprotobuf_BUILD_SHARED_LIBS=OFF -Dprotobuf_WITH_ZLIB=OFF \
     -Dprotobuf_BUILD_EXAMPLES=OFF -Dprotobuf_BUILD_CONFORMANCE=OFF
