@@ -33,9 +33,21 @@ bool WriteMinidump(const HandlerSettings& settings,
       settings.larger_dumps
           ? MiniDumpWithDataSegs | MiniDumpWithIndirectlyReferencedMemory
           : MiniDumpNormal);
-  return ::MiniDumpWriteDump(
+  // Given a process it does not know, the writer registers it with every
+  // module's symbols and debug information loaded, which no minidump holds
+  // (the module list comes from the process itself). Under Wine that took
+  // most of a dump's minute: each module's debug information parsed, and
+  // the unwind data of every function read out of the client one by one
+  // and added as a memory range of its own. Registered without its modules
+  // first, the process gets the minidump alone.
+  const bool registered = ::SymInitializeW(request.process, nullptr, FALSE);
+  const BOOL written = ::MiniDumpWriteDump(
       request.process, request.process_id, file.handle(), type,
       request.exception_pointers ? &exception : nullptr, nullptr, nullptr);
+  const DWORD error = ::GetLastError();
+  if (registered) ::SymCleanup(request.process);
+  ::SetLastError(error);
+  return written;
 }
 
 void CopyAttachments(const HandlerSettings& settings, const PathName& dir) {

@@ -26,7 +26,11 @@
 namespace kit {
 namespace {
 
-constexpr DWORD kTimeoutMs = 60 * 1000;
+// Only a hang reaches it: a run with its dump takes seconds, even on a busy
+// machine under Wine, and ctest ends a test at 300 s.
+constexpr DWORD kTimeoutMs = 240 * 1000;
+constexpr uint32_t kThreadListStream = 3;
+constexpr uint32_t kModuleListStream = 4;
 constexpr uint32_t kExceptionStream = 6;
 
 class CrashReportingTest : public ::testing::Test {
@@ -120,7 +124,8 @@ uint32_t Load32(const std::string& data, size_t offset) {
 }
 
 // A minidump begins with "MDMP" and a directory of streams that all lie
-// within the file; `exception_code` is what its exception stream holds.
+// within the file; it lists the process's threads and modules, and
+// `exception_code` is what its exception stream holds.
 void ExpectValidMinidump(const std::string& dump, uint32_t exception_code) {
   ASSERT_GE(dump.size(), 32u);
   ASSERT_EQ(dump.substr(0, 4), "MDMP");
@@ -129,6 +134,8 @@ void ExpectValidMinidump(const std::string& dump, uint32_t exception_code) {
   ASSERT_GT(streams, 0u);
   ASSERT_LE(uint64_t{directory} + 12ull * streams, dump.size());
   bool found_exception = false;
+  uint32_t threads = 0;
+  uint32_t modules = 0;
   for (uint32_t i = 0; i < streams; ++i) {
     const size_t entry = directory + 12 * i;
     const uint32_t type = Load32(dump, entry);
@@ -140,8 +147,14 @@ void ExpectValidMinidump(const std::string& dump, uint32_t exception_code) {
       // The thread id, alignment, then the exception record's code.
       EXPECT_EQ(Load32(dump, rva + 8), exception_code);
     }
+    // Each list begins with its count.
+    if (type == kThreadListStream && size >= 4) threads = Load32(dump, rva);
+    if (type == kModuleListStream && size >= 4) modules = Load32(dump, rva);
   }
   EXPECT_TRUE(found_exception);
+  EXPECT_GE(threads, 1u);
+  // The program and the system's libraries it runs on.
+  EXPECT_GE(modules, 2u);
 }
 
 struct CrashCase {

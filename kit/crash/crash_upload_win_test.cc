@@ -7,6 +7,7 @@
 
 #include "kit/crash/crash_reporting_win.h"
 #include "kit/crash/report_files_win.h"
+#include "kit/crash/report_uploader.h"
 #include "kit/crash/testing/fake_report_uploader.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scratch_dir.h"
@@ -69,6 +70,19 @@ TEST_F(CrashUploadTest, AReportWithoutItsDumpIsNotSent) {
   test_support::ScopedLogCapture log;
   EXPECT_FALSE(UploadCrashReport(scratch_.path(), "https://collect.example/"));
   EXPECT_TRUE(uploader_.posts().empty());
+}
+
+// The real uploader, loading its library on first use, without sending
+// anything anywhere: an address it cannot read, and a port of this machine
+// that nothing listens on (refused at once).
+TEST(ReportUploaderTest, TheRealOneFailsWhereNothingCanBeSent) {
+  test_support::ScopedLogCapture log;
+  for (const char* url : {"not an address", "http://127.0.0.1:1/"}) {
+    EXPECT_FALSE(GetReportUploader().Post(url, "text/plain", "body")) << url;
+  }
+  EXPECT_NE(log.text().find("Crash upload address not usable"),
+            std::string::npos);
+  EXPECT_NE(log.text().find("Crash upload failed"), std::string::npos);
 }
 
 }  // namespace

@@ -1,21 +1,22 @@
 #include "kit/win/random_guid.h"
 
-// bcrypt.h needs the types of windows.h, so the sorter must keep this order.
-// clang-format off
 #include <windows.h>
-#include <bcrypt.h>
-// clang-format on
 
 #include "kit/logging.h"
+
+// RtlGenRandom: the system generator bcrypt's preferred one draws on too,
+// exported by advapi32, which every program loads anyway. Importing bcrypt.dll
+// instead costs each start its cryptography provider's set-up (under Wine,
+// loading a TLS library), and the tunnel process pays its start within the
+// service manager's start timeout.
+extern "C" __declspec(dllimport) BOOLEAN WINAPI
+    SystemFunction036(PVOID buffer, ULONG length);
 
 namespace kit {
 
 void GenerateRandomBytes(std::span<uint8_t> bytes) {
-  const NTSTATUS status =
-      BCryptGenRandom(nullptr, bytes.data(), static_cast<ULONG>(bytes.size()),
-                      BCRYPT_USE_SYSTEM_PREFERRED_RNG);
-  CHECK(BCRYPT_SUCCESS(status))
-      << "BCryptGenRandom failed: 0x" << std::hex << status;
+  CHECK(::SystemFunction036(bytes.data(), static_cast<ULONG>(bytes.size())))
+      << "RtlGenRandom failed: " << ::GetLastError();
 }
 
 uint64_t GenerateRandomUint64() {

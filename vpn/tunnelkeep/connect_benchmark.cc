@@ -37,13 +37,18 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// The counter value the stand-in recorded when run `process_id` called it;
-// 0 when it was not called.
-long long CalledAt(const kit::PathName& journal, DWORD process_id) {
+// The counter value the stand-in recorded when run `process_id`, started at
+// `started`, called it; 0 when it was not called. The journal keeps earlier
+// runs, and Wine gives a new process the id of an ended one, so a call
+// recorded before the start was another run's.
+long long CalledAt(const kit::PathName& journal, DWORD process_id,
+                   long long started) {
   for (const std::string& line :
        test_support::ReadCallJournal(journal, process_id)) {
-    if (line.starts_with("tunnel.dll called "))
-      return std::stoll(line.substr(sizeof("tunnel.dll called ") - 1));
+    if (!line.starts_with("tunnel.dll called ")) continue;
+    const long long called =
+        std::stoll(line.substr(sizeof("tunnel.dll called ") - 1));
+    if (called >= started) return called;
   }
   return 0;
 }
@@ -54,7 +59,7 @@ long long CalledAt(const kit::PathName& journal, DWORD process_id) {
 // service, so once it is called the run is ended: the rest is not timed.
 long long RunUntilCalled(const kit::PathName& program,
                          const kit::PathName& config,
-                         const kit::PathName& journal) {
+                         const kit::PathName& journal, long long started) {
   kit::LaunchOptions options;
   const kit::OwnedHandle process = kit::LaunchProcess(
       kit::CommandLineArgs::FromString(
@@ -67,7 +72,7 @@ long long RunUntilCalled(const kit::PathName& program,
   bool ended = false;
   while (!called && !ended) {
     ended = ::WaitForSingleObject(process.get(), 5) == WAIT_OBJECT_0;
-    called = CalledAt(journal, process_id);
+    called = CalledAt(journal, process_id, started);
   }
   ::TerminateProcess(process.get(), 0);
   ::WaitForSingleObject(process.get(), INFINITE);
@@ -102,7 +107,8 @@ int Run(const kit::PathName& program, bool quick) {
   for (int i = 0; i < runs; ++i) {
     LARGE_INTEGER start;
     ::QueryPerformanceCounter(&start);
-    const long long called = RunUntilCalled(program, config, journal);
+    const long long called =
+        RunUntilCalled(program, config, journal, start.QuadPart);
     if (called == 0) {
       std::fprintf(stderr, "run %d: the library was not called\n", i);
       return 1;
