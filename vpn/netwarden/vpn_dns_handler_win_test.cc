@@ -251,6 +251,8 @@ TEST_F(VpnDnsHandlerTest, FollowsTheEntryInVirtualTime) {
         {Act::kWait, 1, false, false, 1},
         {Act::kWait, 30, false, false, 1}},
        {"OrvaneVPN Disconnected, remove filters"}},
+      // The timer of the first disconnect (due at 13 s) is gone: the second
+      // one, seen at 12 s, ends the program at 22 s.
       {"a reconnect through a RAS event within 10 s stops the exit timer",
        connected,
        {{Act::kStart, 0, true, true, 0},
@@ -258,7 +260,11 @@ TEST_F(VpnDnsHandlerTest, FollowsTheEntryInVirtualTime) {
         {Act::kWait, 3, false, false, 0},
         {Act::kConnect, 0, false, false, 0},
         {Act::kEvent, 0, true, true, 0},
-        {Act::kWait, 60, true, true, 0}}},
+        {Act::kWait, 8, true, true, 0},
+        {Act::kDisconnect, 0, true, true, 0},
+        {Act::kWait, 1, false, false, 0},
+        {Act::kWait, 9, false, false, 0},
+        {Act::kWait, 1, false, false, 1}}},
       // The tick at 6 s sets the filters again, the timer still runs; at
       // 13 s Exit finds the entry connected.
       {"a reconnect seen only by the poll: Exit stays",
