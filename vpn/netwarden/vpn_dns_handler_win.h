@@ -14,7 +14,6 @@
 // clang-format on
 
 #include <chrono>
-#include <memory>
 #include <string>
 
 #include "kit/task/tick_clock.h"
