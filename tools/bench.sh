@@ -332,6 +332,8 @@ NOTIFIER_EXE=$WIN/vpn/tunnelkeep/vpn_tunnelkeep_notifier_benchmark.exe
 CONNECT_EXE=$WIN/vpn/tunnelkeep/vpn_tunnelkeep_connect_benchmark.exe
 COMPOSITION_EXE=$WIN/vpn/tunnelkeep/testing/tunnelkeep.exe
 MANAGER_EXE=$WIN/vpn/tunnelkeep/e2e/vpn_tunnelkeep_manager_benchmark.exe
+GUARD_START_EXE=$WIN/vpn/netwarden/vpn_netwarden_guard_start_benchmark.exe
+NETWARDEN_COMPOSITION_EXE=$WIN/vpn/netwarden/testing/netwarden.exe
 TUNNELKEEP_EXE=$WIN/vpn/tunnelkeep/tunnelkeep.exe
 GOALS=()
 goal() {  # NAME COMMAND...
@@ -350,7 +352,7 @@ goal() {  # NAME COMMAND...
 for exe in "$UNPACK_EXE" "$BSDIFF_EXE" "$VARNICK_EXE" "$CRX3_EXE" "$WATCHER_EXE" "$TEST_SERVICE_EXE" \
            "$DISASSEMBLER_EXE" "$TASK_LOOP_EXE" "$WRITE_RESOURCE_EXE" "$LAUNCH_EXE" "$SETUP_EXE" \
            "$RUNNER_EXE" "$REPORT_EXE" "$STAND_IN_EXE" "$NOTIFIER_EXE" "$CONNECT_EXE" "$COMPOSITION_EXE" \
-           "$MANAGER_EXE" "$TUNNELKEEP_EXE"; do
+           "$MANAGER_EXE" "$TUNNELKEEP_EXE" "$GUARD_START_EXE" "$NETWARDEN_COMPOSITION_EXE"; do
   [ -f "$exe" ] || { echo "build first: $exe is missing" >&2; exit 1; }
 done
 # Warm the page cache of Wine and the programs before anything is timed.
@@ -396,6 +398,10 @@ if wanted goals; then
   # within the connect's budget of 1 s; the test composition fakes the filtering platform.
   goal "tunnelkeep's connect with split routes under Wine, start to the library's call: median under 200 ms" \
     wine "$CONNECT_EXE" "$(winpath "$COMPOSITION_EXE")" $QUICK_FLAG
+  # DNS can leak until the filters are in: netwarden started by the service manager for an entry
+  # already connected; the test composition fakes RAS and the filtering platform.
+  goal "netwarden under Wine, service start to the four DNS filters: median under 300 ms" \
+    wine "$GUARD_START_EXE" "$(winpath "$NETWARDEN_COMPOSITION_EXE")" $QUICK_FLAG
 fi
 
 printf '%s\n' "work|yardstick|median time ratio|median CPU ratio|peak ours|peak yardstick" "${ROWS[@]}" | python3 -c '

@@ -26,9 +26,7 @@ void RasConnectionObserver::StartRasConnectionChangeMonitoring() {
   }
   // RAS reports a failed subscription on systems without RAS (Wine), where
   // no connection can change anyway; the watch is kept either way.
-  GetRasApi().ConnectionNotification(
-      static_cast<HRASCONN>(INVALID_HANDLE_VALUE), event_.get(),
-      RASCN_Connection | RASCN_Disconnection);
+  SubscribeForRasNotifications(event_.get());
   watcher_.StartWatching("StartRasConnectionChangeMonitoring", event_.get(),
                          this);
 }
@@ -36,6 +34,12 @@ void RasConnectionObserver::StartRasConnectionChangeMonitoring() {
 void RasConnectionObserver::StopRasConnectionChangeMonitoring() {
   watcher_.StopWatching();
   event_.reset();
+}
+
+bool RasConnectionObserver::SubscribeForRasNotifications(HANDLE event) {
+  return GetRasApi().ConnectionNotification(
+             static_cast<HRASCONN>(INVALID_HANDLE_VALUE), event,
+             RASCN_Connection | RASCN_Disconnection) == ERROR_SUCCESS;
 }
 
 bool RasConnectionObserver::IsRasConnectionMonitoring() const {

@@ -23,13 +23,14 @@ class RasConnectionObserver : public kit::HandleWatcher::Delegate {
   // Stops the watch, then closes the event.
   virtual ~RasConnectionObserver();
 
-  // Makes a new event, asks RAS to signal it on every connection's connect
-  // and disconnect, and watches it; a watch already running is stopped and
-  // its event closed first. A failure to make the event or to subscribe is
-  // not reported: no call ever comes then. The subscription is never
-  // cancelled, since RAS offers no way to; once the event is closed it
-  // reaches nobody.
+  // Makes a new event, asks RAS to signal it (SubscribeForRasNotifications)
+  // and watches it; a watch already running is stopped and its event closed
+  // first. A failure to make the event or to subscribe is not reported: no
+  // call ever comes then. The subscription is never cancelled, since RAS
+  // offers no way to; once the event is closed it reaches nobody.
   void StartRasConnectionChangeMonitoring();
+  // Stops the watch, then closes the event: a handle closed under a wait may
+  // come back for an unrelated object, which the wait would then watch.
   void StopRasConnectionChangeMonitoring();
   // Whether the event exists and is watched (not whether RAS took the
   // subscription).
@@ -40,6 +41,12 @@ class RasConnectionObserver : public kit::HandleWatcher::Delegate {
   void OnObjectSignaled(HANDLE object) override;
 
   virtual void OnRasConnectionStateChanged() = 0;
+
+ protected:
+  // Asks RAS to signal `event` on every connection's connect and disconnect;
+  // whether RAS took the subscription. Subclasses that report a failure
+  // subscribe here in their own way; the watch is kept either way.
+  virtual bool SubscribeForRasNotifications(HANDLE event);
 
  private:
   kit::OwnedHandle event_;

@@ -102,6 +102,31 @@ TEST_F(RasConnectionObserverTest, AFailedSubscriptionStillCountsAsMonitoring) {
   EXPECT_TRUE(ras_.subscriptions().empty());
 }
 
+// A subclass that subscribes in its own way, and is refused: it is handed the
+// event RAS would signal, and the watch stays.
+class OwnSubscriptionObserver : public CountingObserver {
+ public:
+  bool SubscribeForRasNotifications(HANDLE event) override {
+    subscribed = event;
+    return false;
+  }
+  HANDLE subscribed = nullptr;
+};
+
+TEST_F(RasConnectionObserverTest, ASubclassSubscribesInItsOwnWay) {
+  OwnSubscriptionObserver observer;
+  observer.StartRasConnectionChangeMonitoring();
+  EXPECT_TRUE(ras_.subscriptions().empty());
+  EXPECT_TRUE(observer.IsRasConnectionMonitoring());
+  ASSERT_NE(observer.subscribed, nullptr);
+
+  kit::RunLoop loop;
+  observer.on_call = [&loop] { loop.Quit(); };
+  ::SetEvent(observer.subscribed);
+  loop.Run("test");
+  EXPECT_EQ(observer.calls, 1);
+}
+
 TEST_F(RasConnectionObserverTest, OtherHandlesAreIgnored) {
   observer_.StartRasConnectionChangeMonitoring();
   observer_.OnObjectSignaled(::GetCurrentProcess());

@@ -3,8 +3,8 @@
 
 // What netwarden's run loop hosts: the DNS handler, which follows the IKEv2
 // entry and keeps the DNS filters in step with it, and the owner it asks to
-// end the program. The program plugs a handler in; until the real one lands
-// a stub stands in.
+// end the program. The program plugs in the real one (vpn_dns_handler_win.h);
+// the stub is ServiceMain's until it does.
 
 #include <functional>
 #include <memory>

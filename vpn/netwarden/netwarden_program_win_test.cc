@@ -1,30 +1,44 @@
 // The built netwarden program started from a prompt, and its test
 // composition run by the system's service manager.
 
+// winsock2.h must come first (it includes windows.h, and the IP helper's
+// headers need it before windows.h), so the sorter must keep this order.
+// clang-format off
+#include <winsock2.h>
+#include <windows.h>
+// clang-format on
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "install_modes/install_details.h"
 #include "install_modes/install_details_win.h"
+#include "install_modes/testing/registry_writer_win.h"
 #include "kit/command_line_args.h"
 #include "kit/crash/crash_reporting_win.h"
 #include "kit/string_conversions.h"
+#include "kit/task/main_thread_executor.h"
+#include "kit/task/run_loop.h"
 #include "kit/testing/directory_link_win.h"
 #include "kit/testing/scoped_test_service_win.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
+#include "kit/win/registry_key.h"
+#include "vpn/common/orvane_windows_service_watcher_win.h"
 #include "vpn/common/testing/call_journal_win.h"
 #include "vpn/common/testing/vpn_names_lock_win.h"
 #include "vpn/common/testing/vpn_program_run_win.h"
 #include "vpn/common/vpn_helper_service_names.h"
+#include "vpn/netwarden/dns_filters_win.h"
+#include "vpn/netwarden/testing/netwarden_composition_files.h"
 
 namespace vpn {
 namespace {
@@ -68,9 +82,19 @@ TEST_F(NetwardenProgramTest, FromAPromptWithoutConsoleTheServiceCannotConnect) {
                         "0x427"));
 }
 
+// The shipped handler over Wine's RAS, which knows no connection: the
+// program ends once the exit period has passed, and clears the flag under the
+// helper's real key on the way.
 TEST_F(NetwardenProgramTest, TheConsoleEndsWithZeroWhenTheHandlerSignalsExit) {
+  test_support::VpnNamesLock lock;
   EXPECT_EQ(Run(L"--console").exit_code, 0);
-  EXPECT_THAT(ReadLog(log_), HasSubstr("SignalExit"));
+  const std::string log = ReadLog(log_);
+  EXPECT_THAT(log, HasSubstr("OrvaneVPN Disconnected, remove filters"));
+  EXPECT_THAT(log, HasSubstr("SignalExit"));
+  install_modes::BuildPrimaryInstallInfo();
+  install_modes::test_support::DeleteTree(HKEY_LOCAL_MACHINE,
+                                          GetVpnHelperServiceStoragePath());
+  install_modes::SetInstallDetails(nullptr);
 }
 
 // The composition as the service, under the channel's real service name.
@@ -81,8 +105,39 @@ class NetwardenServiceTest : public ::testing::Test {
     install_modes::BuildPrimaryInstallInfo();
     name_ = GetVpnHelperServiceName();
     ::DeleteFileW(journal_path_.value().c_str());
+    ::DeleteFileW(settings_path_.value().c_str());
+    ::DeleteFileW(ras_entry_path_.value().c_str());
+    DeleteStorageKey();
   }
-  void TearDown() override { install_modes::SetInstallDetails(nullptr); }
+  void TearDown() override {
+    ::DeleteFileW(settings_path_.value().c_str());
+    ::DeleteFileW(ras_entry_path_.value().c_str());
+    DeleteStorageKey();
+    install_modes::SetInstallDetails(nullptr);
+  }
+
+  // The handler's flag key, which a run makes.
+  static void DeleteStorageKey() {
+    install_modes::test_support::DeleteTree(HKEY_LOCAL_MACHINE,
+                                            GetVpnHelperServiceStoragePath());
+  }
+
+  // "filters" under the helper's key, in the 64-bit view.
+  static std::optional<DWORD> ReadFlag() {
+    kit::RegistryKey key(HKEY_LOCAL_MACHINE, GetVpnHelperServiceStoragePath(),
+                         KEY_READ | KEY_WOW64_64KEY);
+    DWORD value = 0;
+    if (!key.Valid() || key.ReadDwordValue(L"filters", &value) != 0) {
+      return std::nullopt;
+    }
+    return value;
+  }
+
+  // Writes a steering file beside the composition.
+  static void WriteSteering(const kit::PathName& path,
+                            const std::string& text) {
+    std::ofstream(std::filesystem::path(path.value()), std::ios::trunc) << text;
+  }
 
   // Runs the service until it reports RUNNING, then stops it; the
   // process's journal. The service's exit code must be 0.
@@ -135,6 +190,10 @@ class NetwardenServiceTest : public ::testing::Test {
   const kit::PathName composition_{KESTRAV_NETWARDEN_COMPOSITION};
   const kit::PathName journal_path_ =
       composition_.DirName().Append(test_support::kCallJournalName);
+  const kit::PathName settings_path_ =
+      composition_.DirName().Append(test_support::kNetwardenSettingsName);
+  const kit::PathName ras_entry_path_ =
+      composition_.DirName().Append(test_support::kNetwardenRasEntryName);
   std::wstring name_;
 };
 
@@ -183,6 +242,74 @@ TEST_F(NetwardenServiceTest,
   // Windows removes the link; Wine leaves its host link behind, and each
   // test run starts from a prefix of its own.
   ::RemoveDirectoryW(profile.value().c_str());
+}
+
+// The composition guarding a connected entry under the service manager, with
+// short periods: the sublayer and the four filters for the entry's adapter,
+// the flag, the users told; then, once the entry is gone, the session closed,
+// the flag deleted and the service stopped by itself.
+TEST_F(NetwardenServiceTest, GuardsTheConnectedEntryAndStopsByItselfAfterIt) {
+  WriteSteering(settings_path_, "poll-ms 100\nexit-ms 500\n");
+  WriteSteering(ras_entry_path_, "connected");
+  kit::test_support::ScopedTestService service(CommandLine(), name_);
+  ASSERT_TRUE(service.StartAndWaitFor(SERVICE_RUNNING));
+  const DWORD process_id = Status(service).dwProcessId;
+
+  const std::string name = kit::WideToUTF8(GetDnsFilterDisplayName());
+  const std::string luid = "0x7E57";
+  const std::vector<std::string> filters = {
+      "wfp filter " + name +
+          " | ALE_AUTH_CONNECT_V4 | IP_REMOTE_PORT == "
+          "uint16 53 | BLOCK | empty",
+      "wfp filter " + name +
+          " | ALE_AUTH_CONNECT_V6 | IP_REMOTE_PORT == "
+          "uint16 53 | BLOCK | empty",
+      "wfp filter " + name +
+          " | ALE_AUTH_CONNECT_V4 | IP_REMOTE_PORT == "
+          "uint16 53 && IP_LOCAL_INTERFACE == uint64 " +
+          luid + " | PERMIT | uint8 14",
+      "wfp filter " + name +
+          " | ALE_AUTH_CONNECT_V6 | IP_REMOTE_PORT == "
+          "uint16 53 && IP_LOCAL_INTERFACE == uint64 " +
+          luid + " | PERMIT | uint8 14",
+  };
+  // The filters come right after the RUNNING report; the wait is bounded
+  // only so that a broken run ends.
+  std::vector<std::string> lines;
+  for (int i = 0; i < 2000; ++i) {
+    lines = test_support::ReadCallJournal(journal_path_, process_id);
+    if (std::find(lines.begin(), lines.end(), filters.back()) != lines.end())
+      break;
+    ::Sleep(5);
+  }
+  EXPECT_THAT(lines, Contains("wfp sublayer " + name));
+  EXPECT_THAT(lines, ::testing::IsSupersetOf(filters));
+  EXPECT_EQ(ReadFlag(), std::optional<DWORD>(1));
+  // tunnelkeep as the version directory holds it, beside the program.
+  EXPECT_THAT(lines, Contains(::testing::AllOf(
+                         ::testing::StartsWith("launch "),
+                         HasSubstr("\\testing\\OrvaneVpnWireguardService\\"
+                                   "tunnelkeep.exe"),
+                         ::testing::EndsWith(" --notify-connected"))));
+
+  // Gone: the service reports its stop by itself.
+  kit::MainThreadExecutor executor(kit::MessagePumpType::kWindowsMessages);
+  kit::RunLoop loop;
+  OrvaneWindowsServiceWatcher watcher;
+  ASSERT_TRUE(watcher.Subscribe(name_, SERVICE_NOTIFY_STOPPED,
+                                [&loop](DWORD) { loop.Quit(); }));
+  WriteSteering(ras_entry_path_, "disconnected");
+  loop.Run("test");
+  EXPECT_EQ(Status(service).dwCurrentState, SERVICE_STOPPED);
+  EXPECT_EQ(Status(service).dwWin32ExitCode, 0u);
+
+  lines = test_support::ReadCallJournal(journal_path_, process_id);
+  const auto last_filter =
+      std::find(lines.begin(), lines.end(), filters.back());
+  ASSERT_NE(last_filter, lines.end());
+  EXPECT_NE(std::find(last_filter, lines.end(), "wfp close, filters left 0"),
+            lines.end());
+  EXPECT_EQ(ReadFlag(), std::nullopt);
 }
 
 }  // namespace

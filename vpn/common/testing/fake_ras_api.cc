@@ -33,6 +33,12 @@ void FakeRasApi::AddConnection(const Connection& connection) {
   connections_.push_back(connection);
 }
 
+void FakeRasApi::RemoveConnection(HRASCONN handle) {
+  std::erase_if(connections_, [handle](const Connection& listed) {
+    return listed.handle == handle;
+  });
+}
+
 void FakeRasApi::AddConnectionAfterNextSizeAnswer(
     const Connection& connection) {
   arriving_.push_back(connection);
@@ -142,9 +148,7 @@ DWORD FakeRasApi::Dial(const wchar_t* phonebook, RasDialParams* params,
 DWORD FakeRasApi::HangUp(HRASCONN connection) {
   hang_ups_.push_back(connection);
   if (hang_up_error_ != 0) return hang_up_error_;
-  std::erase_if(connections_, [connection](const Connection& listed) {
-    return listed.handle == connection;
-  });
+  RemoveConnection(connection);
   return 0;
 }
 

@@ -71,6 +71,8 @@ class FakeRasApi : public RasApi {
   // `connection` joins the list right after the next enumeration that
   // answers ERROR_BUFFER_TOO_SMALL, as if it had connected in between.
   void AddConnectionAfterNextSizeAnswer(const Connection& connection);
+  // The connection with `handle` goes down, as a hang-up would take it.
+  void RemoveConnection(HRASCONN handle);
   const std::vector<Connection>& connections() const { return connections_; }
 
   // The next enumerations answer these codes in turn; 0 answers as usual.
