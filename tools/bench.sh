@@ -333,6 +333,7 @@ CONNECT_EXE=$WIN/vpn/tunnelkeep/vpn_tunnelkeep_connect_benchmark.exe
 COMPOSITION_EXE=$WIN/vpn/tunnelkeep/testing/tunnelkeep.exe
 MANAGER_EXE=$WIN/vpn/tunnelkeep/e2e/vpn_tunnelkeep_manager_benchmark.exe
 TUNNELKEEP_EXE=$WIN/vpn/tunnelkeep/tunnelkeep.exe
+STATUS_TRAY_EXE=$WIN/vpn/tunnelkeep/status_tray/vpn_tunnelkeep_status_tray_benchmark.exe
 GOALS=()
 goal() {  # NAME COMMAND...
   local name=$1 rc=0 verdict; shift
@@ -396,6 +397,10 @@ if wanted goals; then
   # within the connect's budget of 1 s; the test composition fakes the filtering platform.
   goal "tunnelkeep's connect with split routes under Wine, start to the library's call: median under 200 ms" \
     wine "$CONNECT_EXE" "$(winpath "$COMPOSITION_EXE")" $QUICK_FLAG
+  # Shown in every user's session for the whole session; its reaction to a stopped service is the
+  # service-watcher row above.
+  goal "tunnelkeep's status tray under Wine: private bytes once shown, under 8 MB above a bare window of ours" \
+    wine "$STATUS_TRAY_EXE" "$(winpath "$TUNNELKEEP_EXE")"
 fi
 
 printf '%s\n' "work|yardstick|median time ratio|median CPU ratio|peak ours|peak yardstick" "${ROWS[@]}" | python3 -c '

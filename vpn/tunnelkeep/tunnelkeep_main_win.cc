@@ -15,6 +15,7 @@
 #include "vpn/tunnelkeep/notifications/toast_api.h"
 #include "vpn/tunnelkeep/service/tunnel_process_environment_win.h"
 #include "vpn/tunnelkeep/service/wireguard_service_runner_win.h"
+#include "vpn/tunnelkeep/status_tray_role_win.h"
 #include "vpn/tunnelkeep/tunnel_role_win.h"
 #include "vpn/tunnelkeep/tunnelkeep_process_win.h"
 
@@ -36,5 +37,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
     return vpn::RunWireguardService();
   };
   roles.run_tunnel = &vpn::RunTunnelRole;
+  roles.run_status_tray = &vpn::RunStatusTrayRole;
   return vpn::RunTunnelkeepProcess(roles, bindings);
 }

@@ -468,6 +468,19 @@ TEST_F(StatusTrayRunnerTest, AnIkev2DialRunsOffTheTraysThread) {
   EXPECT_EQ(ras_.hang_ups(), std::vector<HRASCONN>{FakeRasApi::Handle(7)});
 }
 
+// Why the dial goes to the pool: the tray's thread carries the must-not-block
+// mark, and the dial blocks.
+TEST(StatusTrayRasDeathTest, ADialOnTheTraysThreadWouldEndTheTray) {
+  EXPECT_DEATH(
+      {
+        install_modes::test_support::UseInstallDetails(
+            install_modes::kStableIndex, L"");
+        kit::MainThreadExecutor executor;
+        ConnectRasEntry();
+      },
+      "must not block");
+}
+
 // WireGuard watches the tunnelkeep service while disconnected; turning to
 // IKEv2 while the tray runs drops that watch for RAS's.
 TEST_F(StatusTrayRunnerTest, AProtocolSwitchMovesTheWatchToRas) {
