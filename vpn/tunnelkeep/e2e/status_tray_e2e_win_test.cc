@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "install_modes/install_details.h"
 #include "install_modes/install_modes.h"
@@ -38,20 +39,27 @@ bool WaitUntil(Predicate done) {
   return done();
 }
 
-// The exit code of `command_line`'s run; -1 when it did not start.
-DWORD RunToExit(std::wstring command_line) {
+// The process of `command_line`; invalid when it did not start.
+kit::OwnedHandle StartProcess(std::wstring command_line) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};
   if (!::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE,
                         0, nullptr, nullptr, &startup, &process)) {
-    return static_cast<DWORD>(-1);
+    return kit::OwnedHandle();
   }
   ::CloseHandle(process.hThread);
-  ::WaitForSingleObject(process.hProcess, INFINITE);
+  return kit::OwnedHandle(process.hProcess);
+}
+
+// The exit code of `command_line`'s run; -1 when it did not start.
+DWORD RunToExit(std::wstring command_line) {
+  const kit::OwnedHandle process = StartProcess(std::move(command_line));
   DWORD exit_code = static_cast<DWORD>(-1);
-  ::GetExitCodeProcess(process.hProcess, &exit_code);
-  ::CloseHandle(process.hProcess);
+  if (process.is_valid()) {
+    ::WaitForSingleObject(process.get(), INFINITE);
+    ::GetExitCodeProcess(process.get(), &exit_code);
+  }
   return exit_code;
 }
 
@@ -89,18 +97,9 @@ class StatusTrayE2eTest : public ::testing::Test {
   }
 
   bool StartTray() {
-    std::wstring command_line =
-        std::wstring(L"\"") + KESTRAV_TUNNELKEEP_PROGRAM + L"\" --interactive";
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    if (!::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE,
-                          0, nullptr, nullptr, &startup, &process)) {
-      return false;
-    }
-    ::CloseHandle(process.hThread);
-    tray_process_.reset(process.hProcess);
-    return true;
+    tray_process_ = StartProcess(
+        std::wstring(L"\"") + KESTRAV_TUNNELKEEP_PROGRAM + L"\" --interactive");
+    return tray_process_.is_valid();
   }
 
   // Opens the tray's menu as a right click on its icon does, captures it

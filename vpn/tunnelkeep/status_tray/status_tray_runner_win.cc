@@ -110,11 +110,8 @@ void StatusTrayRunner::SetupStatusIcon() {
                                   : ConnectionState::DISCONNECTED;
   const TrayStatePresentation shown =
       PresentationForState(static_cast<int>(*shown_state_));
-  tray_window_->CreateStatusIcon(
-      LoadIconFromResource(UsesDarkTrayIcons(dependencies_.force_dark_mode)
-                               ? shown.dark_icon_group
-                               : shown.light_icon_group),
-      GetLocalizedString(shown.tooltip_id));
+  tray_window_->CreateStatusIcon(LoadStateIcon(shown),
+                                 GetLocalizedString(shown.tooltip_id));
   if (StatusIcon* icon = tray_window_->status_icon()) {
     icon->SetContextMenu(std::make_unique<TrayMenuModel>(this));
   }
@@ -158,11 +155,15 @@ void StatusTrayRunner::SetIconState(ConnectionState state) {
   if (!icon) return;
   const TrayStatePresentation shown =
       PresentationForState(static_cast<int>(state));
-  icon->SetImageAndTooltip(
-      LoadIconFromResource(UsesDarkTrayIcons(dependencies_.force_dark_mode)
-                               ? shown.dark_icon_group
-                               : shown.light_icon_group),
-      GetLocalizedString(shown.tooltip_id));
+  icon->SetImageAndTooltip(LoadStateIcon(shown),
+                           GetLocalizedString(shown.tooltip_id));
+}
+
+OwnedIcon StatusTrayRunner::LoadStateIcon(
+    const TrayStatePresentation& shown) const {
+  return LoadIconFromResource(UsesDarkTrayIcons(dependencies_.force_dark_mode)
+                                  ? shown.dark_icon_group
+                                  : shown.light_icon_group);
 }
 
 void StatusTrayRunner::OnMenuWillShow(TrayMenuModel* model) {

@@ -17,8 +17,10 @@
 #include "kit/win/service_control_manager.h"
 #include "vpn/common/ras_connection_observer_win.h"
 #include "vpn/common/vpn_service_storage_win.h"
+#include "vpn/tunnelkeep/status_tray/icon_resource_win.h"
 #include "vpn/tunnelkeep/status_tray/status_tray_window_win.h"
 #include "vpn/tunnelkeep/status_tray/tray_menu_model.h"
+#include "vpn/tunnelkeep/status_tray/tray_state_presentation.h"
 #include "vpn/tunnelkeep/status_tray/wireguard_manager_client.h"
 #include "vpn/tunnelkeep/status_tray/wireguard_service_observer_win.h"
 
@@ -84,6 +86,8 @@ class StatusTrayRunner : public TrayMenuModel::Delegate,
   void SetupStatusIcon();
   void UpdateConnectionState();
   void SetIconState(ConnectionState state);
+  // The state's icon for the user's task bar.
+  OwnedIcon LoadStateIcon(const TrayStatePresentation& shown) const;
   void ConnectVpn();
   void DisconnectVpn();
   void OnConnected(bool success);
