@@ -8,8 +8,8 @@
 namespace vpn {
 
 // Runs the tray on the calling thread until it ends; 0 also when it does not
-// show (kit/logging.h has the reason). The service manager and the manager
-// client of `bindings` must be set.
+// show, which the log explains. The service manager and the manager client of
+// `bindings` must be set.
 int RunStatusTrayRole(const TunnelkeepBindings& bindings);
 
 }  // namespace vpn
