@@ -335,6 +335,7 @@ MANAGER_EXE=$WIN/vpn/tunnelkeep/e2e/vpn_tunnelkeep_manager_benchmark.exe
 GUARD_START_EXE=$WIN/vpn/netwarden/vpn_netwarden_guard_start_benchmark.exe
 NETWARDEN_COMPOSITION_EXE=$WIN/vpn/netwarden/testing/netwarden.exe
 TUNNELKEEP_EXE=$WIN/vpn/tunnelkeep/tunnelkeep.exe
+STATUS_TRAY_EXE=$WIN/vpn/tunnelkeep/status_tray/vpn_tunnelkeep_status_tray_benchmark.exe
 GOALS=()
 goal() {  # NAME COMMAND...
   local name=$1 rc=0 verdict; shift
@@ -402,6 +403,10 @@ if wanted goals; then
   # already connected; the test composition fakes RAS and the filtering platform.
   goal "netwarden under Wine, service start to the four DNS filters: median under 300 ms" \
     wine "$GUARD_START_EXE" "$(winpath "$NETWARDEN_COMPOSITION_EXE")" $QUICK_FLAG
+  # Shown in every user's session for the whole session; its reaction to a stopped service is the
+  # service-watcher row above.
+  goal "tunnelkeep's status tray under Wine: private bytes once shown, under 8 MB above a bare window of ours" \
+    wine "$STATUS_TRAY_EXE" "$(winpath "$TUNNELKEEP_EXE")"
 fi
 
 printf '%s\n' "work|yardstick|median time ratio|median CPU ratio|peak ours|peak yardstick" "${ROWS[@]}" | python3 -c '

@@ -15,6 +15,8 @@
 #include "vpn/tunnelkeep/notifications/toast_api.h"
 #include "vpn/tunnelkeep/service/tunnel_process_environment_win.h"
 #include "vpn/tunnelkeep/service/wireguard_service_runner_win.h"
+#include "vpn/tunnelkeep/status_tray/wireguard_manager_client_binding_win.h"
+#include "vpn/tunnelkeep/status_tray_role_win.h"
 #include "vpn/tunnelkeep/tunnel_role_win.h"
 #include "vpn/tunnelkeep/tunnelkeep_process_win.h"
 
@@ -30,11 +32,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
   bindings.ip_helper = ip_helper.get();
   bindings.service_control_manager = service_control_manager.get();
   bindings.terminate_process = &vpn::TerminateCurrentProcess;
+  bindings.wireguard_manager_client = &vpn::GetSystemWireguardManagerClient();
 
   vpn::TunnelkeepRoles roles;
   roles.run_service = [](const vpn::TunnelkeepBindings&) {
     return vpn::RunWireguardService();
   };
   roles.run_tunnel = &vpn::RunTunnelRole;
+  roles.run_status_tray = &vpn::RunStatusTrayRole;
   return vpn::RunTunnelkeepProcess(roles, bindings);
 }

@@ -19,6 +19,7 @@ namespace vpn {
 
 class FilteringPlatform;
 class IpHelper;
+class WireguardManagerClient;
 
 // The program gives the system's; the test composition
 // (vpn/tunnelkeep/testing/) gives fakes where Wine lacks the facility.
@@ -31,6 +32,8 @@ struct TunnelkeepBindings {
   IpHelper* ip_helper = nullptr;
   kit::ServiceControlManager* service_control_manager = nullptr;
   std::function<void(UINT exit_code)> terminate_process;
+  // The status tray's Connect and Disconnect under WireGuard.
+  WireguardManagerClient* wireguard_manager_client = nullptr;
 };
 
 // A role left empty logs an ERROR and ends the process with
