@@ -3,7 +3,9 @@
 
 // The file calls of the payload extraction that tests put their own in place
 // of: under Wine a write cannot be made to fail for want of space, and a
-// file's creation time is not kept.
+// file's creation time is not kept. A table of the system's functions, put in
+// place process-wide: the cabinet library calls its writes back with the file
+// handle alone, and the image has no run-time library to run a constructor.
 
 #include <windows.h>
 

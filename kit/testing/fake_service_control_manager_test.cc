@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+
+#include "kit/win/service_control_manager.h"
 
 namespace kit::test_support {
 namespace {
@@ -143,6 +146,32 @@ TEST(FakeServiceControlManagerTest, NotificationsArriveAsApcsOnce) {
   scm.SetState(L"Probe", SERVICE_STOPPED);
   EXPECT_EQ(::SleepEx(0, TRUE), 0u);
   EXPECT_EQ(calls, 1);
+}
+
+// The manager in force is the innermost override's, and the one before it
+// again once that override ends.
+TEST(ScopedServiceControlManagerOverrideTest, NestsAndRestoresThePrevious) {
+  FakeServiceControlManager outer_scm;
+  FakeServiceControlManager inner_scm;
+  outer_scm.AddService(L"Outer", FakeServiceControlManager::Service());
+  inner_scm.AddService(L"Inner", FakeServiceControlManager::Service());
+  const auto opens = [](const wchar_t* name) {
+    const std::unique_ptr<ServiceControlManager> scm =
+        NewServiceControlManager();
+    const ServiceHandle service(
+        scm.get(), scm->OpenExisting(nullptr, name, SERVICE_QUERY_STATUS));
+    return service.is_valid();
+  };
+  const ScopedServiceControlManagerOverride outer(
+      [&] { return outer_scm.NewClient(); });
+  {
+    const ScopedServiceControlManagerOverride inner(
+        [&] { return inner_scm.NewClient(); });
+    EXPECT_TRUE(opens(L"Inner"));
+    EXPECT_FALSE(opens(L"Outer"));
+  }
+  EXPECT_TRUE(opens(L"Outer"));
+  EXPECT_FALSE(opens(L"Inner"));
 }
 
 }  // namespace

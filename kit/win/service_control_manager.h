@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace kit {
@@ -129,6 +130,28 @@ class ServiceHandle {
 
 // The system's Service Control Manager.
 std::unique_ptr<ServiceControlManager> CreateSystemServiceControlManager();
+
+// A new client of the manager in force, for code that tests steer from afar
+// (Wine cannot set a service's SID type or start trigger): the system's,
+// unless a test has put another in place. Every operation takes one of its
+// own.
+std::unique_ptr<ServiceControlManager> NewServiceControlManager();
+
+// Makes NewServiceControlManager return what `factory` makes for the scope's
+// lifetime (tests only; not thread-safe).
+class ScopedServiceControlManagerOverride {
+ public:
+  explicit ScopedServiceControlManagerOverride(
+      std::function<std::unique_ptr<ServiceControlManager>()> factory);
+  ScopedServiceControlManagerOverride(
+      const ScopedServiceControlManagerOverride&) = delete;
+  ScopedServiceControlManagerOverride& operator=(
+      const ScopedServiceControlManagerOverride&) = delete;
+  ~ScopedServiceControlManagerOverride();
+
+ private:
+  std::function<std::unique_ptr<ServiceControlManager>()> previous_;
+};
 
 }  // namespace kit
 

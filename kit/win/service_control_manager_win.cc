@@ -1,5 +1,7 @@
 #include "kit/win/service_control_manager.h"
 
+#include <utility>
+
 namespace kit {
 namespace {
 
@@ -77,6 +79,13 @@ class SystemServiceControlManager : public ServiceControlManager {
   }
 };
 
+using ManagerFactory = std::function<std::unique_ptr<ServiceControlManager>()>;
+
+ManagerFactory& OverrideFactory() {
+  static auto* factory = new ManagerFactory();
+  return *factory;
+}
+
 }  // namespace
 
 void ServiceHandle::reset(SC_HANDLE handle) {
@@ -97,6 +106,19 @@ SC_HANDLE ServiceHandle::release() {
 
 std::unique_ptr<ServiceControlManager> CreateSystemServiceControlManager() {
   return std::make_unique<SystemServiceControlManager>();
+}
+
+std::unique_ptr<ServiceControlManager> NewServiceControlManager() {
+  if (OverrideFactory()) return OverrideFactory()();
+  return CreateSystemServiceControlManager();
+}
+
+ScopedServiceControlManagerOverride::ScopedServiceControlManagerOverride(
+    ManagerFactory factory)
+    : previous_(std::exchange(OverrideFactory(), std::move(factory))) {}
+
+ScopedServiceControlManagerOverride::~ScopedServiceControlManagerOverride() {
+  OverrideFactory() = std::move(previous_);
 }
 
 }  // namespace kit

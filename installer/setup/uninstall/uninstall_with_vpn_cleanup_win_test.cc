@@ -10,12 +10,12 @@
 
 #include "installer/setup/testing/install_list_test_base.h"
 #include "installer/setup/uninstall/modify_params_win.h"
-#include "installer/setup/vpn_services/vpn_service_manager_win.h"
 #include "kit/command_line_args.h"
 #include "kit/path_lookup.h"
 #include "kit/testing/fake_service_control_manager.h"
 #include "kit/win/file_util.h"
 #include "kit/win/opened_file.h"
+#include "kit/win/service_control_manager.h"
 #include "kit/win/windows_paths.h"
 #include "vpn/common/ras_api.h"
 #include "vpn/common/testing/fake_ras_api.h"
@@ -85,7 +85,7 @@ class UninstallWithVpnCleanupTest : public test_support::InstallListTestBase {
   vpn::test_support::FakeRasApi ras_;
   vpn::ScopedRasApiOverride ras_override_{&ras_};
   FakeServiceControlManager scm_;
-  ScopedVpnServiceManagerOverride scm_override_{
+  kit::ScopedServiceControlManagerOverride scm_override_{
       [this] { return scm_.NewClient(); }};
 };
 

@@ -33,8 +33,7 @@ InstallStatus CheckSystemTracingPreconditions(
 InstallStatus EnableSystemTracing(const kit::CommandLineArgs& command_line,
                                   const kit::PathName& setup_path,
                                   const InstallerState& installer_state,
-                                  const kit::VersionNumber& current_version,
-                                  const ServiceManagerFactory& scm_factory) {
+                                  const kit::VersionNumber& current_version) {
   const InstallStatus allowed = CheckSystemTracingPreconditions(
       command_line, installer_state, current_version);
   if (allowed != kInstallRepaired) return allowed;
@@ -44,7 +43,7 @@ InstallStatus EnableSystemTracing(const kit::CommandLineArgs& command_line,
           : GetTracingServicePath(installer_state.target_path(),
                                   current_version);
   std::unique_ptr<InstallServiceWorkItem> item =
-      MakeTracingServiceItem(program, scm_factory);
+      MakeTracingServiceItem(program);
   if (item->Do()) return kInstallRepaired;
   item->Rollback();
   return kInstallFailed;
@@ -52,12 +51,11 @@ InstallStatus EnableSystemTracing(const kit::CommandLineArgs& command_line,
 
 InstallStatus DisableSystemTracing(const kit::CommandLineArgs& command_line,
                                    const InstallerState& installer_state,
-                                   const kit::VersionNumber& current_version,
-                                   const ServiceManagerFactory& scm_factory) {
+                                   const kit::VersionNumber& current_version) {
   const InstallStatus allowed = CheckSystemTracingPreconditions(
       command_line, installer_state, current_version);
   if (allowed != kInstallRepaired) return allowed;
-  return DeleteTracingService(scm_factory) ? kInstallRepaired : kInstallFailed;
+  return DeleteTracingService() ? kInstallRepaired : kInstallFailed;
 }
 
 }  // namespace installer

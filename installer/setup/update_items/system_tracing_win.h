@@ -25,19 +25,16 @@ InstallStatus CheckSystemTracingPreconditions(
 // Installs the tracing service of `current_version` (with "developer": the
 // one beside the running `setup_path`). 1 on success; 7 (rolled back) or the
 // precondition's status otherwise.
-InstallStatus EnableSystemTracing(
-    const kit::CommandLineArgs& command_line, const kit::PathName& setup_path,
-    const InstallerState& installer_state,
-    const kit::VersionNumber& current_version,
-    const ServiceManagerFactory& scm_factory = {});
+InstallStatus EnableSystemTracing(const kit::CommandLineArgs& command_line,
+                                  const kit::PathName& setup_path,
+                                  const InstallerState& installer_state,
+                                  const kit::VersionNumber& current_version);
 
 // Removes the tracing service: 1 when it went, 7 when it could not be found or
 // removed, or the precondition's status.
-InstallStatus DisableSystemTracing(
-    const kit::CommandLineArgs& command_line,
-    const InstallerState& installer_state,
-    const kit::VersionNumber& current_version,
-    const ServiceManagerFactory& scm_factory = {});
+InstallStatus DisableSystemTracing(const kit::CommandLineArgs& command_line,
+                                   const InstallerState& installer_state,
+                                   const kit::VersionNumber& current_version);
 
 }  // namespace installer
 

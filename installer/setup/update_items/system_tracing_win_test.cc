@@ -12,6 +12,7 @@
 #include "kit/testing/fake_service_control_manager.h"
 #include "kit/testing/fake_user_rights.h"
 #include "kit/testing/scoped_log_capture.h"
+#include "kit/win/service_control_manager.h"
 #include "kit/win/user_rights.h"
 
 namespace installer {
@@ -37,15 +38,14 @@ class SystemTracingTest : public test_support::InstallListTestBase {
     options.system_level = system_level;
     InitializeState(options);
   }
-  ServiceManagerFactory Factory() {
-    return [this] { return scm_.NewClient(); };
-  }
   std::wstring ServiceProgram() {
     const auto* service = scm_.Find(GetTracingServiceName());
     return service ? service->binary_path : L"(none)";
   }
 
   kit::test_support::FakeServiceControlManager scm_;
+  kit::ScopedServiceControlManagerOverride scm_override_{
+      [this] { return scm_.NewClient(); }};
   kit::test_support::FakeUserRights rights_{true};
   kit::ScopedUserRightsOverride rights_override_{&rights_};
 };
@@ -82,28 +82,26 @@ TEST_F(SystemTracingTest, PreconditionsTable) {
               c.expected);
     EXPECT_NE(log.text().find(c.error), std::string::npos) << log.text();
     // Neither switch acts when the check fails.
-    EXPECT_EQ(
-        EnableSystemTracing(Switches(c.developer), kSetup, state_,
-                            c.current_valid ? kCurrent : kit::VersionNumber(),
-                            Factory()) == kInstallRepaired,
-        c.expected == kInstallRepaired);
+    EXPECT_EQ(EnableSystemTracing(
+                  Switches(c.developer), kSetup, state_,
+                  c.current_valid ? kCurrent : kit::VersionNumber()) ==
+                  kInstallRepaired,
+              c.expected == kInstallRepaired);
     EXPECT_EQ(ServiceProgram() != L"(none)", c.expected == kInstallRepaired);
     if (c.expected != kInstallRepaired) {
-      EXPECT_EQ(
-          DisableSystemTracing(
-              Switches(c.developer), state_,
-              c.current_valid ? kCurrent : kit::VersionNumber(), Factory()),
-          c.expected);
+      EXPECT_EQ(DisableSystemTracing(
+                    Switches(c.developer), state_,
+                    c.current_valid ? kCurrent : kit::VersionNumber()),
+                c.expected);
     }
-    DeleteTracingService(Factory());
+    DeleteTracingService();
   }
 }
 
 TEST_F(SystemTracingTest, EnableRegistersTheInstalledVersionsProgram) {
   Initialize(true);
-  ASSERT_EQ(
-      EnableSystemTracing(Switches(false), kSetup, state_, kCurrent, Factory()),
-      kInstallRepaired);
+  ASSERT_EQ(EnableSystemTracing(Switches(false), kSetup, state_, kCurrent),
+            kInstallRepaired);
   EXPECT_EQ(ServiceProgram(),
             L"\"" +
                 GetTracingServicePath(state_.target_path(), kCurrent).value() +
@@ -113,19 +111,19 @@ TEST_F(SystemTracingTest, EnableRegistersTheInstalledVersionsProgram) {
   EXPECT_EQ(service->description.find(L"Provides system tracing services for "),
             0u);
 
-  EXPECT_EQ(DisableSystemTracing(Switches(false), state_, kCurrent, Factory()),
+  EXPECT_EQ(DisableSystemTracing(Switches(false), state_, kCurrent),
             kInstallRepaired);
   EXPECT_EQ(ServiceProgram(), L"(none)");
   // Nothing left to remove.
-  EXPECT_EQ(DisableSystemTracing(Switches(false), state_, kCurrent, Factory()),
+  EXPECT_EQ(DisableSystemTracing(Switches(false), state_, kCurrent),
             kInstallFailed);
 }
 
 TEST_F(SystemTracingTest, DeveloperRegistersTheProgramBesideSetup) {
   Initialize(false);
-  ASSERT_EQ(EnableSystemTracing(Switches(true), kSetup, state_,
-                                kit::VersionNumber(), Factory()),
-            kInstallRepaired);
+  ASSERT_EQ(
+      EnableSystemTracing(Switches(true), kSetup, state_, kit::VersionNumber()),
+      kInstallRepaired);
   EXPECT_EQ(ServiceProgram(),
             L"\"C:\\build\\out\\elevated_tracing_service.exe\"");
 }
@@ -133,9 +131,8 @@ TEST_F(SystemTracingTest, DeveloperRegistersTheProgramBesideSetup) {
 TEST_F(SystemTracingTest, AFailedEnableIsRolledBack) {
   Initialize(true);
   scm_.Fail(Operation::kCreateService, ERROR_ACCESS_DENIED, true);
-  EXPECT_EQ(
-      EnableSystemTracing(Switches(false), kSetup, state_, kCurrent, Factory()),
-      kInstallFailed);
+  EXPECT_EQ(EnableSystemTracing(Switches(false), kSetup, state_, kCurrent),
+            kInstallFailed);
   EXPECT_EQ(scm_.service_count(), 0u);
 }
 

@@ -13,24 +13,19 @@
 #include "installer/util/strings/installer_strings.h"
 #include "installer/util/strings/localized_strings_win.h"
 #include "kit/command_line_args.h"
+#include "kit/win/service_control_manager.h"
 
 namespace installer {
 namespace {
 
-std::unique_ptr<kit::ServiceControlManager> NewManager(
-    const ServiceManagerFactory& scm_factory) {
-  return scm_factory ? scm_factory() : nullptr;
-}
-
 // Whether the update keeps (true) or removes (false) the tracing service;
 // nothing when it leaves it alone.
 std::optional<bool> TracingServiceWanted(
-    const InstallationState& installation_state, bool system_level,
-    const ServiceManagerFactory& scm_factory) {
+    const InstallationState& installation_state, bool system_level) {
   if (install_modes::GetChannel() == install_modes::Channel::DEV) return true;
   if (!IsComServiceInstalled(install_modes::GetTracingServiceClsid(),
                              GetTracingServiceName(), GetClientStateKeyPath(),
-                             NewManager(scm_factory))) {
+                             kit::NewServiceControlManager())) {
     return std::nullopt;
   }
   const ProductState* before = installation_state.GetProductState(system_level);
@@ -40,8 +35,7 @@ std::optional<bool> TracingServiceWanted(
 }  // namespace
 
 std::unique_ptr<InstallServiceWorkItem> MakeTracingServiceItem(
-    const kit::PathName& service_program,
-    const ServiceManagerFactory& scm_factory) {
+    const kit::PathName& service_program) {
   const std::wstring app_name = install_modes::GetBaseAppName();
   return std::make_unique<InstallServiceWorkItem>(
       GetTracingServiceName(), GetTracingServiceDisplayName(),
@@ -51,20 +45,18 @@ std::unique_ptr<InstallServiceWorkItem> MakeTracingServiceItem(
       std::vector<GUID>{install_modes::GetTracingServiceClsid()},
       std::vector<GUID>{install_modes::GetTracingServiceIid()},
       std::vector<GUID>{install_modes::GetTracingServiceIid2()},
-      NewManager(scm_factory));
+      kit::NewServiceControlManager());
 }
 
 void AddTracingServiceItems(const InstallationState& installation_state,
                             const InstallerState& installer_state,
                             const kit::VersionNumber& new_version,
-                            WorkItemList* list,
-                            const ServiceManagerFactory& scm_factory) {
-  const std::optional<bool> wanted = TracingServiceWanted(
-      installation_state, installer_state.IsSystemLevel(), scm_factory);
+                            WorkItemList* list) {
+  const std::optional<bool> wanted =
+      TracingServiceWanted(installation_state, installer_state.IsSystemLevel());
   if (!wanted) return;
   std::unique_ptr<InstallServiceWorkItem> service_item = MakeTracingServiceItem(
-      GetTracingServicePath(installer_state.target_path(), new_version),
-      scm_factory);
+      GetTracingServicePath(installer_state.target_path(), new_version));
   // The tracing service never fails an install.
   if (*wanted) {
     service_item->set_best_effort(true);
@@ -72,9 +64,7 @@ void AddTracingServiceItems(const InstallationState& installation_state,
     return;
   }
   list->AddCallbackWorkItem(
-          [scm_factory](const CallbackWorkItem& item) {
-            return DeleteTracingServiceCallback(scm_factory, item);
-          },
+          &DeleteTracingServiceCallback,
           [owned = std::unique_ptr<WorkItem>(std::move(service_item))](
               const CallbackWorkItem& item) mutable {
             RunOwnedWorkItemCallback(std::move(owned), item);
@@ -82,16 +72,15 @@ void AddTracingServiceItems(const InstallationState& installation_state,
       ->set_best_effort(true);
 }
 
-bool DeleteTracingService(const ServiceManagerFactory& scm_factory) {
+bool DeleteTracingService() {
   return InstallServiceWorkItem::DeleteService(
       GetTracingServiceName(), GetClientStateKeyPath(),
       {install_modes::GetTracingServiceClsid()},
-      {install_modes::GetTracingServiceIid()}, NewManager(scm_factory));
+      {install_modes::GetTracingServiceIid()}, kit::NewServiceControlManager());
 }
 
-bool DeleteTracingServiceCallback(const ServiceManagerFactory& scm_factory,
-                                  const CallbackWorkItem& /*item*/) {
-  return DeleteTracingService(scm_factory);
+bool DeleteTracingServiceCallback(const CallbackWorkItem& /*item*/) {
+  return DeleteTracingService();
 }
 
 void RunOwnedWorkItemCallback(std::unique_ptr<WorkItem> owned_item,

@@ -4,7 +4,6 @@
 // The system tracing service at the end of a system-level update: installed
 // for the new version, or removed with a rollback that re-creates it.
 
-#include <functional>
 #include <memory>
 
 #include "installer/setup/state/installer_state_win.h"
@@ -14,21 +13,17 @@
 #include "installer/util/work_items/work_item_list.h"
 #include "kit/path_name.h"
 #include "kit/version_number.h"
-#include "kit/win/service_control_manager.h"
 
 namespace installer {
 
-// Makes the client of the Service Control Manager that each service step
-// uses; a null factory means the system's.
-using ServiceManagerFactory =
-    std::function<std::unique_ptr<kit::ServiceControlManager>()>;
+// Each service step takes its own client of the Service Control Manager in
+// force (kit::NewServiceControlManager).
 
 // The service item for the tracing service running `service_program`, with
 // the mode's service names, the localized description and the mode's class and
 // interfaces as they stand (the item itself registers no all-zero one).
 std::unique_ptr<InstallServiceWorkItem> MakeTracingServiceItem(
-    const kit::PathName& service_program,
-    const ServiceManagerFactory& scm_factory = {});
+    const kit::PathName& service_program);
 
 // Appends the tracing service's best-effort step for a system-level install of
 // `new_version`: the service is installed on the dev channel, and elsewhere
@@ -38,16 +33,14 @@ std::unique_ptr<InstallServiceWorkItem> MakeTracingServiceItem(
 void AddTracingServiceItems(const InstallationState& installation_state,
                             const InstallerState& installer_state,
                             const kit::VersionNumber& new_version,
-                            WorkItemList* list,
-                            const ServiceManagerFactory& scm_factory = {});
+                            WorkItemList* list);
 
 // Removes the tracing service and its registration; false when the service
 // could not be found or removed.
-bool DeleteTracingService(const ServiceManagerFactory& scm_factory = {});
+bool DeleteTracingService();
 
 // DeleteTracingService as the step of a callback item.
-bool DeleteTracingServiceCallback(const ServiceManagerFactory& scm_factory,
-                                  const CallbackWorkItem& item);
+bool DeleteTracingServiceCallback(const CallbackWorkItem& item);
 
 // Runs `owned_item`'s Do once and destroys it: the rollback of a removal
 // re-creates what was removed.

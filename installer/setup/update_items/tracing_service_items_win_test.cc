@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "install_modes/install_details.h"
@@ -20,6 +21,7 @@
 #include "installer/util/work_items/work_item.h"
 #include "kit/testing/fake_service_control_manager.h"
 #include "kit/win/guid_string.h"
+#include "kit/win/service_control_manager.h"
 
 namespace installer {
 namespace {
@@ -72,8 +74,7 @@ class TracingServiceItemsTest : public test_support::InstallListTestBase {
   std::unique_ptr<WorkItemList> BuildList(const char* version = "2.0.0.0") {
     auto list = WorkItem::CreateWorkItemList();
     AddTracingServiceItems(installation_state_, state_,
-                           kit::VersionNumber(version), list.get(),
-                           [this] { return scm_.NewClient(); });
+                           kit::VersionNumber(version), list.get());
     return list;
   }
   std::wstring ServiceProgram() {
@@ -89,6 +90,9 @@ class TracingServiceItemsTest : public test_support::InstallListTestBase {
   }
 
   kit::test_support::FakeServiceControlManager scm_;
+  // Reset by the test of the real manager.
+  std::optional<kit::ScopedServiceControlManagerOverride> scm_override_{
+      std::in_place, [this] { return scm_.NewClient(); }};
 };
 
 TEST_F(TracingServiceItemsTest, TheDevChannelInstallsTheServiceBestEffort) {
@@ -162,8 +166,7 @@ TEST_F(TracingServiceItemsTest, AServiceTurnedOnByHandFollowsEachUpdate) {
   InstalledBefore(L"", L"");
   ASSERT_TRUE(MakeTracingServiceItem(
                   GetTracingServicePath(state_.target_path(),
-                                        kit::VersionNumber("1.0.0.0")),
-                  [this] { return scm_.NewClient(); })
+                                        kit::VersionNumber("1.0.0.0")))
                   ->Do());
   ASSERT_TRUE(BuildList()->Do());
   EXPECT_EQ(ServiceProgram(), Quoted("2.0.0.0"));
@@ -172,6 +175,7 @@ TEST_F(TracingServiceItemsTest, AServiceTurnedOnByHandFollowsEachUpdate) {
 // The real Service Control Manager, and the all-zero identifiers of every
 // mode, which must never gain COM keys.
 TEST_F(TracingServiceItemsTest, TheRealServiceComesAndGoesWithoutComKeys) {
+  scm_override_.reset();
   const test_support::AllZeroComKeysLock lock;
   const std::string before = DumpAllZeroComKeys();
   InstalledBefore(L"dev", L"dev");

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "installer/setup/vpn_services/service_open_win.h"
 #include "installer/setup/vpn_services/service_stop_win.h"
-#include "installer/setup/vpn_services/vpn_service_manager_win.h"
 #include "installer/util/service_item/install_service_work_item.h"
 #include "kit/command_line_args.h"
 #include "kit/logging.h"
@@ -26,18 +26,6 @@ constexpr GUID kRasConnectionEventProvider = {
 
 uint32_t LastErrorHResult() {
   return static_cast<uint32_t>(vpn::HResultFromLastError());
-}
-
-// The manager opened to connect; null, with the reason logged, when it
-// cannot be.
-SC_HANDLE ConnectToManager(kit::ServiceControlManager& scm,
-                           const std::wstring& name) {
-  const SC_HANDLE manager = scm.OpenManager(SC_MANAGER_CONNECT);
-  if (!manager) {
-    VLOG(1) << "::OpenSCManager failed. service_name: " << name
-            << ", error: " << std::hex << LastErrorHResult();
-  }
-  return manager;
 }
 
 }  // namespace
@@ -65,7 +53,7 @@ bool InstallVpnHelperService(const kit::PathName& version_dir) {
       kit::CommandLineArgs(
           GetVpnHelperServiceExecutablePath(version_dir).value()),
       kit::CommandLineArgs(), vpn::GetVpnHelperServiceStoragePath(), {}, {}, {},
-      NewVpnServiceManager());
+      kit::NewServiceControlManager());
   item.set_best_effort(true);
   item.set_rollback_enabled(false);
   item.Do();
@@ -73,15 +61,11 @@ bool InstallVpnHelperService(const kit::PathName& version_dir) {
   std::vector<BYTE> trigger_data =
       VpnConnectionTriggerData(vpn::GetVpnEntryNameWide());
   const std::unique_ptr<kit::ServiceControlManager> scm =
-      NewVpnServiceManager();
-  const kit::ServiceHandle manager(scm.get(), ConnectToManager(*scm, name));
-  if (!manager.is_valid()) return false;
-  kit::ServiceHandle service(
-      scm.get(),
-      scm->OpenExisting(manager.get(), name.c_str(), SERVICE_ALL_ACCESS));
-  if (!service.is_valid()) {
-    VLOG(1) << "::OpenService failed. service_name: " << name
-            << ", error: " << std::hex << LastErrorHResult();
+      kit::NewServiceControlManager();
+  kit::ServiceHandle manager(scm.get());
+  kit::ServiceHandle service(scm.get());
+  if (!OpenServiceToConfigure(*scm, name, SC_MANAGER_CONNECT, &manager,
+                              &service)) {
     return false;
   }
   if (!vpn::SetServiceFailActions(*scm, service.get())) {
@@ -106,27 +90,22 @@ bool InstallVpnHelperService(const kit::PathName& version_dir) {
 }
 
 bool IsVpnHelperServiceInstalled() {
-  const std::wstring name = vpn::GetVpnHelperServiceName();
   const std::unique_ptr<kit::ServiceControlManager> scm =
-      NewVpnServiceManager();
-  const kit::ServiceHandle manager(scm.get(), ConnectToManager(*scm, name));
-  if (!manager.is_valid()) return false;
-  kit::ServiceHandle service(
-      scm.get(),
-      scm->OpenExisting(manager.get(), name.c_str(), SERVICE_QUERY_STATUS));
-  return service.is_valid();
+      kit::NewServiceControlManager();
+  return vpn::GetWindowsServiceStatus(*scm, vpn::GetVpnHelperServiceName())
+      .has_value();
 }
 
 bool UninstallVpnHelperService() {
   const std::wstring name = vpn::GetVpnHelperServiceName();
   {
     const std::unique_ptr<kit::ServiceControlManager> scm =
-        NewVpnServiceManager();
+        kit::NewServiceControlManager();
     StopServiceIfRunning(*scm, name);
   }
   const bool deleted = InstallServiceWorkItem::DeleteService(
       name, vpn::GetVpnHelperServiceStoragePath(), {}, {},
-      NewVpnServiceManager());
+      kit::NewServiceControlManager());
   if (!deleted) LOG(WARNING) << "Failed to delete " << name;
   return deleted;
 }

@@ -6,7 +6,6 @@
 
 #include "installer/setup/vpn_services/status_tray_close_win.h"
 #include "installer/setup/vpn_services/vpn_helper_service_win.h"
-#include "installer/setup/vpn_services/vpn_service_manager_win.h"
 #include "installer/setup/vpn_services/wireguard_service_win.h"
 #include "installer/util/service_item/install_service_work_item.h"
 #include "installer/util/work_items/callback_work_item.h"
@@ -15,6 +14,7 @@
 #include "kit/string_conversions.h"
 #include "kit/system_error.h"
 #include "kit/win/registry_key.h"
+#include "kit/win/service_control_manager.h"
 #include "vpn/common/vpn_helper_service_names.h"
 
 namespace installer {
@@ -78,7 +78,7 @@ bool AddVpnServiceWorkItems(WorkItemList* list) {
   const std::wstring helper = vpn::GetVpnHelperServiceName();
   if (!InstallServiceWorkItem::DeleteService(
           helper, vpn::GetVpnHelperServiceStoragePath(), {}, {},
-          NewVpnServiceManager())) {
+          kit::NewServiceControlManager())) {
     VLOG(1) << "Failed to delete " << helper;
   }
   const LONG written = marker.WriteDwordValue(kCleanupRanValue, 1);

@@ -11,7 +11,6 @@
 #include "install_modes/install_modes.h"
 #include "install_modes/testing/install_details_for_test.h"
 #include "installer/setup/vpn_services/vpn_helper_service_win.h"
-#include "installer/setup/vpn_services/vpn_service_manager_win.h"
 #include "installer/setup/vpn_services/vpn_services_removal_win.h"
 #include "installer/setup/vpn_services/wireguard_service_win.h"
 #include "installer/util/work_items/work_item.h"
@@ -20,6 +19,7 @@
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/guid_string.h"
 #include "kit/win/registry_key.h"
+#include "kit/win/service_control_manager.h"
 #include "vpn/common/testing/vpn_names_lock_win.h"
 #include "vpn/common/vpn_helper_service_names.h"
 #include "vpn/common/vpn_service_identity.h"
@@ -122,7 +122,7 @@ class VpnWorkItemsTest : public ::testing::Test {
   kit::test_support::ScratchDir scratch_;
   kit::PathName target_;
   FakeServiceControlManager scm_;
-  ScopedVpnServiceManagerOverride scm_override_{
+  kit::ScopedServiceControlManagerOverride scm_override_{
       [this] { return scm_.NewClient(); }};
 };
 

@@ -4,17 +4,19 @@
 
 #include <cstdint>
 #include <cwctype>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "installer/setup/vpn_services/service_open_win.h"
 #include "installer/setup/vpn_services/service_stop_win.h"
-#include "installer/setup/vpn_services/vpn_service_manager_win.h"
 #include "installer/util/service_item/install_service_work_item.h"
 #include "kit/command_line_args.h"
 #include "kit/logging.h"
 #include "kit/win/file_util.h"
 #include "kit/win/registry_key.h"
+#include "kit/win/service_control_manager.h"
 #include "vpn/common/tunnel_service_removal_win.h"
 #include "vpn/common/user_session_commands_win.h"
 #include "vpn/common/vpn_service_identity.h"
@@ -64,7 +66,7 @@ bool InstallWireguardService(const kit::PathName& version_dir) {
       kit::CommandLineArgs(), vpn::GetVpnStorageKeyPath(),
       {vpn::GetWireguardServiceClsid()},
       {vpn::kWireguardManagerIid, vpn::kWireguardManager2Iid}, {},
-      NewVpnServiceManager());
+      kit::NewServiceControlManager());
   item.set_best_effort(true);
   item.set_rollback_enabled(false);
   item.Do();
@@ -83,20 +85,11 @@ bool InstallWireguardService(const kit::PathName& version_dir) {
 
 bool SetServiceSidTypeUnrestricted(const std::wstring& service_name) {
   const std::unique_ptr<kit::ServiceControlManager> scm =
-      NewVpnServiceManager();
-  kit::ServiceHandle manager(scm.get(),
-                             scm->OpenManager(SC_MANAGER_ALL_ACCESS));
-  if (!manager.is_valid()) {
-    VLOG(1) << "::OpenSCManager failed. service_name: " << service_name
-            << ", error: " << std::hex << LastErrorHResult();
-    return false;
-  }
-  kit::ServiceHandle service(
-      scm.get(), scm->OpenExisting(manager.get(), service_name.c_str(),
-                                   SERVICE_ALL_ACCESS));
-  if (!service.is_valid()) {
-    VLOG(1) << "::OpenService failed. service_name: " << service_name
-            << ", error: " << std::hex << LastErrorHResult();
+      kit::NewServiceControlManager();
+  kit::ServiceHandle manager(scm.get());
+  kit::ServiceHandle service(scm.get());
+  if (!OpenServiceToConfigure(*scm, service_name, SC_MANAGER_ALL_ACCESS,
+                              &manager, &service)) {
     return false;
   }
   if (!scm->SetServiceSidType(service.get(), SERVICE_SID_TYPE_UNRESTRICTED)) {
@@ -108,7 +101,7 @@ bool SetServiceSidTypeUnrestricted(const std::wstring& service_name) {
 
 bool IsWireguardServiceInstalled() {
   const std::unique_ptr<kit::ServiceControlManager> scm =
-      NewVpnServiceManager();
+      kit::NewServiceControlManager();
   return vpn::GetWindowsServiceStatus(*scm, vpn::GetWireguardServiceName())
       .has_value();
 }
@@ -147,7 +140,7 @@ bool UninstallWireguardService() {
   const std::wstring name = vpn::GetWireguardServiceName();
   {
     const std::unique_ptr<kit::ServiceControlManager> scm =
-        NewVpnServiceManager();
+        kit::NewServiceControlManager();
     const vpn::ScopedTunnelServiceLock lock;
     vpn::RemoveExistingWireguardService(lock, *scm,
                                         vpn::WireGuardCommandSender::kSetup);
@@ -178,11 +171,12 @@ bool UninstallWireguardService() {
 
   {
     const std::unique_ptr<kit::ServiceControlManager> scm =
-        NewVpnServiceManager();
+        kit::NewServiceControlManager();
     StopServiceIfRunning(*scm, name);
   }
   const bool deleted = InstallServiceWorkItem::DeleteService(
-      name, vpn::GetVpnStorageKeyPath(), {}, {}, NewVpnServiceManager());
+      name, vpn::GetVpnStorageKeyPath(), {}, {},
+      kit::NewServiceControlManager());
   if (!deleted) LOG(WARNING) << "Failed to delete " << name;
   return deleted;
 }

@@ -7,12 +7,12 @@
 
 #include "install_modes/install_modes.h"
 #include "install_modes/testing/install_details_for_test.h"
-#include "installer/setup/vpn_services/vpn_service_manager_win.h"
 #include "kit/testing/fake_service_control_manager.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
 #include "kit/win/opened_file.h"
 #include "kit/win/registry_key.h"
+#include "kit/win/service_control_manager.h"
 #include "vpn/common/testing/vpn_names_lock_win.h"
 #include "vpn/common/vpn_service_storage_win.h"
 
@@ -74,7 +74,7 @@ class UninstallWireguardServiceTest : public ::testing::Test {
   vpn::test_support::VpnNamesLock names_lock_;
   kit::test_support::ScratchDir scratch_;
   kit::test_support::FakeServiceControlManager scm_;
-  ScopedVpnServiceManagerOverride scm_override_{
+  kit::ScopedServiceControlManagerOverride scm_override_{
       [this] { return scm_.NewClient(); }};
 };
 

@@ -22,7 +22,6 @@
 #include "installer/setup/update_items/update_work_items_win.h"
 #include "installer/setup/update_items/wer_helper_items_win.h"
 #include "installer/setup/vpn_services/vpn_helper_service_win.h"
-#include "installer/setup/vpn_services/vpn_service_manager_win.h"
 #include "installer/setup/vpn_services/wireguard_service_win.h"
 #include "installer/setup/work_list/active_setup_items_win.h"
 #include "installer/setup/work_list/client_state_items_win.h"
@@ -818,7 +817,7 @@ class VpnServicesWorkListTest : public InstallWorkListTest {
   }
 
   kit::test_support::RecordingServiceControlManager recorder_;
-  ScopedVpnServiceManagerOverride scm_override_{[this] {
+  kit::ScopedServiceControlManagerOverride scm_override_{[this] {
     return std::make_unique<kit::test_support::ForwardingServiceControlManager>(
         &recorder_);
   }};

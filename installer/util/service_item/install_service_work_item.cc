@@ -7,14 +7,6 @@
 #include "kit/win/registry_key.h"
 
 namespace installer {
-namespace {
-
-std::unique_ptr<kit::ServiceControlManager> OrSystem(
-    std::unique_ptr<kit::ServiceControlManager> scm) {
-  return scm ? std::move(scm) : kit::CreateSystemServiceControlManager();
-}
-
-}  // namespace
 
 InstallServiceWorkItem::InstallServiceWorkItem(
     const std::wstring& service_name, const std::wstring& display_name,
@@ -27,7 +19,7 @@ InstallServiceWorkItem::InstallServiceWorkItem(
     : impl_(std::make_unique<InstallServiceWorkItemImpl>(
           service_name, display_name, description, start_type, service_cmd_line,
           com_service_cmd_line, registry_path, clsids, iids, iids_to_unregister,
-          OrSystem(std::move(scm)))) {}
+          std::move(scm))) {}
 
 InstallServiceWorkItem::~InstallServiceWorkItem() = default;
 
@@ -39,10 +31,9 @@ bool InstallServiceWorkItem::DeleteService(
     const std::wstring& service_name, const std::wstring& registry_path,
     const std::vector<GUID>& clsids, const std::vector<GUID>& iids,
     std::unique_ptr<kit::ServiceControlManager> scm) {
-  InstallServiceWorkItemImpl impl(service_name, L"", L"", SERVICE_DISABLED,
-                                  kit::CommandLineArgs(),
-                                  kit::CommandLineArgs(), registry_path, clsids,
-                                  iids, {}, OrSystem(std::move(scm)));
+  InstallServiceWorkItemImpl impl(
+      service_name, L"", L"", SERVICE_DISABLED, kit::CommandLineArgs(),
+      kit::CommandLineArgs(), registry_path, clsids, iids, {}, std::move(scm));
   return impl.DeleteServiceAndRegistration();
 }
 
@@ -65,10 +56,9 @@ bool IsComServiceInstalled(const GUID& clsid, const std::wstring& service_name,
            ERROR_SUCCESS;
   }
   if (service_name.empty()) return false;
-  InstallServiceWorkItemImpl impl(service_name, L"", L"", SERVICE_DISABLED,
-                                  kit::CommandLineArgs(),
-                                  kit::CommandLineArgs(), registry_path, {}, {},
-                                  {}, OrSystem(std::move(scm)));
+  InstallServiceWorkItemImpl impl(
+      service_name, L"", L"", SERVICE_DISABLED, kit::CommandLineArgs(),
+      kit::CommandLineArgs(), registry_path, {}, {}, {}, std::move(scm));
   return impl.ServiceExists();
 }
 

@@ -32,29 +32,33 @@ class InstallServiceWorkItem : public WorkItem {
   // `service_cmd_line` is what the service runs; only the switches and
   // arguments of `com_service_cmd_line` matter (they become the AppID's
   // "ServiceParameters"). The Interface and TypeLib keys of
-  // `iids_to_unregister` are deleted first. A null `scm` means the system's
-  // Service Control Manager.
-  InstallServiceWorkItem(
-      const std::wstring& service_name, const std::wstring& display_name,
-      const std::wstring& description, DWORD start_type,
-      const kit::CommandLineArgs& service_cmd_line,
-      const kit::CommandLineArgs& com_service_cmd_line,
-      const std::wstring& registry_path, const std::vector<GUID>& clsids,
-      const std::vector<GUID>& iids,
-      const std::vector<GUID>& iids_to_unregister,
-      std::unique_ptr<kit::ServiceControlManager> scm = nullptr);
+  // `iids_to_unregister` are deleted first. The item makes its calls through
+  // `scm`, the system's unless given, which must not be null.
+  InstallServiceWorkItem(const std::wstring& service_name,
+                         const std::wstring& display_name,
+                         const std::wstring& description, DWORD start_type,
+                         const kit::CommandLineArgs& service_cmd_line,
+                         const kit::CommandLineArgs& com_service_cmd_line,
+                         const std::wstring& registry_path,
+                         const std::vector<GUID>& clsids,
+                         const std::vector<GUID>& iids,
+                         const std::vector<GUID>& iids_to_unregister,
+                         std::unique_ptr<kit::ServiceControlManager> scm =
+                             kit::CreateSystemServiceControlManager());
   ~InstallServiceWorkItem() override;
 
   // Removes the COM registration of `clsids` and `iids`, then the service
   // under its current name, then the recorded current name. An all-zero
   // identifier names no registration of this service, so its keys are left
   // alone (the item never writes them either). False when the
-  // service could not be found or deleted, or the name not removed. A null
-  // `scm` means the system's Service Control Manager.
-  static bool DeleteService(
-      const std::wstring& service_name, const std::wstring& registry_path,
-      const std::vector<GUID>& clsids, const std::vector<GUID>& iids,
-      std::unique_ptr<kit::ServiceControlManager> scm = nullptr);
+  // service could not be found or deleted, or the name not removed. Through
+  // `scm`, as the item's own calls.
+  static bool DeleteService(const std::wstring& service_name,
+                            const std::wstring& registry_path,
+                            const std::vector<GUID>& clsids,
+                            const std::vector<GUID>& iids,
+                            std::unique_ptr<kit::ServiceControlManager> scm =
+                                kit::CreateSystemServiceControlManager());
 
   // The Win32 result of reading the "LocalService" value of `clsid`'s AppID
   // (0 when a service is registered for it).
@@ -71,11 +75,12 @@ class InstallServiceWorkItem : public WorkItem {
 // Whether a COM class is served by a registered Windows service. An all-zero
 // `clsid` is never registered, so for it the answer is whether the service
 // `service_name` (under its current name recorded at `registry_path`) exists.
-// A null `scm` means the system's Service Control Manager.
-bool IsComServiceInstalled(
-    const GUID& clsid, const std::wstring& service_name = {},
-    const std::wstring& registry_path = {},
-    std::unique_ptr<kit::ServiceControlManager> scm = nullptr);
+// The service is looked up through `scm`.
+bool IsComServiceInstalled(const GUID& clsid,
+                           const std::wstring& service_name = {},
+                           const std::wstring& registry_path = {},
+                           std::unique_ptr<kit::ServiceControlManager> scm =
+                               kit::CreateSystemServiceControlManager());
 
 }  // namespace installer
 
