@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cwchar>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "absl/strings/ascii.h"
@@ -158,6 +159,16 @@ kit::PathName PhonebookDirectory(const kit::PathName& folder) {
       .Append(L"Pbk");
 }
 
+PhonebookFileOpener& PhonebookFileOpenerOverride() {
+  static PhonebookFileOpener* opener = new PhonebookFileOpener();
+  return *opener;
+}
+
+kit::OpenedFile OpenPhonebookFile(const kit::PathName& path, uint32_t flags) {
+  const PhonebookFileOpener& opener = PhonebookFileOpenerOverride();
+  return opener ? opener(path, flags) : kit::OpenedFile(path, flags);
+}
+
 bool IsFile(const kit::PathName& path) {
   kit::FileInfo info;
   return kit::GetFileInfo(path, &info) && !info.is_directory;
@@ -261,13 +272,22 @@ kit::PathName GetPhonebookPath(const std::wstring& entry_name,
   const kit::PathName file = directory.Append(kPhonebookFileName);
   // Opened without emptying it: a phone book that appeared meanwhile keeps
   // its entries.
-  const kit::OpenedFile created(
+  const kit::OpenedFile created = OpenPhonebookFile(
       file, kit::OpenedFile::FLAG_OPEN_ALWAYS | kit::OpenedFile::FLAG_WRITE);
   if (!created.IsValid()) {
     PLOG(ERROR) << "GetPhonebookPath: cannot create \"" << file.value() << "\"";
     return kit::PathName();
   }
   return file;
+}
+
+ScopedPhonebookFileOpenerOverride::ScopedPhonebookFileOpenerOverride(
+    PhonebookFileOpener opener)
+    : previous_(
+          std::exchange(PhonebookFileOpenerOverride(), std::move(opener))) {}
+
+ScopedPhonebookFileOpenerOverride::~ScopedPhonebookFileOpenerOverride() {
+  PhonebookFileOpenerOverride() = std::move(previous_);
 }
 
 CheckConnectionResult CheckConnection(const std::wstring& entry_name) {

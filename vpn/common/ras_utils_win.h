@@ -9,9 +9,12 @@
 // ras.h needs the types of windows.h.
 #include <ras.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "kit/path_name.h"
+#include "kit/win/opened_file.h"
 
 namespace vpn {
 
@@ -51,6 +54,27 @@ kit::PathName TryGetPhonebookPath(int folder_key,
 // result is empty. `error_text` is empty when a phone book was found.
 kit::PathName GetPhonebookPath(const std::wstring& entry_name,
                                std::string* error_text);
+
+// How GetPhonebookPath opens the empty phone book it creates. Another program
+// may create a phone book between the look for one and the creation; tests
+// put an opener in place that does so.
+using PhonebookFileOpener =
+    std::function<kit::OpenedFile(const kit::PathName& path, uint32_t flags)>;
+
+// Puts `opener` in place for the scope's lifetime (tests only; not
+// thread-safe).
+class ScopedPhonebookFileOpenerOverride {
+ public:
+  explicit ScopedPhonebookFileOpenerOverride(PhonebookFileOpener opener);
+  ScopedPhonebookFileOpenerOverride(const ScopedPhonebookFileOpenerOverride&) =
+      delete;
+  ScopedPhonebookFileOpenerOverride& operator=(
+      const ScopedPhonebookFileOpenerOverride&) = delete;
+  ~ScopedPhonebookFileOpenerOverride();
+
+ private:
+  PhonebookFileOpener previous_;
+};
 
 // The state of the first RAS connection whose entry name is `entry_name`
 // (with case); DISCONNECTED when there is none or RAS cannot tell.

@@ -357,6 +357,24 @@ TEST_F(RasUtilsTest, WithNoPhonebookAnEmptyOneIsCreatedUnderRoaming) {
       "to add the VPN entry. Try to create empty pbk file instead."));
 }
 
+TEST_F(RasUtilsTest, APhonebookThatAppearsMeanwhileIsNotEmptied) {
+  // Another program writes its phone book after the look found none and
+  // before the empty one is made.
+  kit::PathName appeared;
+  const ScopedPhonebookFileOpenerOverride opener(
+      [&](const kit::PathName& path, uint32_t flags) {
+        appeared = MakePhonebook(roaming_);
+        return kit::OpenedFile(path, flags);
+      });
+  std::string error;
+  const kit::PathName path = GetPhonebookPath(kEntry, &error);
+  EXPECT_EQ(path, PhonebookIn(roaming_));
+  EXPECT_EQ(appeared, path);
+  kit::FileInfo info;
+  ASSERT_TRUE(kit::GetFileInfo(path, &info));
+  EXPECT_EQ(info.size, 23);  // "[Kestrav Vpn]\r\nType=2\r\n", kept.
+}
+
 TEST_F(RasUtilsTest, ADirectoryWithoutTheFileIsNoPhonebook) {
   ASSERT_TRUE(
       kit::CreateDirectoryAndGetError(PhonebookDirectoryIn(roaming_), nullptr));

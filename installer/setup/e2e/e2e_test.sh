@@ -142,38 +142,53 @@ scenario_patch_update() {
 # Ends the running stand-in; true once there is none left to end.
 browser_ended() { ! wine taskkill.exe /f /im kestrav.exe </dev/null >/dev/null 2>&1; }
 
-scenario_in_use_update() {
-  start_prefix; load_names user
-  take_snapshot pristine
-  install "$V1" "the first install"
+# in_use_update <from> <to> <level> [switches]: an update to <to> while the browser of <from>
+# runs, with the machine state <level>_in_use_update; then, once the browser has ended, the stored
+# rename command and the old version's deletion, with the state <level>_in_use_rename.
+in_use_update() {
+  local from=$1 to=$2 level=$3; shift 3
   # The stand-in stays running until it is ended.
   printf 'stop_event=Local\\KestravE2eNeverSet\n' >"$TARGET_HOST/stand_in_settings.txt"
   local runs
   runs=$(stand_in_runs | grep -c '^command_line=' || true)
   (wine "$TARGET\\kestrav.exe" </dev/null >/dev/null 2>&1 &)
   wait_until "the browser runs from the install" stand_in_runs_more_than "$runs"
-  install "$V2" "the update while the browser runs"
+  install "$to" "the update while the browser runs" "$@"
   expect_result 0 30
-  same_file "$(payload_tree "$V1")/kestrav.exe" "$TARGET_HOST/kestrav.exe" "the running browser"
-  same_file "$(payload_tree "$V2")/kestrav.exe" "$TARGET_HOST/new_tresk.exe" "the waiting browser"
-  expect_value "$V1" HKCU "$CLIENTS" opv 32
-  expect_machine_state user_in_use_update
+  same_file "$(payload_tree "$from")/kestrav.exe" "$TARGET_HOST/kestrav.exe" "the running browser"
+  same_file "$(payload_tree "$to")/kestrav.exe" "$TARGET_HOST/new_tresk.exe" "the waiting browser"
+  expect_value "$from" "$ROOT" "$CLIENTS" opv 32
+  expect_machine_state "${level}_in_use_update"
+  # At system level the updater runs it as the app command "cmd".
   local command
-  command=$(reg_value HKCU "$CLIENTS" cmd 32)
+  if [ "$ROOT" = HKLM ]; then
+    command=$(reg_value HKLM "$CLIENTS\\Commands\\cmd" CommandLine 32)
+  else
+    command=$(reg_value HKCU "$CLIENTS" cmd 32)
+  fi
   note "rename command: $command"
   wait_until "the browser ended" browser_ended
   rm "$TARGET_HOST/stand_in_settings.txt"
   run_stored_command "$command"
   expect_exit 23 "the rename command"
-  same_file "$(payload_tree "$V2")/kestrav.exe" "$TARGET_HOST/kestrav.exe" "the renamed browser"
-  for value in opv cpv cmd; do
-    reg_missing HKCU "$CLIENTS" $value 32 || fail "Clients [$value] is still there"
+  same_file "$(payload_tree "$to")/kestrav.exe" "$TARGET_HOST/kestrav.exe" "the renamed browser"
+  local values=(opv cpv)
+  [ "$ROOT" = HKCU ] && values+=(cmd)
+  for value in "${values[@]}"; do
+    reg_missing "$ROOT" "$CLIENTS" $value 32 || fail "Clients [$value] is still there"
   done
   wine "$TARGET\\kestrav.exe" </dev/null >/dev/null 2>&1 || fail "the browser does not start"
-  stand_in_runs | grep '^version=' | tail -1 | grep -qx "version=$V2" ||
+  stand_in_runs | grep '^version=' | tail -1 | grep -qx "version=$to" ||
     fail "the browser started as $(stand_in_runs | grep '^version=' | tail -1)"
-  wait_until "the old version was deleted in the background" old_version_gone "$V1"
-  expect_machine_state user_in_use_rename
+  wait_until "the old version was deleted in the background" old_version_gone "$from"
+  expect_machine_state "${level}_in_use_rename"
+}
+
+scenario_in_use_update() {
+  start_prefix; load_names user
+  take_snapshot pristine
+  install "$V1" "the first install"
+  in_use_update "$V1" "$V2" user
 }
 
 scenario_downgrade() {
@@ -240,12 +255,12 @@ scenario_uninstall() {
 
 service_installed() { wine sc.exe query "${1:-$ELEVATION_SERVICE}" </dev/null >/dev/null 2>&1; }
 # vpn_service <name> <program in the version directory>: the test service program stands in for
-# the installed VPN program, registered and started as the service <name>.
+# the installed VPN program, registered and started as the service <name> from the installed V3.
 vpn_service() {
-  local program="$TARGET_HOST/$V2/$2"
+  local program="$TARGET_HOST/$V3/$2"
   mkdir -p "$(dirname "$program")"
   cp "$TEST_SERVICE" "$program" || fail "cannot place $2"
-  wine sc.exe create "$1" binPath= "\"$TARGET\\$V2\\${2//\//\\}\" $1" </dev/null >/dev/null ||
+  wine sc.exe create "$1" binPath= "\"$TARGET\\$V3\\${2//\//\\}\" $1" </dev/null >/dev/null ||
     fail "cannot create the service $1"
   wine sc.exe start "$1" </dev/null >/dev/null || fail "cannot start the service $1"
 }
@@ -269,6 +284,7 @@ scenario_system_level() {
   expect_result 0 2
   expect_version_installed "$V2"
   expect_machine_state system_update
+  in_use_update "$V2" "$V3" system --system-level
   vpn_service "$WIREGUARD_SERVICE" OrvaneVpnWireguardService/tunnelkeep.exe
   vpn_service "$HELPER_SERVICE" netwarden.exe
   plant_uninstall_records
@@ -276,7 +292,7 @@ scenario_system_level() {
   ! service_installed || fail "the elevation service is still there"
   ! service_installed "$WIREGUARD_SERVICE" || fail "the tunnel program's service is still there"
   ! service_installed "$HELPER_SERVICE" || fail "the DNS helper service is still there"
-  [ ! -e "$TARGET_HOST/$V2" ] || fail "the version directory is still there"
+  [ ! -e "$TARGET_HOST/$V3" ] || fail "the version directory is still there"
   ! key_exists HKLM "$ACTIVE_SETUP" || fail "the Active Setup key is still there"
   expect_machine_state system_uninstall
 }
