@@ -32,8 +32,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
   bindings.terminate_process = &vpn::TerminateCurrentProcess;
 
   vpn::TunnelkeepRoles roles;
-  roles.run_service = [](const vpn::TunnelkeepBindings&) {
-    return vpn::RunWireguardService();
+  roles.run_service = [](const vpn::TunnelkeepBindings& bindings) {
+    return vpn::RunWireguardService(*bindings.service_control_manager);
   };
   roles.run_tunnel = &vpn::RunTunnelRole;
   return vpn::RunTunnelkeepProcess(roles, bindings);
