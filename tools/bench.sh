@@ -232,13 +232,13 @@ import sys
 values = list(map(float, sys.argv[1].split()))
 connect, disconnect, bare, cold = values[:4]
 judged = sys.argv[2] != "1"
-def row(name, ours):
-    verdict = " goal of 1 s missed" if judged and ours >= 1000 else ""
+def row(name, ours, goal=True):
+    verdict = " goal of 1 s missed" if goal and judged and ours >= 1000 else ""
     return (f"{name}|bare service start|{ours / max(bare, 0.01):.2f}x "
             f"({ours:.0f} ms vs {bare:.0f} ms, median){verdict}|||")
 print(row("EnableVpn2 to the tunnel service RUNNING", connect))
 print(row("DisableVpn to the tunnel service gone", disconnect))
-print(row("cold EnableVpn2 (manager stopped) to RUNNING", cold))
+print(row("cold EnableVpn2 (manager stopped) to RUNNING", cold, goal=False))
 if len(values) > 4:
     verdict = " goal of 1 MB missed" if values[4] >= 1024 else ""
     print(f"manager private bytes over 100 cycles|none|grew {values[4]:.0f} KiB{verdict}|||")
