@@ -1,5 +1,7 @@
 #include "vpn/tunnelkeep/e2e/manager_service_win.h"
 
+#include <objbase.h>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -108,6 +110,16 @@ void ManagerService::Remove() const {
                    KEY_ALL_ACCESS | KEY_WOW64_64KEY) == ERROR_SUCCESS) {
     storage.DeleteKeyAndSubkeys();
   }
+}
+
+IOrvaneVpnWireguardManager2* ManagerService::CreateManager() const {
+  IOrvaneVpnWireguardManager2* manager = nullptr;
+  if (FAILED(::CoCreateInstance(clsid_, nullptr, CLSCTX_LOCAL_SERVER,
+                                kWireguardManager2Iid,
+                                reinterpret_cast<void**>(&manager)))) {
+    return nullptr;
+  }
+  return manager;
 }
 
 std::optional<SERVICE_STATUS_PROCESS> ManagerService::QueryStatus() const {

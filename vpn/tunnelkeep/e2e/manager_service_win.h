@@ -12,6 +12,7 @@
 #include <string>
 
 #include "vpn/common/testing/vpn_names_lock_win.h"
+#include "vpn/tunnelkeep/service/wireguard_manager.h"
 
 namespace vpn::test_support {
 
@@ -31,6 +32,10 @@ class ManagerService {
   bool registered() const { return registered_; }
   const std::wstring& service_name() const { return service_name_; }
   const CLSID& clsid() const { return clsid_; }
+
+  // A new manager from COM, as the browser creates it (which starts the
+  // service when it is stopped); null on failure.
+  IOrvaneVpnWireguardManager2* CreateManager() const;
 
   // The service's status; none when it cannot be queried.
   std::optional<SERVICE_STATUS_PROCESS> QueryStatus() const;

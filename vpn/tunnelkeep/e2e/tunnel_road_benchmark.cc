@@ -57,16 +57,6 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-IOrvaneVpnWireguardManager2* CreateManager(const CLSID& clsid) {
-  IOrvaneVpnWireguardManager2* manager = nullptr;
-  if (FAILED(::CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER,
-                                kWireguardManager2Iid,
-                                reinterpret_cast<void**>(&manager)))) {
-    return nullptr;
-  }
-  return manager;
-}
-
 bool Enable(IOrvaneVpnWireguardManager2* manager) {
   const BSTR strings[] = {
       ::SysAllocString(kServerKey), ::SysAllocString(kPrivateKey),
@@ -119,7 +109,7 @@ int Run(const wchar_t* composition, const wchar_t* test_service, int cycles,
 
   // The cold connect: COM starts the manager service first.
   Clock::time_point start = Clock::now();
-  IOrvaneVpnWireguardManager2* const manager = CreateManager(service.clsid());
+  IOrvaneVpnWireguardManager2* const manager = service.CreateManager();
   if (!manager || !Enable(manager) ||
       !service.WaitForTunnel(SERVICE_RUNNING, kLimitMs)) {
     return Fail("the cold connect failed");
@@ -163,6 +153,8 @@ int Run(const wchar_t* composition, const wchar_t* test_service, int cycles,
   std::printf("%.1f %.1f %.1f %.1f", Median(connects), Median(disconnects),
               Median(bare_starts), cold);
   if (memory) {
+    std::fprintf(stderr, "manager private bytes: %zu KiB, then %zu KiB\n",
+                 *private_before / 1024, *private_after / 1024);
     std::printf(" %lld", (static_cast<long long>(*private_after) -
                           static_cast<long long>(*private_before)) /
                              1024);

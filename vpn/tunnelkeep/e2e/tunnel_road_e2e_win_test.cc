@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -174,7 +175,15 @@ class TunnelRoadE2eTest : public ::testing::Test {
   kit::test_support::ScratchDir scratch_;
   const test_support::TunnelkeepInstall install_{
       kit::PathName(KESTRAV_TUNNELKEEP_COMPOSITION), KESTRAV_PRODUCT_VERSION};
-  const test_support::ManagerService service_{install_.program().value(), L""};
+  // The manager service's log, shown when a call fails.
+  std::string ManagerLog() const {
+    std::ifstream in(std::filesystem::path(log_.value()), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  const kit::PathName log_ = scratch_.Append(L"manager.log");
+  const test_support::ManagerService service_{install_.program().value(),
+                                              log_.value()};
 };
 
 TEST_F(TunnelRoadE2eTest, ConnectDisconnectAndReconnect) {
@@ -184,11 +193,8 @@ TEST_F(TunnelRoadE2eTest, ConnectDisconnectAndReconnect) {
   // client's runs, so that its process id can be read.
   const kit::ComInitScope com(kit::ComInitScope::Apartment::kMultiThreaded);
   ASSERT_TRUE(com.Succeeded());
-  IOrvaneVpnWireguardManager2* held = nullptr;
-  ASSERT_EQ(::CoCreateInstance(service_.clsid(), nullptr, CLSCTX_LOCAL_SERVER,
-                               kWireguardManager2Iid,
-                               reinterpret_cast<void**>(&held)),
-            S_OK);
+  IOrvaneVpnWireguardManager2* const held = service_.CreateManager();
+  ASSERT_TRUE(held);
   const std::optional<SERVICE_STATUS_PROCESS> manager = service_.QueryStatus();
   ASSERT_TRUE(manager);
   ASSERT_EQ(manager->dwCurrentState, static_cast<DWORD>(SERVICE_RUNNING));
@@ -318,7 +324,8 @@ TEST_F(TunnelRoadE2eTest, ConnectDisconnectAndReconnect) {
   EXPECT_EQ(ReadConfigPath(), config_path);
 
   // LAN not allowed: a default route and no kill switch of ours.
-  EXPECT_EQ(RunClient({ValidEnable2(false)}, nullptr), Lines{kOk});
+  EXPECT_EQ(RunClient({ValidEnable2(false)}, nullptr), Lines{kOk})
+      << ManagerLog();
   ASSERT_TRUE(service_.WaitForTunnel(SERVICE_RUNNING, 10000));
   const DWORD full_id = service_.QueryTunnelStatus()->dwProcessId;
   const Lines full_lines = TextsOf(
