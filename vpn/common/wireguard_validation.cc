@@ -5,6 +5,7 @@
 #include "kit/encoding/base64.h"
 #include "kit/logging.h"
 #include "re2/re2.h"
+#include "vpn/common/host_in_domain.h"
 #include "vpn/common/ip_literal.h"
 #include "vpn/common/vpn_operator_domains.h"
 
@@ -35,18 +36,6 @@ bool IsValidPort(std::string_view text) {
     if (value > 65535) return false;
   }
   return true;
-}
-
-// The host is the domain itself or a name under it, byte for byte. A host's
-// trailing dot (the DNS root) is ignored against a domain written without one.
-// An empty domain matches nothing: otherwise every host ending in a dot would
-// pass.
-bool IsHostInDomain(std::string_view host, std::string_view domain) {
-  if (domain.empty()) return false;
-  if (host.ends_with('.') && !domain.ends_with('.')) host.remove_suffix(1);
-  if (host == domain) return true;
-  return host.size() > domain.size() && host.ends_with(domain) &&
-         host[host.size() - domain.size() - 1] == '.';
 }
 
 }  // namespace
