@@ -2,11 +2,18 @@
 // from the test and the service, as the browser is, started with its call on
 // the command line. It writes what it got to the file named by "--out", one
 // line per call.
+//   --enable --public-key=K --private-key=K --address=A --endpoint=E
+//     [--allow-lan]                 "enable <1|0>"
+//   --disable                       "disable <1|0>"
 //   --cases=<file>                  per case "<HRESULT in hex> <last_error>"
-// A case is one line of the file: "disable", or "enable2" or "enable" with
-// four strings and the allow-LAN flag (0 or 1), separated by blanks; all go
-// to one manager, created first. Each string is made as
-// told, so that what no UTF-8 text can carry reaches the marshalling:
+// The first two go through the product's client calls, whose only stand-in
+// is the seam of CoSetProxyBlanket: Wine's proxies refuse it with E_NOTIMPL,
+// which is written as "blanket 80004001" and otherwise taken as success.
+// The cases call the interface itself. A case is one line of the file:
+// "disable", or "enable2" or "enable" with four strings and the allow-LAN flag
+// (0 or 1), separated by blanks; all go to one manager, created first. Each
+// string is made as told, so that what no UTF-8 text can carry reaches the
+// marshalling:
 //   null                 a null BSTR
 //   hex:<units>          UTF-16 code units, four hex digits each (none: "")
 //   rep:<count>:<unit>   one code unit repeated `count` times
@@ -20,6 +27,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -31,10 +39,56 @@
 #include "kit/command_line_args.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
+#include "kit/task/main_thread_executor.h"
+#include "kit/task/run_loop.h"
+#include "vpn/common/vpn_manager_com_win.h"
 #include "vpn/common/vpn_service_identity.h"
+#include "vpn/common/wireguard_manager_client_win.h"
 #include "vpn/tunnelkeep/service/wireguard_manager.h"
 
 namespace {
+
+// The system's COM calls, but a proxy blanket Wine cannot set is noted and
+// let pass.
+class BlanketTolerantCom : public vpn::VpnManagerCom {
+ public:
+  explicit BlanketTolerantCom(std::vector<std::string>* lines)
+      : system_(vpn::GetVpnManagerCom()), lines_(lines) {}
+
+  HRESULT CreateInstance(REFCLSID clsid, DWORD context, REFIID iid,
+                         void** object) override {
+    return system_.CreateInstance(clsid, context, iid, object);
+  }
+  HRESULT SetProxyBlanket(IUnknown* proxy, DWORD authentication_service,
+                          DWORD authorization_service, OLECHAR* principal_name,
+                          DWORD authentication_level, DWORD impersonation_level,
+                          RPC_AUTH_IDENTITY_HANDLE identity,
+                          DWORD capabilities) override {
+    const HRESULT result = system_.SetProxyBlanket(
+        proxy, authentication_service, authorization_service, principal_name,
+        authentication_level, impersonation_level, identity, capabilities);
+    if (result != E_NOTIMPL) return result;
+    lines_->push_back("blanket 80004001");
+    return S_OK;
+  }
+
+ private:
+  vpn::VpnManagerCom& system_;
+  std::vector<std::string>* const lines_;
+};
+
+// The reply of one client call, waited for on this thread's loop.
+bool WaitForReply(
+    const std::function<void(kit::OnceCallback<void(bool)>)>& call) {
+  kit::RunLoop loop;
+  bool accepted = false;
+  call([&loop, &accepted](bool reply) {
+    accepted = reply;
+    loop.Quit();
+  });
+  loop.Run("manager client");
+  return accepted;
+}
 
 // Owns a BSTR, null or not.
 class ScopedBstr {
@@ -163,14 +217,32 @@ int wmain() {
   ::GetModuleFileNameW(nullptr, own_path, MAX_PATH);
   install_modes::SetInstallDetails(install_modes::MakeInstallDetails(own_path));
 
+  kit::MainThreadExecutor executor;
   const kit::ComInitScope com(kit::ComInitScope::Apartment::kMultiThreaded);
   if (!com.Succeeded()) return 1;
   std::vector<std::string> lines;
-  if (command_line.HasSwitch("cases")) {
+  BlanketTolerantCom blanket_tolerant(&lines);
+  const vpn::ScopedVpnManagerComOverride use_com(&blanket_tolerant);
+  if (command_line.HasSwitch("enable")) {
+    const bool accepted = WaitForReply([&command_line](auto reply) {
+      vpn::EnableOrvaneVpnWireguardService(
+          command_line.GetSwitchValueASCII("public-key"),
+          command_line.GetSwitchValueASCII("private-key"),
+          command_line.GetSwitchValueASCII("address"),
+          command_line.GetSwitchValueASCII("endpoint"),
+          command_line.HasSwitch("allow-lan"), std::nullopt, std::move(reply));
+    });
+    lines.push_back(accepted ? "enable 1" : "enable 0");
+  } else if (command_line.HasSwitch("disable")) {
+    const bool accepted = WaitForReply([](auto reply) {
+      vpn::DisableOrvaneVpnWireguardService(std::move(reply));
+    });
+    lines.push_back(accepted ? "disable 1" : "disable 0");
+  } else if (command_line.HasSwitch("cases")) {
     const std::optional<std::vector<std::string>> results =
         RunCases(kit::PathName(command_line.GetSwitchValue("cases")));
     if (!results) return 1;
-    lines = *results;
+    lines.insert(lines.end(), results->begin(), results->end());
   } else {
     return 1;
   }

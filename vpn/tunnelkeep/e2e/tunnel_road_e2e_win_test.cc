@@ -49,6 +49,8 @@ constexpr char kEndpoint[] = "de1.orvanevpn.com";
 
 constexpr char kOk[] = "00000000 0";
 constexpr char kInvalidArg[] = "80070057 0";
+// Before each client call's reply: Wine refuses every proxy blanket.
+constexpr char kBlanket[] = "blanket 80004001";
 
 // A string for the client's case file, unit by unit.
 std::string Spec(std::u16string_view units) {
@@ -80,7 +82,6 @@ std::string ValidEnable2(bool allow_lan) {
   return Enable2(Spec(kServerKey), Spec(kPrivateKey), Spec(kAddress),
                  Spec(kEndpoint), allow_lan);
 }
-constexpr char kReconnect[] = "enable2 hex: hex: hex: hex: 1";
 
 // The configuration text as the stand-in journals it, on one line.
 std::string OnOneLine(std::string text) {
@@ -149,21 +150,15 @@ std::optional<TunnelDefinition> ReadTunnelDefinition() {
 
 class TunnelRoadE2eTest : public ::testing::Test {
  protected:
-  // The client's lines for `cases`, each a case line (see
-  // manager_client_main_win.cc); none when it failed. Its process id in
-  // `process_id`.
-  std::optional<Lines> RunClient(const Lines& cases, DWORD* process_id) {
-    const kit::PathName cases_file = scratch_.Append(L"cases.txt");
+  // The client's lines when started with `switches`; none when it failed.
+  // Its process id in `process_id`.
+  std::optional<Lines> RunClient(const std::wstring& switches,
+                                 DWORD* process_id = nullptr) {
     const kit::PathName out_file = scratch_.Append(L"out.txt");
-    {
-      std::ofstream out(std::filesystem::path(cases_file.value()),
-                        std::ios::binary);
-      for (const std::string& line : cases) out << line << "\n";
-    }
+    ::DeleteFileW(out_file.value().c_str());
     const test_support::ProgramRun run = test_support::RunVpnProgram(
         kit::PathName(KESTRAV_MANAGER_CLIENT),
-        L"--cases=\"" + cases_file.value() + L"\" --out=\"" + out_file.value() +
-            L"\"");
+        switches + L" --out=\"" + out_file.value() + L"\"");
     if (process_id) *process_id = run.process_id;
     if (run.exit_code != 0) return std::nullopt;
     Lines lines;
@@ -171,16 +166,47 @@ class TunnelRoadE2eTest : public ::testing::Test {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
+  // The same for the interface's own calls in `cases`, each a case line
+  // (see manager_client_main_win.cc).
+  std::optional<Lines> RunCases(const Lines& cases,
+                                DWORD* process_id = nullptr) {
+    const kit::PathName cases_file = scratch_.Append(L"cases.txt");
+    {
+      std::ofstream out(std::filesystem::path(cases_file.value()),
+                        std::ios::binary);
+      for (const std::string& line : cases) out << line << "\n";
+    }
+    return RunClient(L"--cases=\"" + cases_file.value() + L"\"", process_id);
+  }
+  // The product's client calls through the client program: its reply, with
+  // the proxy blanket Wine refuses noted before it.
+  std::optional<Lines> Enable(const std::wstring& public_key,
+                              const std::wstring& private_key,
+                              const std::wstring& address,
+                              const std::wstring& endpoint, bool allow_lan,
+                              DWORD* process_id = nullptr) {
+    return RunClient(L"--enable --public-key=" + public_key +
+                         L" --private-key=" + private_key + L" --address=" +
+                         address + L" --endpoint=" + endpoint +
+                         (allow_lan ? L" --allow-lan" : L""),
+                     process_id);
+  }
+  std::optional<Lines> EnableWithTestInputs(bool allow_lan,
+                                            DWORD* process_id = nullptr) {
+    return Enable(kit::ASCIIToWide(kServerKey), kit::ASCIIToWide(kPrivateKey),
+                  kit::ASCIIToWide(kAddress), kit::ASCIIToWide(kEndpoint),
+                  allow_lan, process_id);
+  }
 
-  kit::test_support::ScratchDir scratch_;
-  const test_support::TunnelkeepInstall install_{
-      kit::PathName(KESTRAV_TUNNELKEEP_COMPOSITION), KESTRAV_PRODUCT_VERSION};
   // The manager service's log, shown when a call fails.
   std::string ManagerLog() const {
     std::ifstream in(std::filesystem::path(log_.value()), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
+  kit::test_support::ScratchDir scratch_;
+  const test_support::TunnelkeepInstall install_{
+      kit::PathName(KESTRAV_TUNNELKEEP_COMPOSITION), KESTRAV_PRODUCT_VERSION};
   const kit::PathName log_ = scratch_.Append(L"manager.log");
   const test_support::ManagerService service_{install_.program().value(),
                                               log_.value()};
@@ -203,7 +229,8 @@ TEST_F(TunnelRoadE2eTest, ConnectDisconnectAndReconnect) {
 
   // Connect, LAN allowed.
   DWORD client_id = 0;
-  EXPECT_EQ(RunClient({ValidEnable2(true)}, &client_id), Lines{kOk});
+  EXPECT_EQ(EnableWithTestInputs(true, &client_id),
+            (Lines{kBlanket, "enable 1"}));
   EXPECT_NE(manager_id, client_id);
   ASSERT_TRUE(service_.WaitForTunnel(SERVICE_RUNNING, 10000));
   const DWORD tunnel_id = service_.QueryTunnelStatus()->dwProcessId;
@@ -294,7 +321,7 @@ TEST_F(TunnelRoadE2eTest, ConnectDisconnectAndReconnect) {
   }
 
   // Disconnect.
-  EXPECT_EQ(RunClient({"disable"}, nullptr), Lines{kOk});
+  EXPECT_EQ(RunClient(L"--disable"), (Lines{kBlanket, "disable 1"}));
   EXPECT_TRUE(service_.WaitForTunnel(0, 10000));
   EXPECT_FALSE(service_.QueryTunnelStatus());
   EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_SERVICE_DOES_NOT_EXIST));
@@ -312,7 +339,7 @@ TEST_F(TunnelRoadE2eTest, ConnectDisconnectAndReconnect) {
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(copy)));
 
   // Four empty strings reconnect with the stored configuration.
-  EXPECT_EQ(RunClient({kReconnect}, nullptr), Lines{kOk});
+  EXPECT_EQ(Enable(L"", L"", L"", L"", true), (Lines{kBlanket, "enable 1"}));
   ASSERT_TRUE(service_.WaitForTunnel(SERVICE_RUNNING, 10000));
   const DWORD reconnected_id = service_.QueryTunnelStatus()->dwProcessId;
   EXPECT_NE(reconnected_id, tunnel_id);
@@ -324,7 +351,7 @@ TEST_F(TunnelRoadE2eTest, ConnectDisconnectAndReconnect) {
   EXPECT_EQ(ReadConfigPath(), config_path);
 
   // LAN not allowed: a default route and no kill switch of ours.
-  EXPECT_EQ(RunClient({ValidEnable2(false)}, nullptr), Lines{kOk})
+  EXPECT_EQ(EnableWithTestInputs(false), (Lines{kBlanket, "enable 1"}))
       << ManagerLog();
   ASSERT_TRUE(service_.WaitForTunnel(SERVICE_RUNNING, 10000));
   const DWORD full_id = service_.QueryTunnelStatus()->dwProcessId;
@@ -338,7 +365,7 @@ TEST_F(TunnelRoadE2eTest, ConnectDisconnectAndReconnect) {
       1u)
       << ::testing::PrintToString(full_lines);
   EXPECT_EQ(Find(full_lines, "wfp "), full_lines.size());
-  EXPECT_EQ(RunClient({"disable"}, nullptr), Lines{kOk});
+  EXPECT_EQ(RunClient(L"--disable"), (Lines{kBlanket, "disable 1"}));
   EXPECT_TRUE(service_.WaitForTunnel(0, 10000));
 
   // The last reference gone, the manager service ends by itself.
@@ -448,7 +475,7 @@ TEST_F(TunnelRoadE2eTest, HostileInputsThroughRealMarshallingAreRefused) {
   }
 
   DWORD client_id = 0;
-  const std::optional<Lines> results = RunClient(cases, &client_id);
+  const std::optional<Lines> results = RunCases(cases, &client_id);
   ASSERT_TRUE(results);
   ASSERT_EQ(results->size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -467,8 +494,7 @@ TEST_F(TunnelRoadE2eTest, HostileInputsThroughRealMarshallingAreRefused) {
   EXPECT_EQ(stopped->dwWin32ExitCode, 0u);
 
   // A valid call afterwards still connects.
-  EXPECT_EQ(RunClient({ValidEnable2(true), "disable"}, nullptr),
-            (Lines{kOk, kOk}));
+  EXPECT_EQ(RunCases({ValidEnable2(true), "disable"}), (Lines{kOk, kOk}));
   size_t sid_types = 0;
   for (const JournalLine& line : install_.Journal()) {
     sid_types += line.text.starts_with("scm SetServiceSidType ");
