@@ -121,24 +121,24 @@ std::optional<wchar_t> ParseUnit(const std::string& hex) {
   return unit;
 }
 
-// The string `spec` tells of (see the top of the file); none when it tells
+// The string `recipe` tells of (see the top of the file); none when it tells
 // of none.
-std::optional<ScopedBstr> MakeBstr(const std::string& spec) {
-  if (spec == "null") return ScopedBstr(nullptr);
+std::optional<ScopedBstr> MakeBstr(const std::string& recipe) {
+  if (recipe == "null") return ScopedBstr(nullptr);
   std::wstring units;
-  if (spec.starts_with("hex:")) {
-    const std::string hex = spec.substr(4);
+  if (recipe.starts_with("hex:")) {
+    const std::string hex = recipe.substr(4);
     if (hex.size() % 4 != 0) return std::nullopt;
     for (size_t at = 0; at < hex.size(); at += 4) {
       const std::optional<wchar_t> unit = ParseUnit(hex.substr(at, 4));
       if (!unit) return std::nullopt;
       units.push_back(*unit);
     }
-  } else if (spec.starts_with("rep:")) {
-    const size_t colon = spec.find(':', 4);
+  } else if (recipe.starts_with("rep:")) {
+    const size_t colon = recipe.find(':', 4);
     if (colon == std::string::npos) return std::nullopt;
-    const std::optional<wchar_t> unit = ParseUnit(spec.substr(colon + 1));
-    const unsigned long count = std::stoul(spec.substr(4, colon - 4));
+    const std::optional<wchar_t> unit = ParseUnit(recipe.substr(colon + 1));
+    const unsigned long count = std::stoul(recipe.substr(4, colon - 4));
     if (!unit) return std::nullopt;
     units.assign(count, *unit);
   } else {
@@ -174,7 +174,7 @@ std::optional<std::vector<std::string>> RunCases(const kit::PathName& cases) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) {
     std::istringstream fields(line);
-    std::string method, specs[4];
+    std::string method, recipes[4];
     DWORD last_error = 0;
     if (line == "disable") {
       const HRESULT result = manager->DisableVpn(&last_error);
@@ -182,11 +182,11 @@ std::optional<std::vector<std::string>> RunCases(const kit::PathName& cases) {
       continue;
     }
     int allow_lan = 0;
-    fields >> method >> specs[0] >> specs[1] >> specs[2] >> specs[3] >>
+    fields >> method >> recipes[0] >> recipes[1] >> recipes[2] >> recipes[3] >>
         allow_lan;
     std::vector<ScopedBstr> strings;
-    for (const std::string& spec : specs) {
-      std::optional<ScopedBstr> made = MakeBstr(spec);
+    for (const std::string& recipe : recipes) {
+      std::optional<ScopedBstr> made = MakeBstr(recipe);
       if (!made) {
         manager->Release();
         return std::nullopt;

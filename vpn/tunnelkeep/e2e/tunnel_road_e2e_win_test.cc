@@ -53,22 +53,22 @@ constexpr char kInvalidArg[] = "80070057 0";
 constexpr char kBlanket[] = "blanket 80004001";
 
 // A string for the client's case file, unit by unit.
-std::string Spec(std::u16string_view units) {
-  std::string spec = "hex:";
+std::string Recipe(std::u16string_view units) {
+  std::string recipe = "hex:";
   for (const char16_t unit : units) {
     char hex[8];
     std::snprintf(hex, sizeof(hex), "%04x", static_cast<unsigned>(unit));
-    spec += hex;
+    recipe += hex;
   }
-  return spec;
+  return recipe;
 }
-std::string Spec(std::string_view ascii) {
-  return Spec(std::u16string(ascii.begin(), ascii.end()));
+std::string Recipe(std::string_view ascii) {
+  return Recipe(std::u16string(ascii.begin(), ascii.end()));
 }
 // A literal whole, NULs in it too.
 template <size_t N>
-std::string Spec(const char16_t (&units)[N]) {
-  return Spec(std::u16string_view(units, N - 1));
+std::string Recipe(const char16_t (&units)[N]) {
+  return Recipe(std::u16string_view(units, N - 1));
 }
 
 // "enable2" with the four strings and the allow-LAN flag.
@@ -79,8 +79,8 @@ std::string Enable2(const std::string& public_key,
          endpoint + (allow_lan ? " 1" : " 0");
 }
 std::string ValidEnable2(bool allow_lan) {
-  return Enable2(Spec(kServerKey), Spec(kPrivateKey), Spec(kAddress),
-                 Spec(kEndpoint), allow_lan);
+  return Enable2(Recipe(kServerKey), Recipe(kPrivateKey), Recipe(kAddress),
+                 Recipe(kEndpoint), allow_lan);
 }
 
 // The configuration text as the stand-in journals it, on one line.
@@ -382,7 +382,7 @@ TEST_F(TunnelRoadE2eTest, ConnectDisconnectAndReconnect) {
 struct HostileCase {
   const char* what;
   int field;  // 0 public key, 1 private key, 2 address, 3 endpoint
-  std::string spec;
+  std::string recipe;
 };
 
 std::vector<HostileCase> HostileCases() {
@@ -394,42 +394,43 @@ std::vector<HostileCase> HostileCases() {
       {"null address", 2, "null"},
       {"null endpoint", 3, "null"},
       {"NUL in a key", 0,
-       Spec(u"a2VzdHJhdiB0ZXN0czogYSBzZXJ2ZXIga2V5IGhlcm\0=")},
-      {"NUL in the address", 2, Spec(u"10.8.0.2\0x")},
-      {"NUL in the endpoint", 3, Spec(u"de1.orvanevpn.com\0.evil.example")},
+       Recipe(u"a2VzdHJhdiB0ZXN0czogYSBzZXJ2ZXIga2V5IGhlcm\0=")},
+      {"NUL in the address", 2, Recipe(u"10.8.0.2\0x")},
+      {"NUL in the endpoint", 3, Recipe(u"de1.orvanevpn.com\0.evil.example")},
       {"lone high surrogate in a key", 1,
-       Spec(u"a2VzdHJhdiB0ZXN0czogbm90IGEgcHJpdmF0ZSBrZX\xD800=")},
-      {"lone low surrogate in the address", 2, Spec(u"10.8.0.\xDC00")},
-      {"lone surrogate in the endpoint", 3, Spec(u"de1\xD83D.orvanevpn.com")},
+       Recipe(u"a2VzdHJhdiB0ZXN0czogbm90IGEgcHJpdmF0ZSBrZX\xD800=")},
+      {"lone low surrogate in the address", 2, Recipe(u"10.8.0.\xDC00")},
+      {"lone surrogate in the endpoint", 3, Recipe(u"de1\xD83D.orvanevpn.com")},
       {"1 MiB key", 0, mebibyte},
       {"1 MiB address", 2, mebibyte},
       {"1 MiB endpoint", 3, mebibyte},
-      {"line feed in the address", 2, Spec("10.8.0.2\nDNS = 1.1.1.1")},
+      {"line feed in the address", 2, Recipe("10.8.0.2\nDNS = 1.1.1.1")},
       {"line feed in the endpoint", 3,
-       Spec("de1.orvanevpn.com\nPostUp = calc.exe")},
-      {"31-byte key", 0, Spec("a2tra2tra2tra2tra2tra2tra2tra2tra2tra2traw==")},
+       Recipe("de1.orvanevpn.com\nPostUp = calc.exe")},
+      {"31-byte key", 0,
+       Recipe("a2tra2tra2tra2tra2tra2tra2tra2tra2tra2traw==")},
       {"key with a blank", 1,
-       Spec("a2VzdHJhdiB0ZXN0czogbm90IGEgcHJpdmF0 ZSBrZXk=")},
+       Recipe("a2VzdHJhdiB0ZXN0czogbm90IGEgcHJpdmF0 ZSBrZXk=")},
       {"key with a leading blank", 0,
-       Spec(" a2VzdHJhdiB0ZXN0czogYSBzZXJ2ZXIga2V5IGhlcmU=")},
-      {"endpoint outside the operator domains", 3, Spec("vpn.example.com")},
-      {"operator domain as a label", 3, Spec("orvanevpn.com.example.com")},
-      {"endpoint with user info", 3, Spec("user@de1.orvanevpn.com")},
-      {"IPv6 address", 2, Spec("fd00::2")},
-      {"IPv6 endpoint", 3, Spec("[2001:db8::1]")},
-      {"loopback address after the URL rules", 2, Spec("0x7f.1")},
-      {"loopback endpoint after the URL rules", 3, Spec("0x7f.1")},
-      {"link-local address", 2, Spec("169.254.10.2")},
-      {"link-local endpoint", 3, Spec("169.254.1.1")},
+       Recipe(" a2VzdHJhdiB0ZXN0czogYSBzZXJ2ZXIga2V5IGhlcmU=")},
+      {"endpoint outside the operator domains", 3, Recipe("vpn.example.com")},
+      {"operator domain as a label", 3, Recipe("orvanevpn.com.example.com")},
+      {"endpoint with user info", 3, Recipe("user@de1.orvanevpn.com")},
+      {"IPv6 address", 2, Recipe("fd00::2")},
+      {"IPv6 endpoint", 3, Recipe("[2001:db8::1]")},
+      {"loopback address after the URL rules", 2, Recipe("0x7f.1")},
+      {"loopback endpoint after the URL rules", 3, Recipe("0x7f.1")},
+      {"link-local address", 2, Recipe("169.254.10.2")},
+      {"link-local endpoint", 3, Recipe("169.254.1.1")},
   };
 }
 
 // `count` strings from a fixed seed: lengths up to 64 units, drawn from
 // printable ASCII, the characters the checks care about and any unit.
-std::vector<std::string> SeededRandomSpecs(size_t count) {
+std::vector<std::string> SeededRandomRecipes(size_t count) {
   std::mt19937 random(69);
-  constexpr char16_t kSpecial[] = u".:@/\\[]%= \n\r\t\0\xD800\xDFFF\xFFFF";
-  std::vector<std::string> specs;
+  constexpr char16_t kRecipeial[] = u".:@/\\[]%= \n\r\t\0\xD800\xDFFF\xFFFF";
+  std::vector<std::string> recipes;
   for (size_t i = 0; i < count; ++i) {
     std::u16string text(random() % 65, u'\0');
     for (char16_t& unit : text) {
@@ -438,22 +439,22 @@ std::vector<std::string> SeededRandomSpecs(size_t count) {
           unit = static_cast<char16_t>(0x20 + random() % 0x5F);
           break;
         case 1:
-          unit = kSpecial[random() % (std::size(kSpecial) - 1)];
+          unit = kRecipeial[random() % (std::size(kRecipeial) - 1)];
           break;
         default:
           unit = static_cast<char16_t>(random() % 0x10000);
       }
     }
-    specs.push_back(Spec(text));
+    recipes.push_back(Recipe(text));
   }
-  return specs;
+  return recipes;
 }
 
-std::string WithField(int field, const std::string& spec) {
-  std::string specs[] = {Spec(kServerKey), Spec(kPrivateKey), Spec(kAddress),
-                         Spec(kEndpoint)};
-  specs[field] = spec;
-  return Enable2(specs[0], specs[1], specs[2], specs[3], true);
+std::string WithField(int field, const std::string& recipe) {
+  std::string recipes[] = {Recipe(kServerKey), Recipe(kPrivateKey),
+                           Recipe(kAddress), Recipe(kEndpoint)};
+  recipes[field] = recipe;
+  return Enable2(recipes[0], recipes[1], recipes[2], recipes[3], true);
 }
 
 TEST_F(TunnelRoadE2eTest, HostileInputsThroughRealMarshallingAreRefused) {
@@ -461,14 +462,14 @@ TEST_F(TunnelRoadE2eTest, HostileInputsThroughRealMarshallingAreRefused) {
   ASSERT_TRUE(service_.registered());
   Lines cases, names;
   for (const HostileCase& hostile : HostileCases()) {
-    cases.push_back(WithField(hostile.field, hostile.spec));
+    cases.push_back(WithField(hostile.field, hostile.recipe));
     names.push_back(hostile.what);
   }
   // The first interface checks the same way.
-  cases.push_back("enable " + Spec(kServerKey) + " " + Spec(kPrivateKey) +
-                  " null " + Spec(kEndpoint) + " 1");
+  cases.push_back("enable " + Recipe(kServerKey) + " " + Recipe(kPrivateKey) +
+                  " null " + Recipe(kEndpoint) + " 1");
   names.push_back("null address through EnableVpn");
-  const std::vector<std::string> random = SeededRandomSpecs(200);
+  const std::vector<std::string> random = SeededRandomRecipes(200);
   for (size_t i = 0; i < random.size(); ++i) {
     cases.push_back(WithField(static_cast<int>(i % 4), random[i]));
     names.push_back("seeded random string " + std::to_string(i));
