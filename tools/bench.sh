@@ -220,7 +220,8 @@ PY
 # gone (the manager running; the cold connect, with COM starting the manager, reported too),
 # against a bare start of the test service to RUNNING in the same run; the test composition plays
 # both services. Goals: connect and disconnect each under 1 s; in a full run, 100 cycles grow the
-# manager service's private bytes by less than 1 MB (a quick run makes one cycle, judged by nothing).
+# manager service's private bytes by less than 1 MB (under Wine, which reports no private bytes of
+# another process, its working set); a quick run makes one cycle, judged by nothing.
 ROAD_EXE=$WIN/vpn/tunnelkeep/e2e/vpn_tunnelkeep_road_benchmark.exe
 road_case() {  # CYCLES [--memory]
   local times
@@ -241,7 +242,7 @@ print(row("DisableVpn to the tunnel service gone", disconnect))
 print(row("cold EnableVpn2 (manager stopped) to RUNNING", cold, goal=False))
 if len(values) > 4:
     verdict = " goal of 1 MB missed" if values[4] >= 1024 else ""
-    print(f"manager private bytes over 100 cycles|none|grew {values[4]:.0f} KiB{verdict}|||")
+    print(f"manager memory over 100 cycles|none|grew {values[4]:.0f} KiB{verdict}|||")
 PY
 )
 }

@@ -9,7 +9,8 @@
 // prints "<connect ms> <disconnect ms> <bare start ms> <cold connect ms>"
 // (medians; the cold connect creates the manager with its service stopped),
 // and with --memory a fifth number: how many KiB the manager service's
-// private bytes grew over the cycles after the first. Exit status 1 on a
+// private bytes (its working set under Wine, which reports no private bytes
+// of another process) grew over the cycles after the first. Exit status 1 on a
 // failed run.
 
 #include <objbase.h>
@@ -74,7 +75,9 @@ bool Disable(IOrvaneVpnWireguardManager2* manager) {
   return SUCCEEDED(manager->DisableVpn(&last_error));
 }
 
-// The private bytes of process `process_id`; none when it cannot be read.
+// The private bytes of process `process_id`; Wine reports none for another
+// process, and then its working set stands in. None when neither can be
+// read.
 std::optional<SIZE_T> PrivateBytes(DWORD process_id) {
   const kit::OwnedHandle process(::OpenProcess(
       PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, process_id));
@@ -85,7 +88,9 @@ std::optional<SIZE_T> PrivateBytes(DWORD process_id) {
           sizeof(counters))) {
     return std::nullopt;
   }
-  return counters.PrivateUsage;
+  if (counters.PrivateUsage != 0) return counters.PrivateUsage;
+  if (counters.WorkingSetSize != 0) return counters.WorkingSetSize;
+  return std::nullopt;
 }
 
 int Fail(const char* what) {
@@ -153,7 +158,7 @@ int Run(const wchar_t* composition, const wchar_t* test_service, int cycles,
   std::printf("%.1f %.1f %.1f %.1f", Median(connects), Median(disconnects),
               Median(bare_starts), cold);
   if (memory) {
-    std::fprintf(stderr, "manager private bytes: %zu KiB, then %zu KiB\n",
+    std::fprintf(stderr, "manager memory: %zu KiB, then %zu KiB\n",
                  *private_before / 1024, *private_after / 1024);
     std::printf(" %lld", (static_cast<long long>(*private_after) -
                           static_cast<long long>(*private_before)) /
