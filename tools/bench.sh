@@ -6,7 +6,8 @@
 #                               SEVEN_ZR_EXE, 7-Zip's console for Windows (third_party/build-7zr.sh),
 #                               without which the unpack and install rows have the host's 7zz only;
 #                               ONLY, a regular expression: only the benchmarks whose kind matches,
-#                               of unpack, bsdiff, varnick, crx3, watcher, install and goals)
+#                               of unpack, bsdiff, varnick, crx3, watcher, road, install and
+#                               goals)
 # --quick runs each at a small size once and checks only the outputs (./dev test runs it).
 # Windows programs run under the caller's Wine prefix (./dev starts one).
 set -euo pipefail
@@ -215,6 +216,37 @@ PY
 )")
 }
 
+# --- The WireGuard road: EnableVpn2 to the tunnel service RUNNING and DisableVpn to the service
+# gone (the manager running; the cold connect, with COM starting the manager, reported too),
+# against a bare start of the test service to RUNNING in the same run; the test composition plays
+# both services. Goals: connect and disconnect each under 1 s; in a full run, 100 cycles grow the
+# manager service's private bytes by less than 1 MB (under Wine, which reports no private bytes of
+# another process, its working set); a quick run makes one cycle, judged by nothing.
+ROAD_EXE=$WIN/vpn/tunnelkeep/e2e/vpn_tunnelkeep_road_benchmark.exe
+road_case() {  # CYCLES [--memory]
+  local times
+  if ! times=$(wine "$ROAD_EXE" "$(winpath "$COMPOSITION_EXE")" "Z:$TEST_SERVICE_EXE" "$@" </dev/null); then
+    FAILED=1; ROWS+=("EnableVpn2 to the tunnel service RUNNING|bare service start|FAILED|||"); return
+  fi
+  while IFS= read -r row; do ROWS+=("$row"); done < <(python3 - "$times" "$QUICK" <<'PY'
+import sys
+values = list(map(float, sys.argv[1].split()))
+connect, disconnect, bare, cold = values[:4]
+judged = sys.argv[2] != "1"
+def row(name, ours, goal=True):
+    verdict = " goal of 1 s missed" if goal and judged and ours >= 1000 else ""
+    return (f"{name}|bare service start|{ours / max(bare, 0.01):.2f}x "
+            f"({ours:.0f} ms vs {bare:.0f} ms, median){verdict}|||")
+print(row("EnableVpn2 to the tunnel service RUNNING", connect))
+print(row("DisableVpn to the tunnel service gone", disconnect))
+print(row("cold EnableVpn2 (manager stopped) to RUNNING", cold, goal=False))
+if len(values) > 4:
+    verdict = " goal of 1 MB missed" if values[4] >= 1024 else ""
+    print(f"manager memory over 100 cycles|none|grew {values[4]:.0f} KiB{verdict}|||")
+PY
+)
+}
+
 # --- The install run: a user-level first install by setup.exe under Wine from the payload beside
 # it, in a prefix of its own with a warm persistent server (the runner reports setup's peak working
 # set), against the least the same install takes: 7-Zip's console with one thread unpacks the
@@ -353,7 +385,7 @@ goal() {  # NAME COMMAND...
 for exe in "$UNPACK_EXE" "$BSDIFF_EXE" "$VARNICK_EXE" "$CRX3_EXE" "$WATCHER_EXE" "$TEST_SERVICE_EXE" \
            "$DISASSEMBLER_EXE" "$TASK_LOOP_EXE" "$WRITE_RESOURCE_EXE" "$LAUNCH_EXE" "$SETUP_EXE" \
            "$RUNNER_EXE" "$REPORT_EXE" "$STAND_IN_EXE" "$NOTIFIER_EXE" "$CONNECT_EXE" "$COMPOSITION_EXE" \
-           "$MANAGER_EXE" "$TUNNELKEEP_EXE" "$GUARD_START_EXE" "$NETWARDEN_COMPOSITION_EXE"; do
+           "$MANAGER_EXE" "$TUNNELKEEP_EXE" "$GUARD_START_EXE" "$NETWARDEN_COMPOSITION_EXE" "$ROAD_EXE"; do
   [ -f "$exe" ] || { echo "build first: $exe is missing" >&2; exit 1; }
 done
 # Warm the page cache of Wine and the programs before anything is timed.
@@ -372,6 +404,9 @@ fi
 ! wanted varnick || varnick_case "$(size 50 1)" "$(size 550 20)"
 ! wanted crx3 || crx3_case "$(size 200 2)"
 ! wanted watcher || watcher_case "$(size 21 3)"
+if wanted road; then
+  if [ $QUICK -eq 1 ]; then road_case 1; else road_case 100 --memory; fi
+fi
 if wanted install; then
   install_case "$(size 50 2)"
   [ $QUICK -eq 1 ] || install_case 150

@@ -35,8 +35,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int) {
   bindings.wireguard_manager_client = &vpn::GetSystemWireguardManagerClient();
 
   vpn::TunnelkeepRoles roles;
-  roles.run_service = [](const vpn::TunnelkeepBindings&) {
-    return vpn::RunWireguardService();
+  roles.run_service = [](const vpn::TunnelkeepBindings& bindings) {
+    return vpn::RunWireguardService(*bindings.service_control_manager);
   };
   roles.run_tunnel = &vpn::RunTunnelRole;
   roles.run_status_tray = &vpn::RunStatusTrayRole;

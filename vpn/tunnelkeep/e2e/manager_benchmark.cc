@@ -40,16 +40,6 @@ double MillisecondsSince(Clock::time_point start) {
       .count();
 }
 
-IOrvaneVpnWireguardManager2* Create(const CLSID& clsid) {
-  IOrvaneVpnWireguardManager2* manager = nullptr;
-  if (FAILED(::CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER,
-                                kWireguardManager2Iid,
-                                reinterpret_cast<void**>(&manager)))) {
-    return nullptr;
-  }
-  return manager;
-}
-
 int Run(const std::wstring& program, bool quick) {
   wchar_t temp[MAX_PATH];
   ::GetTempPathW(MAX_PATH, temp);
@@ -71,10 +61,10 @@ int Run(const std::wstring& program, bool quick) {
       return 1;
     }
     Clock::time_point start = Clock::now();
-    IOrvaneVpnWireguardManager2* const first = Create(service.clsid());
+    IOrvaneVpnWireguardManager2* const first = service.CreateManager();
     cold.push_back(MillisecondsSince(start));
     start = Clock::now();
-    IOrvaneVpnWireguardManager2* const second = Create(service.clsid());
+    IOrvaneVpnWireguardManager2* const second = service.CreateManager();
     warm.push_back(MillisecondsSince(start));
     if (!first || !second) {
       std::fprintf(stderr, "a creation failed\n");

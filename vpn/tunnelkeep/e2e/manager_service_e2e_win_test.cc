@@ -35,11 +35,8 @@ TEST(ManagerServiceE2eTest, ACreationStartsTheServiceAndTheLastReleaseEndsIt) {
   const kit::ComInitScope com(kit::ComInitScope::Apartment::kMultiThreaded);
   ASSERT_TRUE(com.Succeeded());
 
-  IOrvaneVpnWireguardManager2* manager = nullptr;
-  ASSERT_EQ(::CoCreateInstance(service.clsid(), nullptr, CLSCTX_LOCAL_SERVER,
-                               kWireguardManager2Iid,
-                               reinterpret_cast<void**>(&manager)),
-            S_OK);
+  IOrvaneVpnWireguardManager2* const manager = service.CreateManager();
+  ASSERT_TRUE(manager);
   std::optional<SERVICE_STATUS_PROCESS> status = service.QueryStatus();
   ASSERT_TRUE(status);
   EXPECT_EQ(status->dwCurrentState, static_cast<DWORD>(SERVICE_RUNNING));

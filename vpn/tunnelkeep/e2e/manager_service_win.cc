@@ -1,5 +1,7 @@
 #include "vpn/tunnelkeep/e2e/manager_service_win.h"
 
+#include <objbase.h>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -9,17 +11,56 @@
 #include "installer/util/service_item/install_service_work_item.h"
 #include "kit/command_line_args.h"
 #include "kit/logging.h"
+#include "kit/win/registry_key.h"
 #include "kit/win/service_control_manager.h"
 #include "vpn/common/vpn_service_identity.h"
+#include "vpn/common/vpn_service_storage_win.h"
 
 namespace vpn::test_support {
 namespace {
 
-// Where the item records the service's current name: the test's own.
-constexpr wchar_t kRegistryPath[] = L"Software\\KestravTest\\TunnelkeepE2e";
-
+// Both, in the order setup registers them.
 std::vector<GUID> ManagerIids() {
   return {kWireguardManagerIid, kWireguardManager2Iid};
+}
+
+constexpr DWORD kPollMs = 10;
+
+std::optional<SERVICE_STATUS_PROCESS> QueryServiceStatus(
+    const std::wstring& name) {
+  const std::unique_ptr<kit::ServiceControlManager> scm =
+      kit::CreateSystemServiceControlManager();
+  kit::ServiceHandle manager(scm.get(), scm->OpenManager(SC_MANAGER_CONNECT));
+  kit::ServiceHandle service(
+      scm.get(),
+      scm->OpenExisting(manager.get(), name.c_str(), SERVICE_QUERY_STATUS));
+  SERVICE_STATUS_PROCESS status;
+  if (!service.is_valid() || !scm->QueryStatus(service.get(), &status)) {
+    return std::nullopt;
+  }
+  return status;
+}
+
+// Stops the service `name` if it runs, waiting up to 5 s, and deletes it.
+void StopAndDelete(const std::wstring& name) {
+  const std::unique_ptr<kit::ServiceControlManager> scm =
+      kit::CreateSystemServiceControlManager();
+  kit::ServiceHandle manager(scm.get(), scm->OpenManager(SC_MANAGER_CONNECT));
+  kit::ServiceHandle service(
+      scm.get(),
+      scm->OpenExisting(manager.get(), name.c_str(),
+                        SERVICE_STOP | SERVICE_QUERY_STATUS | DELETE));
+  if (!service.is_valid()) return;
+  SERVICE_STATUS stop_status;
+  scm->Control(service.get(), SERVICE_CONTROL_STOP, &stop_status);
+  SERVICE_STATUS_PROCESS status;
+  for (DWORD waited = 0;
+       waited < 5000 && scm->QueryStatus(service.get(), &status) &&
+       status.dwCurrentState != SERVICE_STOPPED;
+       waited += kPollMs) {
+    ::Sleep(kPollMs);
+  }
+  scm->Delete(service.get());
 }
 
 }  // namespace
@@ -35,11 +76,12 @@ ManagerService::ManagerService(std::wstring program,
   Remove();
 
   kit::CommandLineArgs command_line(program);
-  command_line.AppendSwitch("log-file", log_file);
+  if (!log_file.empty()) command_line.AppendSwitch("log-file", log_file);
   installer::InstallServiceWorkItem item(
       service_name_, GetWireguardServiceDisplayName(),
-      L"The VPN manager, for an end-to-end test", SERVICE_DEMAND_START,
-      command_line, command_line, kRegistryPath, {clsid_}, ManagerIids(), {});
+      L"WireGuard client code for Orvane VPN", SERVICE_DEMAND_START,
+      command_line, command_line, GetVpnStorageKeyPath(), {clsid_},
+      ManagerIids(), {});
   registered_ = item.Do();
 }
 
@@ -60,32 +102,51 @@ ManagerService::~ManagerService() {
 }
 
 void ManagerService::Remove() const {
-  installer::InstallServiceWorkItem::DeleteService(service_name_, kRegistryPath,
-                                                   {clsid_}, ManagerIids());
+  StopAndDelete(GetWireguardTunnelServiceName());
+  installer::InstallServiceWorkItem::DeleteService(
+      service_name_, GetVpnStorageKeyPath(), {clsid_}, ManagerIids());
+  kit::RegistryKey storage;
+  if (storage.Open(HKEY_LOCAL_MACHINE, GetVpnStorageKeyPath(),
+                   KEY_ALL_ACCESS | KEY_WOW64_64KEY) == ERROR_SUCCESS) {
+    storage.DeleteKeyAndSubkeys();
+  }
+}
+
+IOrvaneVpnWireguardManager2* ManagerService::CreateManager() const {
+  IOrvaneVpnWireguardManager2* manager = nullptr;
+  if (FAILED(::CoCreateInstance(clsid_, nullptr, CLSCTX_LOCAL_SERVER,
+                                kWireguardManager2Iid,
+                                reinterpret_cast<void**>(&manager)))) {
+    return nullptr;
+  }
+  return manager;
 }
 
 std::optional<SERVICE_STATUS_PROCESS> ManagerService::QueryStatus() const {
-  const std::unique_ptr<kit::ServiceControlManager> scm =
-      kit::CreateSystemServiceControlManager();
-  kit::ServiceHandle manager(scm.get(), scm->OpenManager(SC_MANAGER_CONNECT));
-  kit::ServiceHandle service(
-      scm.get(), scm->OpenExisting(manager.get(), service_name_.c_str(),
-                                   SERVICE_QUERY_STATUS));
-  SERVICE_STATUS_PROCESS status;
-  if (!service.is_valid() || !scm->QueryStatus(service.get(), &status)) {
-    return std::nullopt;
+  return QueryServiceStatus(service_name_);
+}
+
+std::optional<SERVICE_STATUS_PROCESS> ManagerService::QueryTunnelStatus()
+    const {
+  return QueryServiceStatus(GetWireguardTunnelServiceName());
+}
+
+bool ManagerService::WaitForTunnel(DWORD state, DWORD limit_ms) const {
+  for (DWORD waited = 0;; waited += kPollMs) {
+    const std::optional<SERVICE_STATUS_PROCESS> status = QueryTunnelStatus();
+    if (status ? status->dwCurrentState == state : state == 0) return true;
+    if (waited >= limit_ms) return false;
+    ::Sleep(kPollMs);
   }
-  return status;
 }
 
 std::optional<SERVICE_STATUS_PROCESS> ManagerService::WaitUntilStopped(
     DWORD limit_ms) const {
-  constexpr DWORD kStepMs = 20;
   std::optional<SERVICE_STATUS_PROCESS> status = QueryStatus();
   for (DWORD waited = 0;
        status && status->dwCurrentState != SERVICE_STOPPED && waited < limit_ms;
-       waited += kStepMs) {
-    ::Sleep(kStepMs);
+       waited += kPollMs) {
+    ::Sleep(kPollMs);
     status = QueryStatus();
   }
   return status;

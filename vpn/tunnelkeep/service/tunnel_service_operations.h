@@ -5,15 +5,19 @@
 // service, as a seam, so that its checks and results are tested without
 // installing services.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+namespace kit {
+class ServiceControlManager;
+}  // namespace kit
+
 namespace vpn {
 
-// Each call as in tunnel_service_win.h and config_file_win.h, against the
-// system's Service Control Manager; on false the thread's last error tells
-// why.
+// Each call as in tunnel_service_win.h and config_file_win.h; on false the
+// thread's last error tells why.
 class TunnelServiceOperations {
  public:
   virtual ~TunnelServiceOperations() = default;
@@ -29,8 +33,10 @@ class TunnelServiceOperations {
   virtual bool RemoveExistingWireguardService() = 0;
 };
 
-// The system's.
-TunnelServiceOperations& GetSystemTunnelServiceOperations();
+// The real operations against `scm` (the system's Service Control Manager in
+// the program), which must outlive them.
+std::unique_ptr<TunnelServiceOperations> CreateTunnelServiceOperations(
+    kit::ServiceControlManager& scm);
 
 }  // namespace vpn
 

@@ -13,30 +13,31 @@ namespace {
 
 class SystemTunnelServiceOperations : public TunnelServiceOperations {
  public:
+  explicit SystemTunnelServiceOperations(kit::ServiceControlManager& scm)
+      : scm_(scm) {}
+
   std::optional<std::string> GetLastUsedConfigWithLanSetting(
       bool allow_lan_traffic) override {
     return vpn::GetLastUsedConfigWithLanSetting(allow_lan_traffic);
   }
   bool LaunchWireguardService(std::wstring_view config) override {
-    return vpn::LaunchWireguardService(*scm_, config);
+    return vpn::LaunchWireguardService(scm_, config);
   }
   bool RemoveExistingWireguardService() override {
     const ScopedTunnelServiceLock lock;
     return vpn::RemoveExistingWireguardService(
-        lock, *scm_, WireGuardCommandSender::kTunnelkeep);
+        lock, scm_, WireGuardCommandSender::kTunnelkeep);
   }
 
  private:
-  const std::unique_ptr<kit::ServiceControlManager> scm_ =
-      kit::CreateSystemServiceControlManager();
+  kit::ServiceControlManager& scm_;
 };
 
 }  // namespace
 
-TunnelServiceOperations& GetSystemTunnelServiceOperations() {
-  static SystemTunnelServiceOperations* operations =
-      new SystemTunnelServiceOperations();
-  return *operations;
+std::unique_ptr<TunnelServiceOperations> CreateTunnelServiceOperations(
+    kit::ServiceControlManager& scm) {
+  return std::make_unique<SystemTunnelServiceOperations>(scm);
 }
 
 }  // namespace vpn

@@ -183,10 +183,11 @@ void WireguardServiceRunner::ReportStatus() {
   service_process_.SetStatus(status_handle_, &status_);
 }
 
-int RunWireguardService() {
+int RunWireguardService(kit::ServiceControlManager& scm) {
+  static TunnelServiceOperations* const tunnel =
+      CreateTunnelServiceOperations(scm).release();
   static WireguardServiceRunner* const runner = new WireguardServiceRunner(
-      kit::GetServiceProcess(), kit::GetSystemComServer(),
-      GetSystemTunnelServiceOperations());
+      kit::GetServiceProcess(), kit::GetSystemComServer(), *tunnel);
   return runner->RunAsService();
 }
 

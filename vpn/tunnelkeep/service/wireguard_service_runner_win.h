@@ -12,6 +12,7 @@
 
 #include "kit/com/com_server.h"
 #include "kit/task/task_runner.h"
+#include "kit/win/service_control_manager.h"
 #include "kit/win/service_process.h"
 #include "vpn/tunnelkeep/service/com_server_module_win.h"
 #include "vpn/tunnelkeep/service/tunnel_service_operations.h"
@@ -73,8 +74,11 @@ class WireguardServiceRunner {
   bool quit_requested_ = false;
 };
 
-// The program's runner over the system's dispatcher, COM and tunnel service.
-int RunWireguardService();
+// The program's runner over the system's dispatcher and COM, its tunnel
+// service made through `scm` (the system's in the program; one that records
+// what Wine cannot set in the test composition), which must outlive the
+// process's run.
+int RunWireguardService(kit::ServiceControlManager& scm);
 
 }  // namespace vpn
 
