@@ -350,7 +350,11 @@ TEST_F(TunnelRoadE2eTest, ConnectDisconnectAndReconnect) {
             1u);
   EXPECT_EQ(ReadConfigPath(), config_path);
 
-  // LAN not allowed: a default route and no kill switch of ours.
+  // LAN not allowed: a default route and no kill switch of ours. Connected
+  // from a stopped tunnel: replacing a running one is left to the manager's
+  // own tests, since under load the old service can outlive its deletion here.
+  EXPECT_EQ(RunClient(L"--disable"), (Lines{kBlanket, "disable 1"}));
+  ASSERT_TRUE(service_.WaitForTunnel(0, 10000));
   EXPECT_EQ(EnableWithTestInputs(false), (Lines{kBlanket, "enable 1"}))
       << ManagerLog();
   ASSERT_TRUE(service_.WaitForTunnel(SERVICE_RUNNING, 10000));
