@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "installer/launchling/exit_result.h"
+#include "installer/launchling/exit_result_win.h"
 #include "installer/launchling/testing/fake_setup_win.h"
-#include "installer/launchling/testing/payload_fixtures.h"
+#include "installer/launchling/testing/payload_fixtures_win.h"
 #include "installer/launchling/testing/setup_command_line_parser.h"
-#include "installer/launchling/testing/updater_keys_fixture.h"
+#include "installer/launchling/testing/updater_keys_fixture_win.h"
 #include "kit/testing/scratch_dir.h"
 
 namespace launchling {

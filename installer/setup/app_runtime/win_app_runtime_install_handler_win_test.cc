@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "installer/setup/app_runtime/app_install_abi_win.h"
-#include "installer/setup/app_runtime/testing/fake_app_runtime_installer.h"
+#include "installer/setup/app_runtime/testing/fake_app_runtime_installer_win.h"
 #include "kit/histograms.h"
-#include "kit/task/waitable_event.h"
+#include "kit/task/waitable_event_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/win/owned_handle.h"
 

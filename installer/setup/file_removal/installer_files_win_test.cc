@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "installer/util/file_items/file_system.h"
+#include "installer/util/file_items/file_system_win.h"
 #include "installer/util/operations/install_status.h"
-#include "installer/util/testing/fault_injecting_file_system.h"
+#include "installer/util/testing/fault_injecting_file_system_win.h"
 #include "kit/path_lookup.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"

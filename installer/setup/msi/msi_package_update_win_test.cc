@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "installer/setup/msi/properties_child_calls.h"
+#include "installer/setup/msi/properties_child_calls_win.h"
 #include "installer/setup/msi/properties_child_launch_win.h"
 #include "installer/setup/msi/testing/msi_package_keys_win.h"
-#include "installer/setup/msi/testing/recording_properties_child_calls.h"
-#include "installer/setup/testing/install_list_test_base.h"
+#include "installer/setup/msi/testing/recording_properties_child_calls_win.h"
+#include "installer/setup/testing/install_list_test_base_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/scoped_log_capture.h"

@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "installer/setup/msi/msi_mutex_calls.h"
+#include "installer/setup/msi/msi_mutex_calls_win.h"
 #include "installer/setup/msi/testing/msi_execute_mutex_lock_win.h"
 #include "installer/setup/msi/testing/msi_package_keys_win.h"
-#include "installer/setup/msi/testing/recording_msi_mutex_calls.h"
+#include "installer/setup/msi/testing/recording_msi_mutex_calls_win.h"
 #include "kit/testing/scoped_log_capture.h"
 
 namespace installer {

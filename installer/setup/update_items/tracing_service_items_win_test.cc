@@ -11,14 +11,14 @@
 #include "install_modes/install_util.h"
 #include "install_modes/testing/install_details_for_test.h"
 #include "install_modes/testing/registry_writer_win.h"
-#include "installer/setup/testing/install_list_test_base.h"
+#include "installer/setup/testing/install_list_test_base_win.h"
 #include "installer/setup/update_items/helper_paths.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_paths/product_service_names.h"
 #include "installer/util/testing/all_zero_com_keys_lock_win.h"
-#include "installer/util/testing/registry_test_util.h"
-#include "installer/util/work_items/work_item.h"
-#include "kit/testing/fake_service_control_manager.h"
+#include "installer/util/testing/registry_test_util_win.h"
+#include "installer/util/work_items/work_item_win.h"
+#include "kit/testing/fake_service_control_manager_win.h"
 #include "kit/win/guid_string.h"
 
 namespace installer {

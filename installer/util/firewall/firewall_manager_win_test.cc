@@ -12,8 +12,8 @@
 #include "install_modes/install_modes.h"
 #include "install_modes/testing/install_details_for_test.h"
 #include "install_modes/testing/registry_writer_win.h"
-#include "installer/util/firewall/testing/fake_firewall_policy.h"
-#include "kit/com/com_init_scope.h"
+#include "installer/util/firewall/testing/fake_firewall_policy_win.h"
+#include "kit/com/com_init_scope_win.h"
 
 namespace installer {
 namespace {

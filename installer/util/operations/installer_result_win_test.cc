@@ -13,8 +13,8 @@
 #include "installer/util/strings/installer_strings.h"
 #include "installer/util/strings/localized_strings_win.h"
 #include "installer/util/testing/app_updater_keys_win.h"
-#include "installer/util/work_items/work_item.h"
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/work_items/work_item_list_win.h"
+#include "installer/util/work_items/work_item_win.h"
 #include "kit/string_conversions.h"
 #include "kit/win/registry_key.h"
 

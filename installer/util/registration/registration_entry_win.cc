@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "installer/util/work_items/work_item.h"
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/work_items/work_item_list_win.h"
+#include "installer/util/work_items/work_item_win.h"
 #include "kit/win/registry_key.h"
 
 namespace installer {

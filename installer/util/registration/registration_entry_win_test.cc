@@ -6,7 +6,7 @@
 
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/util/registration/registration_entry.h"
-#include "installer/util/testing/registry_test_util.h"
+#include "installer/util/testing/registry_test_util_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scoped_test_registry_key_win.h"
 

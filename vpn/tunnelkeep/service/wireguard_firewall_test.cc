@@ -15,8 +15,8 @@
 #include "kit/path_lookup.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/win/windows_paths.h"
-#include "vpn/common/testing/fake_filtering_platform.h"
-#include "vpn/common/testing/fake_ip_helper.h"
+#include "vpn/common/testing/fake_filtering_platform_win.h"
+#include "vpn/common/testing/fake_ip_helper_win.h"
 
 namespace vpn {
 namespace {

@@ -20,9 +20,9 @@
 #include "kit/win/service_control_manager.h"
 #include "kit/win/windows_paths.h"
 #include "vpn/common/testing/call_journal_win.h"
-#include "vpn/common/testing/fake_filtering_platform.h"
+#include "vpn/common/testing/fake_filtering_platform_win.h"
 #include "vpn/tunnelkeep/testing/announced_adapter_ip_helper_win.h"
-#include "vpn/tunnelkeep/testing/fake_toast_api.h"
+#include "vpn/tunnelkeep/testing/fake_toast_api_win.h"
 #include "vpn/tunnelkeep/tunnel_role_win.h"
 #include "vpn/tunnelkeep/tunnelkeep_process_win.h"
 
