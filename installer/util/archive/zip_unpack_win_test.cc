@@ -25,7 +25,7 @@ bool Unzip(const std::string& archive, const kit::PathName& destination) {
   return UnzipToDirectory(&source, destination);
 }
 
-std::string ReadFile(const kit::PathName& path) {
+std::string ReadUnpackedFile(const kit::PathName& path) {
   std::ifstream in(std::filesystem::path(path.value()), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -38,8 +38,8 @@ TEST(ZipUnpackTest, UnpacksFilesAndDirectories) {
                     scratch.path()));
   EXPECT_EQ(scratch.Names(),
             (std::vector<std::wstring>{L"bin", L"empty", L"manifest.json"}));
-  EXPECT_EQ(ReadFile(scratch.Append(L"manifest.json")), "{}");
-  EXPECT_EQ(ReadFile(scratch.Append(L"bin\\tool.dll")), "MZ code");
+  EXPECT_EQ(ReadUnpackedFile(scratch.Append(L"manifest.json")), "{}");
+  EXPECT_EQ(ReadUnpackedFile(scratch.Append(L"bin\\tool.dll")), "MZ code");
   EXPECT_TRUE(kit::DirectoryExists(scratch.Append(L"empty")));
 }
 
@@ -71,7 +71,7 @@ TEST(ZipUnpackTest, RefusesASecondEntryOfTheSameName) {
   EXPECT_FALSE(Unzip(BuildZip({{.name = "a.txt", .data = "checked"},
                                {.name = "A.TXT", .data = "swapped"}}),
                      scratch.path()));
-  EXPECT_EQ(ReadFile(scratch.Append(L"a.txt")), "checked");
+  EXPECT_EQ(ReadUnpackedFile(scratch.Append(L"a.txt")), "checked");
 }
 
 TEST(ZipUnpackTest, LeavesNoFileWhoseBytesFailTheirChecks) {

@@ -165,11 +165,11 @@ TEST_F(WorkItemListTest, CallbackResultIsTheItemsResult) {
   EXPECT_FALSE(item->Do());
 }
 
-class FixedCondition : public WorkItemCondition {
+class JournaledCondition : public WorkItemCondition {
  public:
-  FixedCondition(bool value, std::vector<std::string>* journal)
+  JournaledCondition(bool value, std::vector<std::string>* journal)
       : value_(value), journal_(journal) {}
-  ~FixedCondition() override { journal_->push_back("condition.destroyed"); }
+  ~JournaledCondition() override { journal_->push_back("condition.destroyed"); }
   bool ShouldRun() const override { return value_; }
 
  private:
@@ -192,7 +192,7 @@ TEST_F(WorkItemListTest, ConditionalRunsAndRollsBackTheChosenItem) {
     journal_.clear();
     {
       auto item = WorkItem::CreateConditionalWorkItem(
-          std::make_unique<FixedCondition>(c.condition, &journal_),
+          std::make_unique<JournaledCondition>(c.condition, &journal_),
           test_support::RecordingWorkItem::Create("if", true, &journal_),
           c.has_else
               ? test_support::RecordingWorkItem::Create("else", true, &journal_)
@@ -211,7 +211,7 @@ TEST_F(WorkItemListTest, ConditionalRunsAndRollsBackTheChosenItem) {
 
 TEST_F(WorkItemListTest, ConditionalPassesOnTheSubItemsResult) {
   auto item = WorkItem::CreateConditionalWorkItem(
-      std::make_unique<FixedCondition>(true, &journal_),
+      std::make_unique<JournaledCondition>(true, &journal_),
       test_support::RecordingWorkItem::Create("if", false, &journal_), nullptr);
   EXPECT_FALSE(item->Do());
 }

@@ -40,7 +40,7 @@ using ::testing::IsEmpty;
 using Operation = kit::test_support::FakeServiceControlManager::Operation;
 using Lines = std::vector<std::string>;
 
-constexpr UINT64 kTunnelLuid = 0x7E57;
+constexpr UINT64 kProcessTunnelLuid = 0x7E57;
 
 // Records the end of the settle watchdog's wait beside the firewall's calls.
 class JournaledTimers : public test_support::VirtualWatchdogTimers {
@@ -141,7 +141,7 @@ class TunnelProcessTest : public test_support::TunnelServiceEnvironment {
   // system would.
   void BringUpAdapter(const kit::PathName& config_path) {
     ip_helper_.AddAdapter({.alias = GetTunnelAdapterName(config_path),
-                           .luid = kTunnelLuid,
+                           .luid = kProcessTunnelLuid,
                            .type = IF_TYPE_PROP_VIRTUAL});
     ip_helper_.Fire(MibAddInstance);
   }
