@@ -58,6 +58,12 @@ function(kestrav_test name)
   target_compile_definitions(${name} PRIVATE ${KESTRAV_DEFINES}
                              KESTRAV_SOURCE_DIR="${source_dir}" KESTRAV_BINARY_DIR="${binary_dir}")
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
+  if(KESTRAV_WINDOWS)
+    # A Windows test file spends most of its compile in the Windows and GoogleTest headers, so a
+    # test's files compile a batch at a time, in a fifth of the time. The host keeps one object per
+    # file: clang-tidy reads its compile database file by file.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
   set(discovery TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
   if(A_RESOURCE_LOCK)
     list(GET A_RESOURCE_LOCK 0 filter)

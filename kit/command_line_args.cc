@@ -4,10 +4,6 @@
 
 #include "kit/string_conversions.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
 namespace kit {
 namespace {
 
@@ -147,12 +143,6 @@ CommandLineArgs CommandLineArgs::FromArgv(
 CommandLineArgs CommandLineArgs::FromString(std::wstring_view command_line) {
   return FromArgv(SplitArgv(command_line));
 }
-
-#if defined(_WIN32)
-CommandLineArgs CommandLineArgs::ForCurrentProcess() {
-  return FromString(::GetCommandLineW());
-}
-#endif
 
 bool CommandLineArgs::HasSwitch(std::string_view name) const {
   std::string key = ToLowerASCII(name);

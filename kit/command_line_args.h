@@ -22,10 +22,9 @@ class CommandLineArgs {
   static CommandLineArgs FromString(std::wstring_view command_line);
   // `argv[0]` is the program.
   static CommandLineArgs FromArgv(const std::vector<std::wstring>& argv);
-#if defined(_WIN32)
-  // The running process's own command line.
+  // The running process's own command line (Windows only:
+  // command_line_args_win.cc).
   static CommandLineArgs ForCurrentProcess();
-#endif
 
   // Splits text by the Windows argv rules (program first, with the program's
   // own rule).

@@ -1,7 +1,6 @@
 #include "kit/logging.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -12,14 +11,8 @@
 #include "absl/strings/str_cat.h"
 #include "absl/strings/str_format.h"
 #include "kit/string_conversions.h"
+#include "kit/system_calls.h"
 #include "kit/system_error.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <sys/time.h>
-#include <time.h>
-#endif
 
 namespace kit {
 namespace {
@@ -92,11 +85,7 @@ void WriteToSinks(LogSeverity severity, const std::string& line) {
   }
   std::lock_guard<std::mutex> lock(state.mutex);
   uint32_t destinations = state.settings.destinations;
-  if (destinations & LOG_TO_SYSTEM_DEBUG_LOG) {
-#if defined(_WIN32)
-    ::OutputDebugStringA(line.c_str());
-#endif
-  }
+  if (destinations & LOG_TO_SYSTEM_DEBUG_LOG) WriteToDebuggerLog(line);
   if (destinations & LOG_TO_STDERR) {
     fwrite(line.data(), 1, line.size(), stderr);
     fflush(stderr);
@@ -119,11 +108,7 @@ bool InitLogging(const LoggingSettings& settings) {
     state.file = nullptr;
   }
   if (!(settings.destinations & LOG_TO_FILE)) return true;
-#if defined(_WIN32)
-  state.file = _wfopen(UTF8ToWide(settings.log_file).c_str(), L"ab");
-#else
-  state.file = fopen(settings.log_file.c_str(), "ab");
-#endif
+  state.file = OpenFileToAppend(settings.log_file);
   return state.file != nullptr;
 }
 
@@ -166,22 +151,6 @@ int GetVlogLevel(const char* file) {
   }
   SetLastSystemErrorCode(last_error);
   return level;
-}
-
-unsigned long GetLastSystemErrorCode() {
-#if defined(_WIN32)
-  return ::GetLastError();
-#else
-  return static_cast<unsigned long>(errno);
-#endif
-}
-
-void SetLastSystemErrorCode(unsigned long error) {
-#if defined(_WIN32)
-  ::SetLastError(error);
-#else
-  errno = static_cast<int>(error);
-#endif
 }
 
 std::string SystemErrorCodeToString(unsigned long error) {
@@ -244,24 +213,11 @@ LogMessage::LogMessage(const char* file, int line, LogSeverity severity,
 
 LogMessage::~LogMessage() {
   if (has_error_) stream_ << ": " << SystemErrorCodeToString(error_);
-  int month, day, hour, minute, second, millis;
-#if defined(_WIN32)
-  SYSTEMTIME now;
-  ::GetLocalTime(&now);
-  month = now.wMonth, day = now.wDay, hour = now.wHour, minute = now.wMinute;
-  second = now.wSecond, millis = now.wMilliseconds;
-#else
-  timeval tv;
-  gettimeofday(&tv, nullptr);
-  tm local;
-  localtime_r(&tv.tv_sec, &local);
-  month = local.tm_mon + 1, day = local.tm_mday, hour = local.tm_hour,
-  minute = local.tm_min;
-  second = local.tm_sec, millis = static_cast<int>(tv.tv_usec / 1000);
-#endif
-  std::string text = FormatLogPrefix(month, day, hour, minute, second, millis,
-                                     severity_, file_, line_) +
-                     stream_.ostream().str() + "\n";
+  const LocalTimeOfDay now = LocalTimeNow();
+  std::string text =
+      FormatLogPrefix(now.month, now.day, now.hour, now.minute, now.second,
+                      now.millis, severity_, file_, line_) +
+      stream_.ostream().str() + "\n";
   WriteToSinks(severity_, text);
   if (severity_ == LOG_FATAL) std::abort();
   SetLastSystemErrorCode(last_error_);

@@ -7,23 +7,10 @@
 
 #include "absl/strings/str_format.h"
 #include "kit/logging.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+#include "kit/system_calls.h"
 
 namespace kit {
 namespace {
-
-unsigned long CurrentProcessId() {
-#if defined(_WIN32)
-  return ::GetCurrentProcessId();
-#else
-  return static_cast<unsigned long>(::getpid());
-#endif
-}
 
 std::string PathForLog(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();

@@ -5,7 +5,7 @@
 #include "kit/logging.h"
 #include "kit/win/mapped_view_guard.h"
 #include "varnick/element_apply.h"
-#include "varnick/mapped_patch_files.h"
+#include "varnick/mapped_patch_files_win.h"
 #include "varnick/mapped_range_registry.h"
 #include "varnick/patch_reader.h"
 

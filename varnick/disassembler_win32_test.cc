@@ -114,7 +114,7 @@ struct PeBuilder {
 };
 
 template <typename Disassembler>
-bool Parses(const Bytes& image) {
+bool ParsesAsPe(const Bytes& image) {
   Disassembler disassembler;
   return disassembler.ParseImage(image);
 }
@@ -194,16 +194,16 @@ TEST(DisassemblerWin32Test, HeaderChecks) {
     SCOPED_TRACE(c.name);
     PeBuilder builder;
     c.mutate(builder);
-    EXPECT_EQ(Parses<PeX86Disassembler>(builder.Build()), c.ok);
+    EXPECT_EQ(ParsesAsPe<PeX86Disassembler>(builder.Build()), c.ok);
   }
   Bytes cut = PeBuilder().Build();
   cut.resize(0x150);  // Inside the section table.
-  EXPECT_FALSE(Parses<PeX86Disassembler>(cut));
-  EXPECT_FALSE(Parses<PeX64Disassembler>(PeBuilder().Build()));
-  EXPECT_TRUE(Parses<PeX64Disassembler>(PeBuilder::X64().Build()));
+  EXPECT_FALSE(ParsesAsPe<PeX86Disassembler>(cut));
+  EXPECT_FALSE(ParsesAsPe<PeX64Disassembler>(PeBuilder().Build()));
+  EXPECT_TRUE(ParsesAsPe<PeX64Disassembler>(PeBuilder::X64().Build()));
   PeBuilder wrong = PeBuilder::X64();
   wrong.magic = 0x10B;
-  EXPECT_FALSE(Parses<PeX64Disassembler>(wrong.Build()));
+  EXPECT_FALSE(ParsesAsPe<PeX64Disassembler>(wrong.Build()));
 }
 
 TEST(DisassemblerWin32Test, ImageIsCutAfterTheLastRawData) {
@@ -619,7 +619,7 @@ TEST(DisassemblerWin32Test, WarnsAboutDroppedAbs32AndSectionOrder) {
   kit::test_support::ScopedLogCapture warnings(kit::LOG_WARNING);
   PeBuilder builder;
   std::swap(builder.sections[0], builder.sections[1]);
-  EXPECT_TRUE(Parses<PeX86Disassembler>(builder.Build()));
+  EXPECT_TRUE(ParsesAsPe<PeX86Disassembler>(builder.Build()));
   EXPECT_EQ(warnings.lines(),
             std::vector<std::string>{"RVA anomaly found for Section 1"});
 }

@@ -1,4 +1,4 @@
-#include "varnick/mapped_patch_files.h"
+#include "varnick/mapped_patch_files_win.h"
 
 #include <utility>
 

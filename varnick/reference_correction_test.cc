@@ -200,7 +200,7 @@ TEST(ReferenceCorrectionTest, TargetBeyondTheElementKeepsItsDistance) {
   EXPECT_EQ(TargetAt(new_image, 5), 23u);
 }
 
-struct FailureCase {
+struct CorrectionFailureCase {
   const char* name;
   void (*fill)(ElementSpec&);
   const char* message;
@@ -208,7 +208,7 @@ struct FailureCase {
 };
 
 TEST(ReferenceCorrectionTest, MalformedCorrectionsFail) {
-  const FailureCase cases[] = {
+  const CorrectionFailureCase cases[] = {
       {"delta missing", [](ElementSpec& s) { s.AddReferenceDelta(0); },
        "Error reading reference_delta"},
       {"delta below key 0", [](ElementSpec& s) { s.AddReferenceDelta(-1); },
@@ -231,7 +231,7 @@ TEST(ReferenceCorrectionTest, MalformedCorrectionsFail) {
       {"image cut short", [](ElementSpec&) {},
        "Disassembler and element size mismatch", 1},
   };
-  for (const FailureCase& c : cases) {
+  for (const CorrectionFailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     const Bytes old_image = OldImage();
     Bytes new_image = ShiftedCopy(old_image);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "install_modes/testing/registry_writer_win.h"
-#include "installer/launchling/testing/updater_keys_fixture.h"
+#include "installer/launchling/testing/updater_keys_fixture_win.h"
 
 namespace launchling {
 namespace {

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "installer/launchling/bootstrap_run_win.h"
-#include "installer/launchling/bootstrap_steps.h"
+#include "installer/launchling/bootstrap_steps_win.h"
 
 extern "C" [[noreturn]] void BootstrapEntryPoint() {
   // The program is started from a downloads folder, where a planted library

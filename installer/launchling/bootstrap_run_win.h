@@ -8,8 +8,8 @@
 
 #include <windows.h>
 
-#include "installer/launchling/bootstrap_steps.h"
-#include "installer/launchling/exit_result.h"
+#include "installer/launchling/bootstrap_steps_win.h"
+#include "installer/launchling/exit_result_win.h"
 
 namespace launchling {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "installer/launchling/delete_with_retries_win.h"
-#include "installer/launchling/testing/fake_bootstrap_steps.h"
-#include "installer/launchling/testing/updater_keys_fixture.h"
+#include "installer/launchling/testing/fake_bootstrap_steps_win.h"
+#include "installer/launchling/testing/updater_keys_fixture_win.h"
 #include "kit/testing/scratch_dir.h"
 
 namespace launchling {

@@ -1,10 +1,10 @@
-#include "installer/launchling/bootstrap_steps.h"
+#include "installer/launchling/bootstrap_steps_win.h"
 
 #include "installer/launchling/delete_with_retries_win.h"
 #include "installer/launchling/payload_resources_win.h"
 #include "installer/launchling/protected_temp_dir_win.h"
 #include "installer/launchling/setup_launch_win.h"
-#include "installer/launchling/temp_dir_system.h"
+#include "installer/launchling/temp_dir_system_win.h"
 
 namespace launchling {
 

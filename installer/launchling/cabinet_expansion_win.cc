@@ -5,7 +5,7 @@
 #include "installer/launchling/bounded_text.h"
 #include "installer/launchling/cabinet_library_win.h"
 #include "installer/launchling/destination_file_win.h"
-#include "installer/launchling/file_calls.h"
+#include "installer/launchling/file_calls_win.h"
 
 namespace launchling {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "install_modes/testing/registry_writer_win.h"
-#include "installer/launchling/testing/payload_fixtures.h"
+#include "installer/launchling/testing/payload_fixtures_win.h"
 #include "kit/testing/scratch_dir.h"
 
 namespace launchling {

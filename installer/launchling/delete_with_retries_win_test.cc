@@ -13,16 +13,16 @@ namespace launchling {
 namespace {
 
 // Counts the pauses instead of sleeping through them.
-DWORD g_pauses = 0;
+DWORD g_retry_pauses = 0;
 DWORD g_paused_milliseconds = 0;
-void WINAPI CountPause(DWORD milliseconds) {
-  ++g_pauses;
+void WINAPI CountRetryPause(DWORD milliseconds) {
+  ++g_retry_pauses;
   g_paused_milliseconds += milliseconds;
 }
 
 class DeleteWithRetriesTest : public testing::Test {
  protected:
-  DeleteWithRetriesTest() { g_pauses = g_paused_milliseconds = 0; }
+  DeleteWithRetriesTest() { g_retry_pauses = g_paused_milliseconds = 0; }
 
   std::wstring MakeFile(const std::wstring& name) {
     const std::wstring path = scratch_.PathWithSeparator() + name;
@@ -44,7 +44,7 @@ class DeleteWithRetriesTest : public testing::Test {
   }
 
   kit::test_support::ScratchDir scratch_;
-  ScopedRetrySleepOverride no_sleep_{&CountPause};
+  ScopedRetrySleepOverride no_sleep_{&CountRetryPause};
 };
 
 TEST_F(DeleteWithRetriesTest, WhatIsGoneAtOnceCostsOneAttempt) {
@@ -64,7 +64,7 @@ TEST_F(DeleteWithRetriesTest, WhatIsGoneAtOnceCostsOneAttempt) {
     EXPECT_EQ(attempts, 1u);
     EXPECT_FALSE(Exists(c.path));
   }
-  EXPECT_EQ(g_pauses, 0u);
+  EXPECT_EQ(g_retry_pauses, 0u);
 }
 
 // The flags of every open; the open itself is the system's.
@@ -101,7 +101,7 @@ TEST_F(DeleteWithRetriesTest, AReadOnlyFileIsClearedWithoutCountingAnAttempt) {
   EXPECT_TRUE(DeleteWithRetries(path.c_str(), &attempts));
   EXPECT_EQ(attempts, 1u);
   EXPECT_FALSE(Exists(path));
-  EXPECT_EQ(g_pauses, 0u);
+  EXPECT_EQ(g_retry_pauses, 0u);
 }
 
 TEST_F(DeleteWithRetriesTest, AHeldFileCostsAHundredAttemptsAndStays) {
@@ -111,7 +111,7 @@ TEST_F(DeleteWithRetriesTest, AHeldFileCostsAHundredAttemptsAndStays) {
   DWORD attempts = 0;
   EXPECT_FALSE(DeleteWithRetries(path.c_str(), &attempts));
   EXPECT_EQ(attempts, 100u);
-  EXPECT_EQ(g_pauses, 99u);
+  EXPECT_EQ(g_retry_pauses, 99u);
   EXPECT_EQ(g_paused_milliseconds, 9900u);
   EXPECT_TRUE(Exists(path));
   ::CloseHandle(held);

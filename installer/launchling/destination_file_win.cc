@@ -1,6 +1,6 @@
 #include "installer/launchling/destination_file_win.h"
 
-#include "installer/launchling/file_calls.h"
+#include "installer/launchling/file_calls_win.h"
 
 namespace launchling {
 

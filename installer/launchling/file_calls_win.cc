@@ -1,4 +1,4 @@
-#include "installer/launchling/file_calls.h"
+#include "installer/launchling/file_calls_win.h"
 
 namespace launchling {
 namespace {

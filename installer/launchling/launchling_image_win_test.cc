@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "installer/launchling/exit_result.h"
+#include "installer/launchling/exit_result_win.h"
 #include "installer/launchling/testing/fake_setup_win.h"
-#include "installer/launchling/testing/payload_fixtures.h"
+#include "installer/launchling/testing/payload_fixtures_win.h"
 #include "installer/launchling/testing/setup_command_line_parser.h"
-#include "installer/launchling/testing/updater_keys_fixture.h"
+#include "installer/launchling/testing/updater_keys_fixture_win.h"
 #include "kit/testing/scratch_dir.h"
 
 namespace launchling {
@@ -28,7 +28,7 @@ using test_support::Sz;
 using Values = std::map<std::wstring, std::wstring>;
 using Switches = std::vector<std::pair<std::string, std::wstring>>;
 
-constexpr wchar_t kImage[] =
+constexpr wchar_t kLaunchlingImage[] =
     KESTRAV_BINARY_DIR L"/installer/launchling/launchling.exe";
 // The same program carrying the shipped payload layout.
 constexpr wchar_t kImageWithPayload[] =
@@ -45,7 +45,8 @@ class LaunchlingImageTest : public test_support::UpdaterKeysTest {
  protected:
   // Starts a copy of `image` in the scratch directory, as from a downloads
   // folder, and returns its exit code.
-  DWORD RunCopy(const std::wstring& arguments, const wchar_t* image = kImage) {
+  DWORD RunCopy(const std::wstring& arguments,
+                const wchar_t* image = kLaunchlingImage) {
     const std::wstring program =
         scratch_.PathWithSeparator() + L"launchling.exe";
     EXPECT_TRUE(::CopyFileW(image, program.c_str(), FALSE));

@@ -3,7 +3,7 @@
 #include "installer/launchling/bounded_text.h"
 #include "installer/launchling/cabinet_expansion_win.h"
 #include "installer/launchling/delete_with_retries_win.h"
-#include "installer/launchling/payload_scan.h"
+#include "installer/launchling/payload_scan_win.h"
 #include "installer/launchling/resource_file_writer_win.h"
 
 namespace launchling {

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "installer/launchling/exit_result.h"
+#include "installer/launchling/exit_result_win.h"
 
 namespace launchling {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "installer/launchling/testing/fake_file_calls.h"
-#include "installer/launchling/testing/payload_fixtures.h"
+#include "installer/launchling/testing/fake_file_calls_win.h"
+#include "installer/launchling/testing/payload_fixtures_win.h"
 #include "kit/testing/scratch_dir.h"
 
 namespace launchling {

@@ -8,8 +8,8 @@
 #include <stddef.h>
 #include <windows.h>
 
-#include "installer/launchling/exit_result.h"
-#include "installer/launchling/temp_dir_system.h"
+#include "installer/launchling/exit_result_win.h"
+#include "installer/launchling/temp_dir_system_win.h"
 
 namespace launchling {
 

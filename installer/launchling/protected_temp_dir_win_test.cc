@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/launchling/testing/fake_temp_dir_system.h"
+#include "installer/launchling/testing/fake_temp_dir_system_win.h"
 #include "kit/testing/scratch_dir.h"
 
 namespace launchling {

@@ -1,7 +1,7 @@
 #include "installer/launchling/registry_access_win.h"
 
 #include "installer/launchling/bounded_text.h"
-#include "installer/launchling/exit_result.h"
+#include "installer/launchling/exit_result_win.h"
 
 namespace launchling {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "install_modes/testing/registry_writer_win.h"
-#include "installer/launchling/testing/updater_keys_fixture.h"
+#include "installer/launchling/testing/updater_keys_fixture_win.h"
 #include "kit/testing/scoped_test_registry_key_win.h"
 
 namespace launchling {

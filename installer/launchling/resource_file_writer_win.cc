@@ -1,7 +1,7 @@
 #include "installer/launchling/resource_file_writer_win.h"
 
 #include "installer/launchling/destination_file_win.h"
-#include "installer/launchling/file_calls.h"
+#include "installer/launchling/file_calls_win.h"
 
 namespace launchling {
 namespace {

@@ -7,7 +7,7 @@
 #include <windows.h>
 
 #include "installer/launchling/bootstrap_configuration_win.h"
-#include "installer/launchling/exit_result.h"
+#include "installer/launchling/exit_result_win.h"
 
 namespace launchling {
 

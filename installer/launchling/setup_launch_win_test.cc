@@ -9,8 +9,8 @@
 
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/launchling/testing/fake_setup_win.h"
-#include "installer/launchling/testing/payload_fixtures.h"
-#include "installer/launchling/testing/updater_keys_fixture.h"
+#include "installer/launchling/testing/payload_fixtures_win.h"
+#include "installer/launchling/testing/updater_keys_fixture_win.h"
 #include "kit/testing/named_test_lock_win.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/testing/test_programs_win.h"

@@ -1,6 +1,6 @@
-#include "installer/launchling/temp_dir_system.h"
+#include "installer/launchling/temp_dir_system_win.h"
 
-#include "installer/launchling/exit_result.h"
+#include "installer/launchling/exit_result_win.h"
 #include "installer/launchling/process_owner_sid_win.h"
 
 // advapi32's cryptographic random source, exported under its ordinal-era name;

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "installer/launchling/testing/updater_keys_fixture.h"
+#include "installer/launchling/testing/updater_keys_fixture_win.h"
 
 namespace launchling {
 namespace {

@@ -1,4 +1,4 @@
-#include "kit/com/com_init_scope.h"
+#include "kit/com/com_init_scope_win.h"
 
 namespace kit {
 

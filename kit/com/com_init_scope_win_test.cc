@@ -1,11 +1,12 @@
+#include "kit/com/com_init_scope_win.h"
+
 #include <gtest/gtest.h>
 #include <objbase.h>
 
 #include <thread>
 #include <vector>
 
-#include "kit/com/com_init_scope.h"
-#include "kit/com/testing/fake_com_library.h"
+#include "kit/com/testing/fake_com_library_win.h"
 
 namespace kit {
 namespace {

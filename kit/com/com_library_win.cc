@@ -1,4 +1,4 @@
-#include "kit/com/com_library.h"
+#include "kit/com/com_library_win.h"
 
 namespace kit {
 namespace {

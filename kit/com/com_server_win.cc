@@ -1,4 +1,4 @@
-#include "kit/com/com_server.h"
+#include "kit/com/com_server_win.h"
 
 namespace kit {
 namespace {

@@ -3,7 +3,7 @@
 #include <thread>
 #include <utility>
 
-#include "kit/com/com_init_scope.h"
+#include "kit/com/com_init_scope_win.h"
 #include "kit/logging.h"
 #include "kit/task/message_pump.h"
 #include "kit/task/run_loop.h"

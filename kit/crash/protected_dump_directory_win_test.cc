@@ -9,7 +9,7 @@
 
 #include "kit/crash/crash_reporting_win.h"
 #include "kit/testing/directory_link_win.h"
-#include "kit/testing/fake_path_acl.h"
+#include "kit/testing/fake_path_acl_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/path_acl.h"

@@ -7,7 +7,7 @@
 namespace kit {
 namespace {
 
-std::span<const uint8_t> Bytes(std::string_view text) {
+std::span<const uint8_t> BytesOf(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
 }
 
@@ -25,7 +25,8 @@ TEST(Base64EncodeTest, EncodesTheStandardVectors) {
       {"fooba", "Zm9vYmE="},
       {"foobar", "Zm9vYmFy"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(Base64Encode(Bytes(c.input)), c.text);
+  for (const auto& c : kCases)
+    EXPECT_EQ(Base64Encode(BytesOf(c.input)), c.text);
 }
 
 // Every byte value at every position of a three-byte group, and every length
@@ -35,12 +36,12 @@ TEST(Base64EncodeTest, StrictDecodingReturnsTheEncodedBytes) {
   for (int i = 0; i < 3 * 256; ++i)
     bytes.push_back(static_cast<char>((i * 7) % 256));
   for (int extra = 0; extra < 3; ++extra) {
-    const std::string text = Base64Encode(Bytes(bytes));
+    const std::string text = Base64Encode(BytesOf(bytes));
     EXPECT_EQ(text.size(), (bytes.size() + 2) / 3 * 4);
     EXPECT_EQ(Base64DecodeStrict(text), bytes) << text;
     bytes.push_back('\xa5');
   }
-  EXPECT_EQ(Base64Encode(Bytes("\xfb\xff\xbf")), "+/+/");
+  EXPECT_EQ(Base64Encode(BytesOf("\xfb\xff\xbf")), "+/+/");
 }
 
 struct Case {

@@ -4,8 +4,8 @@
 // Calls back once on the owner's sequence when a WaitableEvent is signalled.
 
 #include "kit/once_callback.h"
-#include "kit/task/handle_watcher.h"
-#include "kit/task/waitable_event.h"
+#include "kit/task/handle_watcher_win.h"
+#include "kit/task/waitable_event_win.h"
 
 namespace kit {
 

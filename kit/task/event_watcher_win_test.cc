@@ -6,7 +6,7 @@
 #include "kit/task/run_loop.h"
 #include "kit/task/testing/wait_callbacks_win.h"
 #include "kit/task/thread_pool.h"
-#include "kit/task/waitable_event.h"
+#include "kit/task/waitable_event_win.h"
 #include "kit/win/owned_handle.h"
 
 namespace kit {

@@ -1,4 +1,4 @@
-#include "kit/task/handle_watcher.h"
+#include "kit/task/handle_watcher_win.h"
 
 #include <utility>
 

@@ -1,3 +1,5 @@
+#include "kit/task/handle_watcher_win.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -6,11 +8,10 @@
 #include <memory>
 #include <thread>
 
-#include "kit/task/handle_watcher.h"
 #include "kit/task/main_thread_executor.h"
 #include "kit/task/run_loop.h"
 #include "kit/task/testing/wait_callbacks_win.h"
-#include "kit/task/waitable_event.h"
+#include "kit/task/waitable_event_win.h"
 #include "kit/win/owned_handle.h"
 
 namespace kit {

@@ -2,9 +2,6 @@
 
 #include "kit/logging.h"
 #include "kit/task/message_pump_default.h"
-#if defined(_WIN32)
-#include "kit/task/message_pump_win.h"
-#endif
 
 namespace kit {
 
@@ -13,11 +10,10 @@ std::unique_ptr<MessagePump> CreateMessagePump(MessagePumpType type) {
     case MessagePumpType::kDefault:
       return std::make_unique<DefaultMessagePump>();
     case MessagePumpType::kWindowsMessages:
-#if defined(_WIN32)
-      return std::make_unique<WindowsMessagePump>();
-#else
+      if (std::unique_ptr<MessagePump> pump = CreateWindowsMessagePump()) {
+        return pump;
+      }
       break;
-#endif
   }
   LOG(FATAL) << "No message pump of type " << static_cast<int>(type)
              << " in this configuration.";

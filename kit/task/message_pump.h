@@ -49,6 +49,10 @@ class MessagePump {
 
 std::unique_ptr<MessagePump> CreateMessagePump(MessagePumpType type);
 
+// The pump of MessagePumpType::kWindowsMessages (message_pump_win.cc); null
+// in a configuration without one (message_pump_posix.cc).
+std::unique_ptr<MessagePump> CreateWindowsMessagePump();
+
 }  // namespace kit
 
 #endif  // KIT_TASK_MESSAGE_PUMP_H_

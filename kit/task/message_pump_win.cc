@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <utility>
 
 #include "kit/logging.h"
@@ -130,6 +131,10 @@ void WindowsMessagePump::StopTimer() {
   if (!timer_running_) return;
   ::KillTimer(window_, kTimerId);
   timer_running_ = false;
+}
+
+std::unique_ptr<MessagePump> CreateWindowsMessagePump() {
+  return std::make_unique<WindowsMessagePump>();
 }
 
 }  // namespace kit

@@ -1,4 +1,4 @@
-#include "kit/task/registry_key_watcher.h"
+#include "kit/task/registry_key_watcher_win.h"
 
 #include <utility>
 

@@ -1,10 +1,11 @@
+#include "kit/task/registry_key_watcher_win.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 
 #include "kit/task/main_thread_executor.h"
-#include "kit/task/registry_key_watcher.h"
 #include "kit/task/run_loop.h"
 #include "kit/task/testing/wait_callbacks_win.h"
 #include "kit/testing/scoped_test_registry_key_win.h"

@@ -1,4 +1,4 @@
-#include "kit/task/waitable_event.h"
+#include "kit/task/waitable_event_win.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,3 +1,5 @@
+#include "kit/task/waitable_event_win.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -5,7 +7,6 @@
 #include <thread>
 
 #include "kit/task/main_thread_executor.h"
-#include "kit/task/waitable_event.h"
 
 namespace kit {
 namespace {

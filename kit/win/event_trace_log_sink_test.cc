@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "kit/testing/fake_event_trace.h"
+#include "kit/testing/fake_event_trace_win.h"
 
 namespace kit {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kit/testing/directory_link_win.h"
-#include "kit/testing/fake_path_acl.h"
+#include "kit/testing/fake_path_acl_win.h"
 #include "kit/testing/fake_user_rights.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/opened_file.h"

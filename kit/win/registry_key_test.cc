@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kit/string_conversions.h"
-#include "kit/testing/fake_registry_api.h"
+#include "kit/testing/fake_registry_api_win.h"
 #include "kit/testing/scoped_test_registry_key_win.h"
 
 namespace kit {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "kit/testing/fake_link_property_store.h"
+#include "kit/testing/fake_link_property_store_win.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
 #include "kit/win/opened_file.h"

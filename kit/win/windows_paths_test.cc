@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "kit/testing/fake_shell_folders.h"
+#include "kit/testing/fake_shell_folders_win.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
 #include "kit/win/shell_folders.h"

@@ -1,4 +1,4 @@
-#include "vpn/common/filtering_platform.h"
+#include "vpn/common/filtering_platform_win.h"
 
 #include <rpcdce.h>
 

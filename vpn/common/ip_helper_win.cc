@@ -1,4 +1,4 @@
-#include "vpn/common/ip_helper.h"
+#include "vpn/common/ip_helper_win.h"
 
 namespace vpn {
 namespace {

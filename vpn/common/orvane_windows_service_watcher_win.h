@@ -13,7 +13,7 @@
 
 #include "kit/task/event_watcher.h"
 #include "kit/task/task_runner.h"
-#include "kit/task/waitable_event.h"
+#include "kit/task/waitable_event_win.h"
 #include "kit/task/weak_ref.h"
 #include "kit/win/service_control_manager.h"
 

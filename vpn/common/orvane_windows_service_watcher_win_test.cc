@@ -10,7 +10,7 @@
 #include "kit/system_error.h"
 #include "kit/task/main_thread_executor.h"
 #include "kit/task/run_loop.h"
-#include "kit/testing/fake_service_control_manager.h"
+#include "kit/testing/fake_service_control_manager_win.h"
 #include "kit/testing/scoped_log_capture.h"
 
 namespace vpn {

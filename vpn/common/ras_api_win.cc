@@ -1,4 +1,4 @@
-#include "vpn/common/ras_api.h"
+#include "vpn/common/ras_api_win.h"
 
 #include "kit/win/system_library.h"
 

@@ -1,7 +1,8 @@
+#include "vpn/common/ras_api_win.h"
+
 #include <gtest/gtest.h>
 
-#include "vpn/common/ras_api.h"
-#include "vpn/common/testing/fake_ras_api.h"
+#include "vpn/common/testing/fake_ras_api_win.h"
 
 namespace vpn {
 namespace {

@@ -3,7 +3,7 @@
 #include <ras.h>
 
 #include "kit/logging.h"
-#include "vpn/common/ras_api.h"
+#include "vpn/common/ras_api_win.h"
 
 namespace vpn {
 

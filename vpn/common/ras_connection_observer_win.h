@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "kit/task/handle_watcher.h"
+#include "kit/task/handle_watcher_win.h"
 #include "kit/win/owned_handle.h"
 
 namespace vpn {

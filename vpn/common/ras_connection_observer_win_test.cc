@@ -9,8 +9,8 @@
 #include "kit/task/main_thread_executor.h"
 #include "kit/task/run_loop.h"
 #include "kit/task/testing/wait_callbacks_win.h"
-#include "vpn/common/ras_api.h"
-#include "vpn/common/testing/fake_ras_api.h"
+#include "vpn/common/ras_api_win.h"
+#include "vpn/common/testing/fake_ras_api_win.h"
 
 namespace vpn {
 namespace {

@@ -15,7 +15,7 @@
 #include "kit/win/file_util.h"
 #include "kit/win/opened_file.h"
 #include "kit/win/windows_paths.h"
-#include "vpn/common/ras_api.h"
+#include "vpn/common/ras_api_win.h"
 
 namespace vpn {
 namespace {

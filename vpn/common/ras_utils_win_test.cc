@@ -20,8 +20,8 @@
 #include "kit/win/file_util.h"
 #include "kit/win/opened_file.h"
 #include "kit/win/windows_paths.h"
-#include "vpn/common/ras_api.h"
-#include "vpn/common/testing/fake_ras_api.h"
+#include "vpn/common/ras_api_win.h"
+#include "vpn/common/testing/fake_ras_api_win.h"
 
 namespace vpn {
 namespace {

@@ -1,4 +1,4 @@
-#include "vpn/common/session_launch_api.h"
+#include "vpn/common/session_launch_api_win.h"
 
 #include <windows.h>
 // tlhelp32.h needs the types of windows.h.

@@ -1,3 +1,5 @@
+#include "vpn/common/session_launch_api_win.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,7 +11,6 @@
 #include "kit/string_conversions.h"
 #include "kit/testing/test_programs_win.h"
 #include "kit/win/owned_handle.h"
-#include "vpn/common/session_launch_api.h"
 
 namespace vpn {
 namespace {

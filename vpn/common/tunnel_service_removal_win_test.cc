@@ -13,10 +13,10 @@
 #include "install_modes/testing/install_details_for_test.h"
 #include "kit/logging.h"
 #include "kit/path_lookup.h"
-#include "kit/testing/fake_service_control_manager.h"
+#include "kit/testing/fake_service_control_manager_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/win/windows_paths.h"
-#include "vpn/common/testing/fake_session_launch_api.h"
+#include "vpn/common/testing/fake_session_launch_api_win.h"
 #include "vpn/common/vpn_service_identity.h"
 
 namespace vpn {

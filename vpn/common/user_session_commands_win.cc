@@ -8,7 +8,7 @@
 #include "kit/string_conversions.h"
 #include "kit/win/owned_handle.h"
 #include "kit/win/windows_paths.h"
-#include "vpn/common/session_launch_api.h"
+#include "vpn/common/session_launch_api_win.h"
 
 namespace vpn {
 namespace {

@@ -11,8 +11,8 @@
 #include "kit/path_name.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/win/windows_paths.h"
-#include "vpn/common/session_launch_api.h"
-#include "vpn/common/testing/fake_session_launch_api.h"
+#include "vpn/common/session_launch_api_win.h"
+#include "vpn/common/testing/fake_session_launch_api_win.h"
 
 namespace vpn {
 namespace {

@@ -23,7 +23,7 @@ void UseChannelText(const wchar_t* channel_text) {
                                                  channel_text);
 }
 
-struct Row {
+struct IdentityRow {
   const wchar_t* channel_text;
   Channel channel;
   const wchar_t* display_name;
@@ -33,7 +33,7 @@ struct Row {
   const char* connection_name;
 };
 
-const Row kRows[] = {
+const IdentityRow kIdentityRows[] = {
     {L"a development build", Channel::UNKNOWN,
      L"Orvane Development Vpn Wireguard Service",
      L"OrvaneDevelopmentVpnWireguardService",
@@ -60,7 +60,7 @@ class VpnServiceIdentityTest : public ::testing::Test {
 };
 
 TEST_F(VpnServiceIdentityTest, EveryChannelHasItsRow) {
-  for (const Row& row : kRows) {
+  for (const IdentityRow& row : kIdentityRows) {
     SCOPED_TRACE(row.connection_name);
     UseChannelText(row.channel_text);
     ASSERT_EQ(install_modes::GetChannel(), row.channel);
@@ -86,7 +86,7 @@ TEST_F(VpnServiceIdentityTest, ManagerInterfacesAreTheSameOnEveryChannel) {
 TEST_F(VpnServiceIdentityTest, TwoChannelsNeverShareANameClassOrEntry) {
   std::set<std::wstring> service_names, display_names, tunnel_service_names;
   std::set<std::string> clsids, connection_names;
-  for (const Row& row : kRows) {
+  for (const IdentityRow& row : kIdentityRows) {
     UseChannelText(row.channel_text);
     EXPECT_TRUE(service_names.insert(GetWireguardServiceName()).second);
     EXPECT_TRUE(display_names.insert(GetWireguardServiceDisplayName()).second);

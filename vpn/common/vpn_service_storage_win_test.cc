@@ -12,7 +12,7 @@
 #include "install_modes/install_modes.h"
 #include "install_modes/testing/install_details_for_test.h"
 #include "install_modes/testing/registry_writer_win.h"
-#include "kit/testing/fake_service_control_manager.h"
+#include "kit/testing/fake_service_control_manager_win.h"
 #include "vpn/common/testing/vpn_names_lock_win.h"
 #include "vpn/common/vpn_service_identity.h"
 

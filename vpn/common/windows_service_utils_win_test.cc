@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "kit/testing/fake_service_control_manager.h"
+#include "kit/testing/fake_service_control_manager_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scoped_test_service_win.h"
 

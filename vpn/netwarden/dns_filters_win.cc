@@ -8,7 +8,7 @@
 #include "kit/logging.h"
 #include "vpn/common/filter_conditions_win.h"
 #include "vpn/common/filtering_platform_keys_win.h"
-#include "vpn/common/ras_api.h"
+#include "vpn/common/ras_api_win.h"
 #include "vpn/common/vpn_helper_service_names.h"
 
 namespace vpn {

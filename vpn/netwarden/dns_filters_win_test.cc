@@ -12,10 +12,10 @@
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/win/guid_string.h"
 #include "kit/win/owned_handle.h"
-#include "vpn/common/ras_api.h"
-#include "vpn/common/testing/fake_filtering_platform.h"
-#include "vpn/common/testing/fake_ip_helper.h"
-#include "vpn/common/testing/fake_ras_api.h"
+#include "vpn/common/ras_api_win.h"
+#include "vpn/common/testing/fake_filtering_platform_win.h"
+#include "vpn/common/testing/fake_ip_helper_win.h"
+#include "vpn/common/testing/fake_ras_api_win.h"
 #include "vpn/common/vpn_helper_service_names.h"
 
 namespace vpn {

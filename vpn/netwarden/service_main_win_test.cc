@@ -14,7 +14,7 @@
 #include "install_modes/testing/install_details_for_test.h"
 #include "kit/command_line_args.h"
 #include "kit/task/single_thread_executor.h"
-#include "kit/testing/fake_service_process.h"
+#include "kit/testing/fake_service_process_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/win/service_process.h"
 

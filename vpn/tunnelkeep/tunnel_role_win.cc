@@ -1,9 +1,9 @@
 #include "vpn/tunnelkeep/tunnel_role_win.h"
 
 #include "vpn/tunnelkeep/service/tunnel_library_win.h"
-#include "vpn/tunnelkeep/service/tunnel_process.h"
-#include "vpn/tunnelkeep/service/tunnel_process_environment.h"
+#include "vpn/tunnelkeep/service/tunnel_process_environment_seam_win.h"
 #include "vpn/tunnelkeep/service/tunnel_process_environment_win.h"
+#include "vpn/tunnelkeep/service/tunnel_process_win.h"
 #include "vpn/tunnelkeep/tunnelkeep_roles_win.h"
 
 namespace vpn {

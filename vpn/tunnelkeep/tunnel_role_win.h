@@ -10,7 +10,7 @@ namespace vpn {
 
 struct TunnelkeepBindings;
 
-// RunWireguardTunnelService (vpn/tunnelkeep/service/tunnel_process.h) with
+// RunWireguardTunnelService (vpn/tunnelkeep/service/tunnel_process_win.h) with
 // the system's waits and threads; 0 or 1.
 int RunTunnelRole(const kit::PathName& config_path,
                   const TunnelkeepBindings& bindings);

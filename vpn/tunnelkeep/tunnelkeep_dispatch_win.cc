@@ -4,7 +4,7 @@
 #include <string>
 
 #include "install_modes/install_details_win.h"
-#include "kit/com/com_init_scope.h"
+#include "kit/com/com_init_scope_win.h"
 #include "kit/crash/crash_reporting_win.h"
 #include "kit/logging.h"
 #include "kit/win/process_hardening.h"

@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "kit/win/service_control_manager.h"
-#include "vpn/common/filtering_platform.h"
-#include "vpn/common/ip_helper.h"
-#include "vpn/tunnelkeep/notifications/toast_api.h"
+#include "vpn/common/filtering_platform_win.h"
+#include "vpn/common/ip_helper_win.h"
+#include "vpn/tunnelkeep/notifications/toast_api_win.h"
 #include "vpn/tunnelkeep/service/tunnel_process_environment_win.h"
 #include "vpn/tunnelkeep/service/wireguard_service_runner_win.h"
 #include "vpn/tunnelkeep/status_tray/wireguard_manager_client_binding_win.h"

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "kit/path_name.h"
-#include "vpn/tunnelkeep/notifications/toast_api.h"
+#include "vpn/tunnelkeep/notifications/toast_api_win.h"
 
 namespace kit {
 class ServiceControlManager;

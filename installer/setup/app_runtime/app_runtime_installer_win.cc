@@ -1,4 +1,4 @@
-#include "installer/setup/app_runtime/app_runtime_installer.h"
+#include "installer/setup/app_runtime/app_runtime_installer_win.h"
 
 #include <asyncinfo.h>
 #include <inspectable.h>

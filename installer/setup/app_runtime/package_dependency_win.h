@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "installer/setup/app_runtime/app_runtime_installer.h"
+#include "installer/setup/app_runtime/app_runtime_installer_win.h"
 #include "kit/path_name.h"
 
 namespace installer {

@@ -10,7 +10,7 @@
 #include "kit/histograms.h"
 #include "kit/logging.h"
 #include "kit/system_error.h"
-#include "kit/task/waitable_event.h"
+#include "kit/task/waitable_event_win.h"
 #include "kit/win/owned_handle.h"
 #include "kit/win/windows_version.h"
 

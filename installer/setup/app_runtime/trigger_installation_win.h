@@ -5,7 +5,7 @@
 // the Windows App Runtime, and a package dependency ties it to the new
 // version directory.
 
-#include "installer/setup/app_runtime/app_runtime_installer.h"
+#include "installer/setup/app_runtime/app_runtime_installer_win.h"
 #include "kit/path_name.h"
 #include "kit/task/tick_clock.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/setup/app_runtime/testing/fake_app_runtime_installer.h"
+#include "installer/setup/app_runtime/testing/fake_app_runtime_installer_win.h"
 #include "installer/setup/app_runtime/win_app_runtime_install_handler_win.h"
 #include "kit/histograms.h"
 #include "kit/path_name.h"

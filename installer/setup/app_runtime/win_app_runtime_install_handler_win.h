@@ -9,7 +9,7 @@
 #include <windows.h>
 
 #include "installer/setup/app_runtime/app_install_abi_win.h"
-#include "installer/setup/app_runtime/app_runtime_installer.h"
+#include "installer/setup/app_runtime/app_runtime_installer_win.h"
 #include "installer/setup/app_runtime/saturating_ref_count.h"
 #include "kit/path_name.h"
 #include "kit/win/owned_handle.h"

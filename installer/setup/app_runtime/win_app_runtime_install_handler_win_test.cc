@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "installer/setup/app_runtime/app_install_abi_win.h"
-#include "installer/setup/app_runtime/testing/fake_app_runtime_installer.h"
+#include "installer/setup/app_runtime/testing/fake_app_runtime_installer_win.h"
 #include "kit/histograms.h"
-#include "kit/task/waitable_event.h"
+#include "kit/task/waitable_event_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/win/owned_handle.h"
 
@@ -20,9 +20,9 @@ namespace {
 
 using test_support::FakeAppRuntimeInstaller;
 
-constexpr char kWait[] =
+constexpr char kHandlerWait[] =
     "Setup.Install.WinAppRuntime.WaitForStartInstall.Result";
-constexpr char kDependencyError[] =
+constexpr char kHandlerDependencyError[] =
     "WebNN.ORT.TryCreatePackageDependency.ErrorResult";
 constexpr wchar_t kProductId[] = L"9NRZT3Q9R3DL";
 
@@ -182,10 +182,10 @@ TEST(WinAppRuntimeInstallHandlerTest, OnlyTheRuntimesItemStartedIsASuccess) {
       auto* handler = new WinAppRuntimeInstallHandler(
           fake, system_level, kit::PathName(L"C:\\Tresk\\2.3.4.5"),
           Duplicate(event));
-      const int64_t before = SamplesOf(kWait, c.recorded);
+      const int64_t before = SamplesOf(kHandlerWait, c.recorded);
       kit::test_support::ScopedLogCapture log(kit::LOG_VERBOSE);
       EXPECT_EQ(handler->Invoke(nullptr, c.status), S_OK);
-      EXPECT_EQ(SamplesOf(kWait, c.recorded), before + 1);
+      EXPECT_EQ(SamplesOf(kHandlerWait, c.recorded), before + 1);
       EXPECT_TRUE(event.IsSignaled());
       EXPECT_NE(log.text().find(c.log), std::string::npos) << log.text();
       const std::string dependency =
@@ -223,12 +223,12 @@ TEST(WinAppRuntimeInstallHandlerTest,
   kit::WaitableEvent event;
   auto* handler = new WinAppRuntimeInstallHandler(
       fake, true, kit::PathName(L"C:\\v"), Duplicate(event));
-  const int64_t started = SamplesOf(kWait, S_OK);
-  const int64_t failed = SamplesOf(kDependencyError, kNoFunction);
+  const int64_t started = SamplesOf(kHandlerWait, S_OK);
+  const int64_t failed = SamplesOf(kHandlerDependencyError, kNoFunction);
   kit::test_support::ScopedLogCapture log(kit::LOG_ERROR);
   EXPECT_EQ(handler->Invoke(nullptr, AsyncStatus::Completed), S_OK);
-  EXPECT_EQ(SamplesOf(kWait, S_OK), started + 1);
-  EXPECT_EQ(SamplesOf(kDependencyError, kNoFunction), failed + 1);
+  EXPECT_EQ(SamplesOf(kHandlerWait, S_OK), started + 1);
+  EXPECT_EQ(SamplesOf(kHandlerDependencyError, kNoFunction), failed + 1);
   EXPECT_NE(
       log.text().find("Failed to create package dependency for Windows App "
                       "Runtime."),

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "installer/util/file_items/delete_after_reboot.h"
-#include "installer/util/file_items/file_system.h"
+#include "installer/util/file_items/delete_after_reboot_win.h"
+#include "installer/util/file_items/file_system_win.h"
 #include "kit/logging.h"
 #include "kit/string_conversions.h"
 #include "kit/win/directory_walker.h"

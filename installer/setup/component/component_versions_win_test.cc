@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "installer/util/file_items/file_system.h"
-#include "installer/util/testing/fault_injecting_file_system.h"
-#include "installer/util/testing/test_file_tree.h"
+#include "installer/util/file_items/file_system_win.h"
+#include "installer/util/testing/fault_injecting_file_system_win.h"
+#include "installer/util/testing/test_file_tree_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"

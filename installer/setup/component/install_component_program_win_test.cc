@@ -14,7 +14,7 @@
 #include "installer/setup/testing/setup_program_win.h"
 #include "installer/util/archive/testing/zip_test_writer.h"
 #include "installer/util/operations/install_status.h"
-#include "installer/util/testing/test_file_tree.h"
+#include "installer/util/testing/test_file_tree_win.h"
 #include "kit/path_lookup.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/windows_paths.h"

@@ -13,8 +13,8 @@
 namespace installer {
 namespace {
 
-constexpr auto kReq1 = CrxProofRequirement::kPublisherProofOrTestKey;
-constexpr auto kReq2 = CrxProofRequirement::kPublisherProof;
+constexpr auto kFileReq1 = CrxProofRequirement::kPublisherProofOrTestKey;
+constexpr auto kFileReq2 = CrxProofRequirement::kPublisherProof;
 
 TEST(CrxPublisherKeyHashesTest, ProductionKeysAreNotTheTestKey) {
   const CrxPublisherKeyHashes& hashes = GetCrxPublisherKeyHashes();
@@ -61,21 +61,21 @@ class VerifyCrx3Test : public ::testing::Test {
 
 TEST_F(VerifyCrx3Test, MissingFileCannotBeRead) {
   std::string key, id;
-  EXPECT_EQ(VerifyCrx3(scratch_.Append(L"no_such_package.crx").value(), kReq1,
-                       {}, {}, &key, &id),
+  EXPECT_EQ(VerifyCrx3(scratch_.Append(L"no_such_package.crx").value(),
+                       kFileReq1, {}, {}, &key, &id),
             CrxCheckResult::kErrorFileNotReadable);
 }
 
 TEST_F(VerifyCrx3Test, DirectoryCannotBeRead) {
   std::string key, id;
-  EXPECT_EQ(VerifyCrx3(scratch_.path().value(), kReq1, {}, {}, &key, &id),
+  EXPECT_EQ(VerifyCrx3(scratch_.path().value(), kFileReq1, {}, {}, &key, &id),
             CrxCheckResult::kErrorFileNotReadable);
 }
 
 TEST_F(VerifyCrx3Test, BuildTestPublisherKeyMeetsOnlyTheTestRequirement) {
   const std::wstring path = WriteFile(TestPublisherPackage());
   std::string key, id, contents;
-  EXPECT_EQ(VerifyCrx3(path, kReq1, {}, {}, &key, &id, &contents),
+  EXPECT_EQ(VerifyCrx3(path, kFileReq1, {}, {}, &key, &id, &contents),
             CrxCheckResult::kOkFull);
   const std::string& own_key =
       test_support::CrxTestKey::Get("rsa_package").public_key();
@@ -86,7 +86,7 @@ TEST_F(VerifyCrx3Test, BuildTestPublisherKeyMeetsOnlyTheTestRequirement) {
   EXPECT_EQ(contents, "verified");
 
   std::string key2 = "untouched", id2 = "untouched";
-  EXPECT_EQ(VerifyCrx3(path, kReq2, {}, {}, &key2, &id2),
+  EXPECT_EQ(VerifyCrx3(path, kFileReq2, {}, {}, &key2, &id2),
             CrxCheckResult::kErrorRequiredProofMissing);
   EXPECT_EQ(key2, "untouched");
   EXPECT_EQ(id2, "untouched");
@@ -96,7 +96,7 @@ TEST_F(VerifyCrx3Test, OutputsStayUntouchedWhenTheFileHashDiffers) {
   const std::wstring path = WriteFile(TestPublisherPackage());
   const std::vector<uint8_t> wrong_hash(32, 0x5A);
   std::string key = "untouched", id = "untouched";
-  EXPECT_EQ(VerifyCrx3(path, kReq1, {}, wrong_hash, &key, &id),
+  EXPECT_EQ(VerifyCrx3(path, kFileReq1, {}, wrong_hash, &key, &id),
             CrxCheckResult::kErrorFileHashFailed);
   EXPECT_EQ(key, "untouched");
   EXPECT_EQ(id, "untouched");
@@ -108,7 +108,7 @@ TEST_F(VerifyCrx3Test, HugeDeclaredHeaderInASmallFileIsInvalid) {
   bytes[9] = bytes[10] = '\xFF';
   bytes[11] = '\x7F';
   std::string key, id;
-  EXPECT_EQ(VerifyCrx3(WriteFile(bytes), kReq1, {}, {}, &key, &id),
+  EXPECT_EQ(VerifyCrx3(WriteFile(bytes), kFileReq1, {}, {}, &key, &id),
             CrxCheckResult::kErrorHeaderInvalid);
 }
 
@@ -116,7 +116,7 @@ TEST_F(VerifyCrx3Test, ArchiveByteChangedInAMiddleBlockFails) {
   std::string bytes = TestPublisherPackage();
   bytes[bytes.size() - 2 * 4096] ^= 0x20;
   std::string key, id;
-  EXPECT_EQ(VerifyCrx3(WriteFile(bytes), kReq1, {}, {}, &key, &id),
+  EXPECT_EQ(VerifyCrx3(WriteFile(bytes), kFileReq1, {}, {}, &key, &id),
             CrxCheckResult::kErrorSignatureVerificationFailed);
 }
 

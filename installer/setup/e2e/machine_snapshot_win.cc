@@ -11,9 +11,9 @@
 
 #include "absl/strings/str_format.h"
 #include "installer/setup/e2e/saved_registry_text.h"
-#include "installer/util/file_items/delete_after_reboot.h"
-#include "installer/util/testing/registry_test_util.h"
-#include "installer/util/testing/test_file_tree.h"
+#include "installer/util/file_items/delete_after_reboot_win.h"
+#include "installer/util/testing/registry_test_util_win.h"
+#include "installer/util/testing/test_file_tree_win.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
 

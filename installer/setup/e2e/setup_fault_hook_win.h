@@ -8,8 +8,8 @@
 #include <map>
 
 #include "installer/setup/e2e/setup_fault_plan.h"
-#include "installer/util/work_items/work_item.h"
 #include "installer/util/work_items/work_item_fault_point.h"
+#include "installer/util/work_items/work_item_win.h"
 
 namespace installer::e2e {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "installer/setup/e2e/work_list_record_win.h"
-#include "installer/util/testing/test_file_tree.h"
+#include "installer/util/testing/test_file_tree_win.h"
 #include "installer/util/testing/work_item_test_support.h"
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/work_items/work_item_list_win.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/scratch_dir.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "installer/util/work_items/work_item.h"
+#include "installer/util/work_items/work_item_win.h"
 
 namespace installer::e2e {
 

@@ -15,7 +15,7 @@
 #include "installer/util/product_state/installation_state_win.h"
 #include "installer/util/strings/installer_strings.h"
 #include "installer/util/strings/localized_strings_win.h"
-#include "kit/testing/fake_shell_execute.h"
+#include "kit/testing/fake_shell_execute_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/win/registry_key.h"
 #include "kit/win/shell_execute.h"

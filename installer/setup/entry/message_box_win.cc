@@ -1,4 +1,4 @@
-#include "installer/setup/entry/message_box.h"
+#include "installer/setup/entry/message_box_win.h"
 
 namespace installer {
 namespace {

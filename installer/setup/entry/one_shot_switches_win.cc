@@ -8,7 +8,7 @@
 
 #include "installer/setup/component/install_component_switch_win.h"
 #include "installer/setup/entry/eula_switch_win.h"
-#include "installer/setup/entry/message_box.h"
+#include "installer/setup/entry/message_box_win.h"
 #include "installer/setup/launch/configure_browser_in_directory_win.h"
 #include "installer/setup/launch/register_browser_switch_win.h"
 #include "installer/setup/launch/register_dev_browser_win.h"

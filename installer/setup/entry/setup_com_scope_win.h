@@ -3,7 +3,7 @@
 
 // The apartment setup's main thread works in.
 
-#include "kit/com/com_library.h"
+#include "kit/com/com_library_win.h"
 
 namespace installer {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "kit/com/testing/fake_com_library.h"
+#include "kit/com/testing/fake_com_library_win.h"
 
 namespace installer {
 namespace {

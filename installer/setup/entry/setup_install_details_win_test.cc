@@ -12,7 +12,7 @@ namespace {
 
 using install_modes::ChannelOrigin;
 
-kit::CommandLineArgs CommandLine(const std::wstring& arguments) {
+kit::CommandLineArgs DetailsCommandLine(const std::wstring& arguments) {
   return kit::CommandLineArgs::FromString(L"setup.exe " + arguments);
 }
 
@@ -52,8 +52,8 @@ TEST(MakeSetupInstallDetailsTest, ModeAndChannelFromTheSwitches) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.switches);
-    const auto details =
-        MakeSetupInstallDetails(CommandLine(c.switches), InitialPreferences());
+    const auto details = MakeSetupInstallDetails(DetailsCommandLine(c.switches),
+                                                 InitialPreferences());
     ASSERT_TRUE(details);
     EXPECT_EQ(details->mode(), &install_modes::kInstallModes[c.mode_index]);
     EXPECT_EQ(details->channel(), c.channel);
@@ -66,23 +66,24 @@ TEST(MakeSetupInstallDetailsTest, ModeAndChannelFromTheSwitches) {
 
 TEST(MakeSetupInstallDetailsTest, SystemLevelComesFromThePreferences) {
   EXPECT_TRUE(MakeSetupInstallDetails(
-                  CommandLine(L""),
+                  DetailsCommandLine(L""),
                   Preferences(R"({"distribution": {"system_level": true}})"))
                   ->system_level());
   EXPECT_FALSE(MakeSetupInstallDetails(
-                   CommandLine(L"--tresk-dev"),
+                   DetailsCommandLine(L"--tresk-dev"),
                    Preferences(R"({"distribution": {"system_level": false}})"))
                    ->system_level());
 }
 
 TEST(InitializeInstallDetailsTest, ReplacesTheProcessWideRecord) {
-  InitializeInstallDetails(CommandLine(L"--tresk-dev"), InitialPreferences());
+  InitializeInstallDetails(DetailsCommandLine(L"--tresk-dev"),
+                           InitialPreferences());
   ASSERT_TRUE(install_modes::GetInstallDetails());
   EXPECT_EQ(install_modes::GetInstallDetails()->mode(),
             &install_modes::kInstallModes[install_modes::kDevIndex]);
 
   InitializeInstallDetails(
-      CommandLine(L"--channel=beta"),
+      DetailsCommandLine(L"--channel=beta"),
       Preferences(R"({"distribution": {"system_level": true}})"));
   const install_modes::InstallDetails* details =
       install_modes::GetInstallDetails();

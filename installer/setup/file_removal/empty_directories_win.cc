@@ -1,6 +1,6 @@
 #include "installer/setup/file_removal/empty_directories_win.h"
 
-#include "installer/util/file_items/file_system.h"
+#include "installer/util/file_items/file_system_win.h"
 #include "kit/logging.h"
 #include "kit/win/directory_walker.h"
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "installer/util/file_items/file_system.h"
-#include "installer/util/testing/fault_injecting_file_system.h"
+#include "installer/util/file_items/file_system_win.h"
+#include "installer/util/testing/fault_injecting_file_system_win.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/scoped_log_capture.h"

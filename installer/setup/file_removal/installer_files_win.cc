@@ -4,8 +4,8 @@
 
 #include "installer/setup/file_removal/empty_directories_win.h"
 #include "installer/setup/file_removal/helper_process_delete_win.h"
-#include "installer/util/file_items/delete_after_reboot.h"
-#include "installer/util/file_items/file_system.h"
+#include "installer/util/file_items/delete_after_reboot_win.h"
+#include "installer/util/file_items/file_system_win.h"
 #include "kit/logging.h"
 #include "kit/path_lookup.h"
 #include "kit/win/directory_walker.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "installer/util/file_items/file_system.h"
+#include "installer/util/file_items/file_system_win.h"
 #include "installer/util/operations/install_status.h"
-#include "installer/util/testing/fault_injecting_file_system.h"
+#include "installer/util/testing/fault_injecting_file_system_win.h"
 #include "kit/path_lookup.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
@@ -28,7 +28,7 @@ namespace {
 using test_support::FaultInjectingFileSystem;
 using ::testing::HasSubstr;
 
-void MakeFile(const kit::PathName& path) {
+void MakeInstallerFile(const kit::PathName& path) {
   ASSERT_TRUE(kit::CreateDirectoryAndGetError(path.DirName(), nullptr));
   const kit::OwnedHandle file(::CreateFileW(
       path.value().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
@@ -44,7 +44,7 @@ class InstallerFilesTest : public ::testing::Test {
   void SetUp() override {
     ::GetCurrentDirectoryW(MAX_PATH, old_current_dir_);
     setup_ = target_.Append(L"1.0.0.0\\Installer\\setup.exe");
-    MakeFile(setup_);
+    MakeInstallerFile(setup_);
     for (const kit::PathName& dir : {system_temp_, user_temp_})
       ASSERT_TRUE(kit::CreateDirectoryAndGetError(dir, nullptr));
   }
@@ -82,7 +82,7 @@ TEST_F(MoveSetupOutOfInstallDirTest,
        ByRoleGoesToItsTempDirForDeletionAtReboot) {
   for (const bool admin : {true, false}) {
     SCOPED_TRACE(admin ? "administrator" : "standard user");
-    if (!admin) MakeFile(setup_);
+    if (!admin) MakeInstallerFile(setup_);
     fs_.ClearCalls();
     kit::test_support::FakeUserRights rights(admin);
     kit::ScopedUserRightsOverride rights_override(&rights);
@@ -142,8 +142,8 @@ TEST_F(MoveSetupOutOfInstallDirTest,
 using RemoveInstallerFilesTest = InstallerFilesTest;
 
 TEST_F(RemoveInstallerFilesTest, LeavesNothingOfTheInstallButTheMovedSetup) {
-  MakeFile(target_.Append(L"1.0.0.0\\Installer\\archive.7z"));
-  MakeFile(target_.Append(L"1.0.0.0\\Installer\\sub\\x.dat"));
+  MakeInstallerFile(target_.Append(L"1.0.0.0\\Installer\\archive.7z"));
+  MakeInstallerFile(target_.Append(L"1.0.0.0\\Installer\\sub\\x.dat"));
   InstallStatus status = kUninstallDone;
 
   RemoveInstallerFiles(target_, setup_, &status);
@@ -172,7 +172,7 @@ TEST_F(RemoveInstallerFilesTest, ARelativeSetupPathIsReadWhereSetupStarted) {
 
 TEST_F(RemoveInstallerFilesTest, TheClimbStopsQuietlyAtAFolderWithContent) {
   const kit::PathName profile = company_.Append(L"Kestrav\\User Data\\x");
-  MakeFile(profile);
+  MakeInstallerFile(profile);
   InstallStatus status = kUninstallDone;
 
   RemoveInstallerFiles(target_, setup_, &status);
@@ -186,8 +186,8 @@ TEST_F(RemoveInstallerFilesTest,
        EveryEntryIsTriedAndAFailureFailsTheUninstall) {
   const kit::PathName stuck = target_.Append(L"1.0.0.0\\Installer\\a.dat");
   const kit::PathName loose = target_.Append(L"1.0.0.0\\Installer\\z.dat");
-  MakeFile(stuck);
-  MakeFile(loose);
+  MakeInstallerFile(stuck);
+  MakeInstallerFile(loose);
   FaultInjectingFileSystem::Fault fault;
   fault.op = FaultInjectingFileSystem::Op::kRemoveTree;
   fault.path = stuck;
@@ -206,7 +206,7 @@ TEST_F(RemoveInstallerFilesTest,
 TEST_F(RemoveInstallerFilesTest,
        AVersionDirectoryWithContentFailsTheUninstall) {
   const kit::PathName left = target_.Append(L"1.0.0.0\\left.dll");
-  MakeFile(left);
+  MakeInstallerFile(left);
   InstallStatus status = kUninstallDone;
 
   RemoveInstallerFiles(target_, setup_, &status);
@@ -229,7 +229,7 @@ TEST_F(RemoveInstallerFilesTest, OnlyASucceededUninstallIsCleanedUp) {
 
 TEST_F(RemoveInstallerFilesTest, ASetupFromElsewhereLeavesFilesAndStatusAlone) {
   const kit::PathName outside = scratch_.Append(L"Downloads\\setup.exe");
-  MakeFile(outside);
+  MakeInstallerFile(outside);
   InstallStatus status = kUninstallDone;
 
   RemoveInstallerFiles(target_, outside, &status);

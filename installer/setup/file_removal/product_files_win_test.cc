@@ -14,10 +14,10 @@
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/testing/stand_in_browser_win.h"
-#include "installer/util/file_items/file_system.h"
+#include "installer/util/file_items/file_system_win.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "installer/util/product_state/installation_state_win.h"
-#include "installer/util/testing/fault_injecting_file_system.h"
+#include "installer/util/testing/fault_injecting_file_system_win.h"
 #include "installer/util/testing/install_roots.h"
 #include "kit/command_line_args.h"
 #include "kit/path_name.h"
@@ -34,7 +34,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-void MakeFile(const kit::PathName& path) {
+void MakeProductFile(const kit::PathName& path) {
   ASSERT_TRUE(kit::CreateDirectoryAndGetError(path.DirName(), nullptr));
   const kit::OwnedHandle file(::CreateFileW(
       path.value().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
@@ -67,7 +67,7 @@ class DeleteTreskFilesAndFoldersTest : public ::testing::Test {
     target_ = state_.target_path();
     ASSERT_FALSE(target_.empty());
     setup_ = target_.Append(L"1.0.0.0\\Installer\\setup.exe");
-    MakeFile(setup_);
+    MakeProductFile(setup_);
   }
   void TearDown() override {
     for (const kit::OwnedHandle& process : processes_) {
@@ -106,10 +106,10 @@ TEST_F(DeleteTreskFilesAndFoldersTest, LeavesOnlyTheRunningSetupsDirectory) {
        {L"kestrav.exe", L"top.txt", L"1.0.0.0\\a.dll",
         L"1.0.0.0\\Locales\\en.pak", L"1.0.0.0\\Installer\\archive.7z",
         L"0.9.0.0\\old.dll"}) {
-    MakeFile(target_.Append(file));
+    MakeProductFile(target_.Append(file));
   }
   const kit::PathName temp = target_.DirName().Append(L"Temp");
-  MakeFile(temp.Append(L"unpacked\\x.bin"));
+  MakeProductFile(temp.Append(L"unpacked\\x.bin"));
 
   EXPECT_TRUE(DeleteTreskFilesAndFolders(state_, setup_));
 
@@ -124,9 +124,9 @@ TEST_F(DeleteTreskFilesAndFoldersTest, LeavesOnlyTheRunningSetupsDirectory) {
 }
 
 TEST_F(DeleteTreskFilesAndFoldersTest, ASetupFromElsewhereLeavesNothing) {
-  MakeFile(target_.Append(L"1.0.0.0\\a.dll"));
+  MakeProductFile(target_.Append(L"1.0.0.0\\a.dll"));
   const kit::PathName outside = scratch_.Append(L"Downloads\\setup.exe");
-  MakeFile(outside);
+  MakeProductFile(outside);
 
   EXPECT_TRUE(DeleteTreskFilesAndFolders(state_, outside));
 
@@ -159,7 +159,7 @@ TEST_F(DeleteTreskFilesAndFoldersTest,
 
 TEST_F(DeleteTreskFilesAndFoldersTest, AFileThatStaysHeldFailsTheSecondTry) {
   const kit::PathName held = target_.Append(L"held.dll");
-  MakeFile(held);
+  MakeProductFile(held);
   const kit::OwnedHandle handle(
       ::CreateFileW(held.value().c_str(), GENERIC_READ, FILE_SHARE_READ,
                     nullptr, OPEN_EXISTING, 0, nullptr));
@@ -203,9 +203,9 @@ TEST_P(DeleteUserDataDirectoryTest, RemovesTheProfileAndTheFoldersItEmpties) {
   const kit::PathName company = scratch.Append(L"Nimbrook");
   const kit::PathName product = company.Append(L"Kestrav");
   const kit::PathName profile = product.Append(L"User Data");
-  MakeFile(profile.Append(L"Default\\Preferences"));
-  if (c.company_has_more) MakeFile(company.Append(L"Other\\x"));
-  if (c.product_has_more) MakeFile(product.Append(L"x.log"));
+  MakeProductFile(profile.Append(L"Default\\Preferences"));
+  if (c.company_has_more) MakeProductFile(company.Append(L"Other\\x"));
+  if (c.product_has_more) MakeProductFile(product.Append(L"x.log"));
   if (c.profile_undeletable) {
     test_support::FaultInjectingFileSystem::Fault fault;
     fault.op = test_support::FaultInjectingFileSystem::Op::kRemoveTree;

@@ -7,10 +7,10 @@
 
 #include "install_modes/install_modes.h"
 #include "install_modes/testing/registry_writer_win.h"
-#include "installer/setup/testing/install_list_test_base.h"
+#include "installer/setup/testing/install_list_test_base_win.h"
 #include "installer/util/product_paths/path_provider_win.h"
 #include "installer/util/product_state/app_command_win.h"
-#include "installer/util/testing/test_file_tree.h"
+#include "installer/util/testing/test_file_tree_win.h"
 #include "kit/command_line_args.h"
 #include "kit/path_lookup.h"
 #include "kit/string_conversions.h"

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "installer/setup/install_run/process_priority.h"
+#include "installer/setup/install_run/process_priority_win.h"
 #include "kit/logging.h"
 
 namespace installer {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "installer/setup/install_run/process_priority.h"
-#include "installer/setup/install_run/testing/fake_process_priority.h"
+#include "installer/setup/install_run/process_priority_win.h"
+#include "installer/setup/install_run/testing/fake_process_priority_win.h"
 #include "kit/testing/scoped_log_capture.h"
 
 namespace installer {

@@ -15,7 +15,7 @@
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/unpack/archive_version_win.h"
 #include "installer/setup/unpack/unpack_archive_win.h"
-#include "installer/util/file_items/self_cleaning_temp_dir.h"
+#include "installer/util/file_items/self_cleaning_temp_dir_win.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_state/installation_state_win.h"

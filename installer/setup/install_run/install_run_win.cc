@@ -8,7 +8,7 @@
 #include "installer/setup/launch/browser_launch_win.h"
 #include "installer/setup/state/installer_stage.h"
 #include "installer/setup/state/installer_state_win.h"
-#include "installer/util/file_items/delete_after_reboot.h"
+#include "installer/util/file_items/delete_after_reboot_win.h"
 #include "installer/util/operations/install_directories_win.h"
 #include "installer/util/operations/install_status.h"
 #include "installer/util/product_paths/install_file_names.h"

@@ -1,4 +1,4 @@
-#include "installer/setup/install_run/process_priority.h"
+#include "installer/setup/install_run/process_priority_win.h"
 
 namespace installer {
 namespace {

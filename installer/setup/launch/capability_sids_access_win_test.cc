@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/testing/fake_path_acl.h"
+#include "kit/testing/fake_path_acl_win.h"
 #include "kit/testing/scratch_dir.h"
 
 namespace installer {

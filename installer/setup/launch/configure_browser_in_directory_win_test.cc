@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "kit/testing/fake_path_acl.h"
+#include "kit/testing/fake_path_acl_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scratch_dir.h"
 

@@ -8,9 +8,9 @@
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/shell/browser_registration_win.h"
-#include "installer/util/work_items/create_reg_key_work_item.h"
-#include "installer/util/work_items/work_item.h"
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/work_items/create_reg_key_work_item_win.h"
+#include "installer/util/work_items/work_item_list_win.h"
+#include "installer/util/work_items/work_item_win.h"
 #include "kit/logging.h"
 #include "kit/string_conversions.h"
 

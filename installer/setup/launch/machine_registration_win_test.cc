@@ -18,7 +18,7 @@
 #include "installer/util/shell/testing/scoped_shell_keys_win.h"
 #include "installer/util/testing/install_roots.h"
 #include "kit/string_conversions.h"
-#include "kit/testing/fake_registry_api.h"
+#include "kit/testing/fake_registry_api_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"

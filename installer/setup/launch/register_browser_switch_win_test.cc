@@ -9,7 +9,7 @@
 #include "installer/util/registration/registration_names.h"
 #include "installer/util/registration/registration_suffix_win.h"
 #include "installer/util/shell/testing/scoped_shell_keys_win.h"
-#include "kit/testing/fake_registry_api.h"
+#include "kit/testing/fake_registry_api_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/win/registry_api.h"
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "installer/setup/msi/msi_mutex_calls.h"
+#include "installer/setup/msi/msi_mutex_calls_win.h"
 #include "installer/setup/msi/testing/msi_package_keys_win.h"
-#include "installer/setup/msi/testing/recording_msi_mutex_calls.h"
+#include "installer/setup/msi/testing/recording_msi_mutex_calls_win.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/scoped_log_capture.h"

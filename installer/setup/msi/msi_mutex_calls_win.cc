@@ -1,4 +1,4 @@
-#include "installer/setup/msi/msi_mutex_calls.h"
+#include "installer/setup/msi/msi_mutex_calls_win.h"
 
 namespace installer {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "installer/setup/msi/properties_child_calls.h"
+#include "installer/setup/msi/properties_child_calls_win.h"
 #include "installer/setup/msi/properties_child_launch_win.h"
 #include "installer/setup/msi/testing/msi_package_keys_win.h"
-#include "installer/setup/msi/testing/recording_properties_child_calls.h"
-#include "installer/setup/testing/install_list_test_base.h"
+#include "installer/setup/msi/testing/recording_properties_child_calls_win.h"
+#include "installer/setup/testing/install_list_test_base_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/scoped_log_capture.h"
@@ -23,7 +23,7 @@ namespace {
 using test_support::RecordingPropertiesChildCalls;
 using test_support::ScopedMsiPackageKeys;
 
-constexpr char kNewVersion[] = "2.3.4.5";
+constexpr char kPackageNewVersion[] = "2.3.4.5";
 constexpr uint32_t kSize = 98765;
 constexpr wchar_t kProductId[] = L"01234567-89AB-CDEF-0123-456789ABCDEF";
 
@@ -65,7 +65,7 @@ class MsiPackageUpdateTest : public test_support::InstallListTestBase {
   void Update(const ProductState* installed,
               const InitialPreferences& preferences) {
     UpdateMsiPackageProperties(state_, installed, preferences,
-                               kit::VersionNumber(kNewVersion), kSize);
+                               kit::VersionNumber(kPackageNewVersion), kSize);
   }
 
   RecordingPropertiesChildCalls calls_;
@@ -78,13 +78,13 @@ TEST_F(MsiPackageUpdateTest, AProductIdStartsTheChildAndWaitsForItsSignal) {
   ASSERT_TRUE(calls_.launch());
   const RecordingPropertiesChildCalls::Launch& launch = *calls_.launch();
   EXPECT_EQ(launch.command.program(),
-            state_.VersionInstallerDir(kit::VersionNumber(kNewVersion))
+            state_.VersionInstallerDir(kit::VersionNumber(kPackageNewVersion))
                 .Append(L"setup.exe")
                 .value());
   EXPECT_EQ(launch.command.GetSwitchValue("set-display-version-product"),
             kProductId);
   EXPECT_EQ(launch.command.GetSwitchValueASCII("set-display-version-value"),
-            kNewVersion);
+            kPackageNewVersion);
   EXPECT_EQ(launch.command.GetSwitchValueASCII("set-estimated-size-value"),
             "98765");
   ASSERT_NE(launch.handle_to_inherit, nullptr);

@@ -1,4 +1,4 @@
-#include "installer/setup/msi/properties_child_calls.h"
+#include "installer/setup/msi/properties_child_calls_win.h"
 
 namespace installer {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "installer/setup/msi/properties_child_calls.h"
+#include "installer/setup/msi/properties_child_calls_win.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_paths/mode_switches.h"

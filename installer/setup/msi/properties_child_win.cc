@@ -1,7 +1,7 @@
 #include "installer/setup/msi/properties_child_win.h"
 
 #include "installer/setup/msi/installer_properties_win.h"
-#include "installer/setup/msi/msi_mutex_calls.h"
+#include "installer/setup/msi/msi_mutex_calls_win.h"
 #include "kit/crash/crash_reporting_win.h"
 #include "kit/logging.h"
 

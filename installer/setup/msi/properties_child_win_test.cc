@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "installer/setup/msi/msi_mutex_calls.h"
+#include "installer/setup/msi/msi_mutex_calls_win.h"
 #include "installer/setup/msi/testing/msi_execute_mutex_lock_win.h"
 #include "installer/setup/msi/testing/msi_package_keys_win.h"
-#include "installer/setup/msi/testing/recording_msi_mutex_calls.h"
+#include "installer/setup/msi/testing/recording_msi_mutex_calls_win.h"
 #include "kit/testing/scoped_log_capture.h"
 
 namespace installer {
@@ -19,7 +19,7 @@ namespace {
 
 using test_support::ScopedMsiPackageKeys;
 
-constexpr wchar_t kNewVersion[] = L"2.3.4.5";
+constexpr wchar_t kChildNewVersion[] = L"2.3.4.5";
 // Waits this long only so that a broken child fails the test instead of
 // hanging it; the outcome never depends on it.
 constexpr DWORD kHangGuardMilliseconds = 60000;
@@ -40,7 +40,7 @@ bool IsSignalled(HANDLE event) {
   return ::WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
 }
 
-bool IsOpen(HANDLE handle) {
+bool IsHandleOpen(HANDLE handle) {
   DWORD flags = 0;
   return ::GetHandleInformation(handle, &flags);
 }
@@ -53,7 +53,7 @@ class PropertiesChildTest : public ::testing::Test {
 
   bool Updated() const {
     return keys_.ReadString(ScopedMsiPackageKeys::kInstallProperties,
-                            L"DisplayVersion") == kNewVersion;
+                            L"DisplayVersion") == kChildNewVersion;
   }
 
   ScopedMsiPackageKeys keys_;
@@ -71,7 +71,7 @@ TEST_F(PropertiesChildTest, HeldMutexReleasesTheParentFirstAndUpdatesAfter) {
   LONG result = -1;
   std::thread child([&, child_event = Duplicate(event.get())]() mutable {
     result = OverwriteInstallerPropertiesChild(
-        std::move(child_event), keys_.product_code(), kNewVersion, 77);
+        std::move(child_event), keys_.product_code(), kChildNewVersion, 77);
   });
   ASSERT_EQ(::WaitForSingleObject(event.get(), kHangGuardMilliseconds),
             WAIT_OBJECT_0);
@@ -88,9 +88,10 @@ TEST_F(PropertiesChildTest, HeldMutexReleasesTheParentFirstAndUpdatesAfter) {
 TEST_F(PropertiesChildTest, NoTransactionUpdatesAtOnceAndStillSignals) {
   test_support::MsiExecuteMutexLock lock;
   const kit::OwnedHandle event = MakeEvent();
-  EXPECT_EQ(OverwriteInstallerPropertiesChild(
-                Duplicate(event.get()), keys_.product_code(), kNewVersion, 77),
-            ERROR_SUCCESS);
+  EXPECT_EQ(
+      OverwriteInstallerPropertiesChild(
+          Duplicate(event.get()), keys_.product_code(), kChildNewVersion, 77),
+      ERROR_SUCCESS);
   EXPECT_TRUE(IsSignalled(event.get()));
   EXPECT_TRUE(Updated());
 }
@@ -139,9 +140,10 @@ TEST_P(PropertiesChildWaitTest, SignalsBeforeBlockingAndUpdatesAfter) {
   });
   const ScopedMsiMutexCallsOverride override_calls(&calls);
 
-  EXPECT_EQ(OverwriteInstallerPropertiesChild(
-                Duplicate(event.get()), keys_.product_code(), kNewVersion, 77),
-            ERROR_SUCCESS);
+  EXPECT_EQ(
+      OverwriteInstallerPropertiesChild(
+          Duplicate(event.get()), keys_.product_code(), kChildNewVersion, 77),
+      ERROR_SUCCESS);
   EXPECT_EQ(calls.journal(), test_case.journal);
   EXPECT_TRUE(IsSignalled(event.get()));
   EXPECT_TRUE(Updated());
@@ -164,7 +166,7 @@ TEST(SignalAndCloseEventTest, SignalsClosesAndForgets) {
   SignalAndCloseEvent(&owned);
   EXPECT_TRUE(IsSignalled(event.get()));
   EXPECT_FALSE(owned.is_valid());
-  EXPECT_FALSE(IsOpen(copy));
+  EXPECT_FALSE(IsHandleOpen(copy));
 }
 
 // A handle that may not set the event: the failure is reported, the handle
@@ -178,7 +180,7 @@ TEST(SignalAndCloseEventTest, AnEventThatCannotBeSetIsStillClosed) {
   SignalAndCloseEvent(&owned);
   EXPECT_FALSE(IsSignalled(event.get()));
   EXPECT_FALSE(owned.is_valid());
-  EXPECT_FALSE(IsOpen(copy));
+  EXPECT_FALSE(IsHandleOpen(copy));
   EXPECT_NE(log.text().find("Failed to signal"), std::string::npos);
 }
 

@@ -13,7 +13,7 @@
 #include "installer/util/shortcuts/shortcut_properties_win.h"
 #include "installer/util/shortcuts/taskbar_pins_win.h"
 #include "installer/util/shortcuts/testing/shortcut_test_environment.h"
-#include "installer/util/testing/test_file_tree.h"
+#include "installer/util/testing/test_file_tree_win.h"
 #include "kit/path_lookup.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scratch_dir.h"

@@ -8,7 +8,7 @@
 #include "install_modes/testing/install_details_for_test.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/testing/stand_in_browser_win.h"
-#include "installer/util/testing/test_file_tree.h"
+#include "installer/util/testing/test_file_tree_win.h"
 #include "kit/path_name.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scratch_dir.h"

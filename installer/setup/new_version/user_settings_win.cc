@@ -13,9 +13,9 @@
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/shell/default_browser_win.h"
 #include "installer/util/shell/install_beacon_win.h"
-#include "installer/util/updater/update_active_setup_version_work_item.h"
-#include "installer/util/work_items/work_item.h"
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/updater/update_active_setup_version_work_item_win.h"
+#include "installer/util/work_items/work_item_list_win.h"
+#include "installer/util/work_items/work_item_win.h"
 #include "kit/logging.h"
 
 namespace installer {

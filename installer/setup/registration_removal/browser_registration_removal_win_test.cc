@@ -17,7 +17,7 @@
 #include "installer/util/product_paths/product_service_names.h"
 #include "installer/util/registration/registration_names.h"
 #include "installer/util/registration/registration_suffix_win.h"
-#include "installer/util/work_items/registry_util.h"
+#include "installer/util/work_items/registry_util_win.h"
 #include "kit/path_lookup.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/scoped_log_capture.h"

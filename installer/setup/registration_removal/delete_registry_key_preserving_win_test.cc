@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "install_modes/testing/registry_writer_win.h"
-#include "installer/util/testing/registry_test_util.h"
+#include "installer/util/testing/registry_test_util_win.h"
 #include "kit/string_conversions.h"
-#include "kit/testing/fake_registry_api.h"
+#include "kit/testing/fake_registry_api_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scoped_test_registry_key_win.h"
 

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "installer/setup/install_run/process_priority.h"
+#include "installer/setup/install_run/process_priority_win.h"
 #include "installer/setup/state/setup_singleton_win.h"
-#include "installer/util/versions/delete_old_versions.h"
+#include "installer/util/versions/delete_old_versions_win.h"
 #include "kit/logging.h"
 
 namespace installer {

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "installer/setup/install_run/process_priority.h"
-#include "installer/setup/install_run/testing/fake_process_priority.h"
+#include "installer/setup/install_run/process_priority_win.h"
+#include "installer/setup/install_run/testing/fake_process_priority_win.h"
 #include "installer/setup/state/setup_singleton_win.h"
-#include "installer/util/testing/test_file_tree.h"
+#include "installer/util/testing/test_file_tree_win.h"
 #include "installer/util/versions/testing/scoped_file_in_use_win.h"
 #include "kit/command_line_args.h"
 #include "kit/path_name.h"

@@ -18,16 +18,16 @@
 #include "installer/setup/new_version/testing/registration_keys_win.h"
 #include "installer/setup/state/install_params_win.h"
 #include "installer/setup/state/testing/singleton_holder_process_win.h"
-#include "installer/setup/testing/install_list_test_base.h"
+#include "installer/setup/testing/install_list_test_base_win.h"
 #include "installer/setup/testing/stand_in_browser_win.h"
 #include "installer/util/preferences/initial_preferences.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_state/app_command_win.h"
-#include "installer/util/testing/test_file_tree.h"
+#include "installer/util/testing/test_file_tree_win.h"
 #include "kit/command_line_args.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
-#include "kit/testing/fake_path_acl.h"
+#include "kit/testing/fake_path_acl_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/version_number.h"
 #include "kit/win/file_name_compare.h"
@@ -46,7 +46,7 @@ namespace {
 using test_support::ReadTestFile;
 using test_support::WriteTestFile;
 
-constexpr REGSAM kView = KEY_WOW64_32KEY;
+constexpr REGSAM kProgramView = KEY_WOW64_32KEY;
 constexpr char kOldVersion[] = "1.0.0.0";
 
 // Not timing checks: only bounds on a hang. The background deletion waits
@@ -169,7 +169,7 @@ class RenameProgramTest : private test_support::RegistrationKeys,
     AppCommand command;
     ASSERT_TRUE(command.Initialize(
         kit::RegistryKey(HKEY_CURRENT_USER, GetAppCommandKeyPath(L"cmd"),
-                         KEY_QUERY_VALUE | kView)));
+                         KEY_QUERY_VALUE | kProgramView)));
     EXPECT_EQ(ClientsValue(L"cmd"), command.command_line());
     *command_line = command.command_line();
   }
@@ -203,7 +203,8 @@ class RenameProgramTest : private test_support::RegistrationKeys,
     return state_.VersionInstallerDir(new_version_).Append(L"setup.exe");
   }
   std::optional<std::wstring> ClientsValue(const wchar_t* name) const {
-    return ReadString(HKEY_CURRENT_USER, kView, GetClientsKeyPath(), name);
+    return ReadString(HKEY_CURRENT_USER, kProgramView, GetClientsKeyPath(),
+                      name);
   }
 
   kit::test_support::FakePathAcl acl_;
@@ -251,7 +252,7 @@ TEST_F(RenameProgramTest, TheRegisteredCommandSwapsTheBrowserAndDeletesTheOld) {
     EXPECT_EQ(ClientsValue(gone), std::nullopt) << kit::WideToUTF8(gone);
   }
   EXPECT_FALSE(kit::RegistryKey(HKEY_CURRENT_USER, GetAppCommandKeyPath(L"cmd"),
-                                KEY_QUERY_VALUE | kView)
+                                KEY_QUERY_VALUE | kProgramView)
                    .Valid());
   EXPECT_EQ(std::count(exit_codes.begin(), exit_codes.end(),
                        static_cast<int>(kDeleteOldVersionsDone)),
@@ -294,10 +295,10 @@ TEST_F(RenameProgramTest, ABusyInstallKeepsTheSwapOutUntilItIsFree) {
   EXPECT_EQ(busy, kSetupBusy);
   EXPECT_EQ(test_support::SnapshotTree(Target()), files);
   EXPECT_EQ(ClientsValue(L"cmd"), command);
-  EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, kView, GetClientStateKeyPath(),
+  EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, kProgramView, GetClientStateKeyPath(),
                       L"InstallerResult"),
             std::nullopt);
-  EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, kView, GetClientStateKeyPath(),
+  EXPECT_EQ(ReadDword(HKEY_CURRENT_USER, kProgramView, GetClientStateKeyPath(),
                       L"InstallerError"),
             std::nullopt);
   EXPECT_EQ(RunAsTheUpdater(command, &swap_id), kRenameDone);

@@ -23,7 +23,7 @@
 #include "installer/util/strings/localized_strings_win.h"
 #include "installer/util/testing/app_updater_keys_win.h"
 #include "installer/util/testing/install_roots.h"
-#include "installer/util/testing/registry_test_util.h"
+#include "installer/util/testing/registry_test_util_win.h"
 #include "kit/command_line_args.h"
 #include "kit/logging.h"
 #include "kit/path_name.h"

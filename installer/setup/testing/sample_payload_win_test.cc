@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "installer/setup/testing/stand_in_browser_win.h"
-#include "installer/util/archive/archive_unpack.h"
-#include "installer/util/testing/test_file_tree.h"
+#include "installer/util/archive/archive_unpack_win.h"
+#include "installer/util/testing/test_file_tree_win.h"
 #include "kit/command_line_args.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"

@@ -4,7 +4,7 @@
 
 #include "installer/util/registration/registration_entry.h"
 #include "installer/util/registration/registration_names.h"
-#include "installer/util/work_items/registry_util.h"
+#include "installer/util/work_items/registry_util_win.h"
 
 namespace installer {
 

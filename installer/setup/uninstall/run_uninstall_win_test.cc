@@ -10,7 +10,7 @@
 
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/setup/testing/stand_in_browser_win.h"
-#include "installer/setup/uninstall/testing/laid_install_test_base.h"
+#include "installer/setup/uninstall/testing/laid_install_test_base_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_paths/product_service_names.h"
 #include "installer/util/registration/registration_names.h"
@@ -18,7 +18,7 @@
 #include "installer/util/shortcuts/shortcut_paths_win.h"
 #include "installer/util/shortcuts/shortcut_properties_win.h"
 #include "installer/util/shortcuts/testing/shortcut_test_environment.h"
-#include "installer/util/testing/test_file_tree.h"
+#include "installer/util/testing/test_file_tree_win.h"
 #include "kit/command_line_args.h"
 #include "kit/string_conversions.h"
 #include "kit/win/file_util.h"

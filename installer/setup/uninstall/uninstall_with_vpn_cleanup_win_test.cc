@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "installer/setup/testing/install_list_test_base.h"
+#include "installer/setup/testing/install_list_test_base_win.h"
 #include "installer/setup/uninstall/modify_params_win.h"
 #include "kit/command_line_args.h"
 #include "kit/path_lookup.h"
-#include "kit/testing/fake_service_control_manager.h"
+#include "kit/testing/fake_service_control_manager_win.h"
 #include "kit/win/file_util.h"
 #include "kit/win/opened_file.h"
 #include "kit/win/service_control_manager.h"
 #include "kit/win/windows_paths.h"
-#include "vpn/common/ras_api.h"
-#include "vpn/common/testing/fake_ras_api.h"
+#include "vpn/common/ras_api_win.h"
+#include "vpn/common/testing/fake_ras_api_win.h"
 #include "vpn/common/vpn_helper_service_names.h"
 #include "vpn/common/vpn_service_identity.h"
 

@@ -1,7 +1,7 @@
 #include "installer/setup/unpack/archive_patch_helper_win.h"
 
 #include "installer/setup/unpack/unpack_histogram.h"
-#include "installer/util/archive/archive_unpack.h"
+#include "installer/util/archive/archive_unpack_win.h"
 #include "kit/logging.h"
 #include "kit/win/file_util.h"
 #include "varnick/apply_patch.h"

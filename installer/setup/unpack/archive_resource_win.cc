@@ -7,7 +7,7 @@
 #include "installer/setup/unpack/guarded_image_source_win.h"
 #include "installer/setup/unpack/image_span_win.h"
 #include "installer/setup/unpack/unpack_histogram.h"
-#include "installer/util/archive/archive_unpack.h"
+#include "installer/util/archive/archive_unpack_win.h"
 #include "kit/logging.h"
 
 namespace installer {

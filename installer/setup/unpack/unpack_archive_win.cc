@@ -9,7 +9,7 @@
 #include "installer/setup/unpack/archive_resource_win.h"
 #include "installer/setup/unpack/archive_to_patch_win.h"
 #include "installer/setup/unpack/unpack_histogram.h"
-#include "installer/util/archive/archive_unpack.h"
+#include "installer/util/archive/archive_unpack_win.h"
 #include "installer/util/product_paths/install_file_names.h"
 #include "installer/util/product_state/installation_state_win.h"
 #include "installer/util/strings/installer_strings.h"

@@ -10,7 +10,7 @@
 
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/util/operations/install_status.h"
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/work_items/work_item_list_win.h"
 #include "kit/path_name.h"
 #include "kit/version_number.h"
 

@@ -7,9 +7,9 @@
 
 #include "install_modes/install_modes.h"
 #include "install_modes/testing/registry_writer_win.h"
-#include "installer/setup/testing/install_list_test_base.h"
+#include "installer/setup/testing/install_list_test_base_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
-#include "installer/util/work_items/work_item.h"
+#include "installer/util/work_items/work_item_win.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/test_programs_win.h"

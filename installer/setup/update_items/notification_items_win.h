@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/work_items/work_item_list_win.h"
 #include "kit/path_name.h"
 
 namespace installer {

@@ -6,10 +6,10 @@
 
 #include "install_modes/install_modes.h"
 #include "install_modes/testing/install_details_for_test.h"
-#include "installer/setup/testing/install_list_test_base.h"
+#include "installer/setup/testing/install_list_test_base_win.h"
 #include "installer/setup/update_items/helper_paths.h"
 #include "installer/util/product_paths/product_service_names.h"
-#include "kit/testing/fake_service_control_manager.h"
+#include "kit/testing/fake_service_control_manager_win.h"
 #include "kit/testing/fake_user_rights.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/win/service_control_manager.h"

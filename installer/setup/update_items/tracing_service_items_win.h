@@ -8,9 +8,9 @@
 
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/util/product_state/installation_state_win.h"
-#include "installer/util/service_item/install_service_work_item.h"
+#include "installer/util/service_item/install_service_work_item_win.h"
 #include "installer/util/work_items/callback_work_item.h"
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/work_items/work_item_list_win.h"
 #include "kit/path_name.h"
 #include "kit/version_number.h"
 

@@ -12,7 +12,7 @@
 #include "installer/setup/state/install_params_win.h"
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/util/product_state/installation_state_win.h"
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/work_items/work_item_list_win.h"
 #include "kit/path_name.h"
 #include "kit/version_number.h"
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "installer/util/work_items/create_reg_key_work_item.h"
-#include "installer/util/work_items/delete_reg_value_work_item.h"
-#include "installer/util/work_items/set_reg_value_work_item.h"
+#include "installer/util/work_items/create_reg_key_work_item_win.h"
+#include "installer/util/work_items/delete_reg_value_work_item_win.h"
+#include "installer/util/work_items/set_reg_value_work_item_win.h"
 #include "kit/string_conversions.h"
 #include "kit/version_number.h"
 #include "kit/win/registry_key.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/work_items/work_item_list_win.h"
 #include "kit/path_name.h"
 
 namespace installer {

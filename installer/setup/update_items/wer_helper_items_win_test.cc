@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "installer/setup/update_items/helper_paths.h"
-#include "installer/util/work_items/work_item.h"
+#include "installer/util/work_items/work_item_win.h"
 #include "kit/string_conversions.h"
 #include "kit/win/registry_key.h"
 

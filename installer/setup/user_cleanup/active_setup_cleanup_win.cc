@@ -8,7 +8,7 @@
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/user_cleanup/user_hives_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
-#include "installer/util/work_items/registry_util.h"
+#include "installer/util/work_items/registry_util_win.h"
 #include "kit/logging.h"
 #include "kit/string_conversions.h"
 #include "kit/win/registry_key.h"

@@ -4,8 +4,8 @@
 
 #include "installer/setup/state/installer_state_win.h"
 #include "installer/setup/work_list/active_setup_items_win.h"
-#include "installer/util/work_items/work_item.h"
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/work_items/work_item_list_win.h"
+#include "installer/util/work_items/work_item_win.h"
 #include "kit/path_name.h"
 #include "kit/version_number.h"
 

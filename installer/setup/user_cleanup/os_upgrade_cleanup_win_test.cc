@@ -13,7 +13,7 @@
 #include "installer/setup/user_cleanup/testing/uninstall_state_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_state/app_command_win.h"
-#include "installer/util/testing/registry_test_util.h"
+#include "installer/util/testing/registry_test_util_win.h"
 #include "kit/testing/scoped_log_capture.h"
 
 namespace installer {

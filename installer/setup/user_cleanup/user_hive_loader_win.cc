@@ -1,4 +1,4 @@
-#include "installer/setup/user_cleanup/user_hive_loader.h"
+#include "installer/setup/user_cleanup/user_hive_loader_win.h"
 
 #include <windows.h>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "installer/setup/user_cleanup/scoped_token_privilege_win.h"
-#include "installer/setup/user_cleanup/user_hive_loader.h"
+#include "installer/setup/user_cleanup/user_hive_loader_win.h"
 #include "kit/encoding/base32.h"
 #include "kit/logging.h"
 #include "kit/path_name.h"

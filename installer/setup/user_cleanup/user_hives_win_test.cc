@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "installer/setup/user_cleanup/testing/fake_user_hive_loader.h"
+#include "installer/setup/user_cleanup/testing/fake_user_hive_loader_win.h"
 #include "installer/setup/user_cleanup/testing/test_user_profiles_win.h"
-#include "installer/setup/user_cleanup/user_hive_loader.h"
+#include "installer/setup/user_cleanup/user_hive_loader_win.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
-#include "kit/testing/fake_registry_api.h"
+#include "kit/testing/fake_registry_api_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"

@@ -11,8 +11,8 @@
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_state/app_command_win.h"
 #include "installer/util/strings/localized_strings_win.h"
-#include "installer/util/updater/update_active_setup_version_work_item.h"
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/updater/update_active_setup_version_work_item_win.h"
+#include "installer/util/work_items/work_item_list_win.h"
 #include "kit/command_line_args.h"
 #include "kit/logging.h"
 

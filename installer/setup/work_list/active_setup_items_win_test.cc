@@ -8,11 +8,11 @@
 #include <string>
 
 #include "install_modes/install_modes.h"
-#include "installer/setup/testing/install_list_test_base.h"
+#include "installer/setup/testing/install_list_test_base_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/product_state/app_command_win.h"
 #include "installer/util/strings/localized_strings_win.h"
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/work_items/work_item_list_win.h"
 #include "kit/path_name.h"
 #include "kit/version_number.h"
 

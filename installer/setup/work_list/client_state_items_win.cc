@@ -14,7 +14,7 @@
 #include "installer/util/operations/installer_result_win.h"
 #include "installer/util/product_paths/client_state_strings_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/work_items/work_item_list_win.h"
 #include "kit/string_conversions.h"
 
 namespace installer {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "install_modes/testing/registry_writer_win.h"
-#include "installer/setup/testing/install_list_test_base.h"
+#include "installer/setup/testing/install_list_test_base_win.h"
 #include "installer/setup/work_list/testing/fake_enterprise_device.h"
 #include "installer/util/product_paths/product_registry_paths.h"
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/work_items/work_item_list_win.h"
 #include "kit/version_number.h"
 #include "kit/win/registry_key.h"
 

@@ -6,7 +6,7 @@
 // only costs the browser local discovery, so both steps log and go on.
 
 #include "installer/util/firewall/advanced_firewall_manager_win.h"
-#include "installer/util/firewall/firewall_policy.h"
+#include "installer/util/firewall/firewall_policy_win.h"
 #include "kit/path_name.h"
 
 namespace installer {

@@ -1,8 +1,8 @@
 #ifndef INSTALLER_UTIL_FILE_ITEMS_COPY_TREE_WORK_ITEM_H_
 #define INSTALLER_UTIL_FILE_ITEMS_COPY_TREE_WORK_ITEM_H_
 
-#include "installer/util/file_items/file_conductor.h"
-#include "installer/util/work_items/work_item.h"
+#include "installer/util/file_items/file_conductor_win.h"
+#include "installer/util/work_items/work_item_win.h"
 #include "kit/path_name.h"
 
 namespace installer {

@@ -1,4 +1,4 @@
-#include "installer/util/file_items/file_system.h"
+#include "installer/util/file_items/file_system_win.h"
 
 #include "kit/win/directory_walker.h"
 

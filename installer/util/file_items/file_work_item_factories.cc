@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "installer/util/file_items/copy_tree_work_item.h"
-#include "installer/util/file_items/create_dir_work_item.h"
+#include "installer/util/file_items/create_dir_work_item_win.h"
 #include "installer/util/file_items/delete_tree_work_item.h"
 #include "installer/util/file_items/move_tree_work_item.h"
-#include "installer/util/work_items/work_item.h"
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/work_items/work_item_list_win.h"
+#include "installer/util/work_items/work_item_win.h"
 
 namespace installer {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "installer/util/file_items/file_conductor.h"
-#include "installer/util/work_items/work_item.h"
+#include "installer/util/file_items/file_conductor_win.h"
+#include "installer/util/work_items/work_item_win.h"
 #include "kit/path_name.h"
 
 namespace installer {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/util/firewall/firewall_policy.h"
+#include "installer/util/firewall/firewall_policy_win.h"
 #include "kit/path_name.h"
 
 namespace installer {

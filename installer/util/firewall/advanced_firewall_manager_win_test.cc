@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/util/firewall/testing/fake_firewall_policy.h"
+#include "installer/util/firewall/testing/fake_firewall_policy_win.h"
 
 namespace installer {
 namespace {

@@ -12,20 +12,20 @@
 #include "install_modes/install_modes.h"
 #include "install_modes/testing/install_details_for_test.h"
 #include "install_modes/testing/registry_writer_win.h"
-#include "installer/util/firewall/testing/fake_firewall_policy.h"
-#include "kit/com/com_init_scope.h"
+#include "installer/util/firewall/testing/fake_firewall_policy_win.h"
+#include "kit/com/com_init_scope_win.h"
 
 namespace installer {
 namespace {
 
 using test_support::FakeFirewall;
 
-constexpr wchar_t kBrowser[] =
+constexpr wchar_t kBrowserImage[] =
     L"C:\\Program Files\\Nimbrook\\Kestrav\\Application\\kestrav.exe";
 constexpr wchar_t kRuleName[] = L"Kestrav (mDNS-In)";
 
-FakeFirewall::Rule RuleFor(const wchar_t* name,
-                           std::optional<std::wstring> program) {
+FakeFirewall::Rule BrowserRuleFor(const wchar_t* name,
+                                  std::optional<std::wstring> program) {
   FakeFirewall::Rule rule;
   rule.name = name;
   rule.application_name = std::move(program);
@@ -49,8 +49,9 @@ class FirewallManagerTest : public ::testing::Test {
   void SetUp() override {
     install_modes::test_support::UseInstallDetails(install_modes::kStableIndex,
                                                    L"");
-    manager_ = FirewallManager::Create(
-        kit::PathName(kBrowser), [this] { return firewall_.CreatePolicy(); });
+    manager_ = FirewallManager::Create(kit::PathName(kBrowserImage), [this] {
+      return firewall_.CreatePolicy();
+    });
     ASSERT_TRUE(manager_);
   }
   void TearDown() override { install_modes::SetInstallDetails(nullptr); }
@@ -68,7 +69,7 @@ TEST_F(FirewallManagerTest, TheMdnsRuleLetsUdp5353InToTheBrowser) {
   EXPECT_EQ(rule.name, kRuleName);
   EXPECT_EQ(rule.description,
             L"Inbound rule for Kestrav to allow mDNS traffic.");
-  EXPECT_EQ(rule.application_name, kBrowser);
+  EXPECT_EQ(rule.application_name, kBrowserImage);
   EXPECT_EQ(rule.protocol, NET_FW_IP_PROTOCOL_UDP);
   EXPECT_EQ(rule.direction, NET_FW_RULE_DIR_IN);
   EXPECT_EQ(rule.enabled, VARIANT_TRUE);
@@ -81,17 +82,18 @@ TEST_F(FirewallManagerTest, TheMdnsRuleLetsUdp5353InToTheBrowser) {
 TEST_F(FirewallManagerTest, AddingTwiceLeavesOneRule) {
   EXPECT_TRUE(manager_->AddMdnsRule());
   EXPECT_TRUE(manager_->AddMdnsRule());
-  EXPECT_EQ(Lines(firewall_), std::vector<std::wstring>{
-                                  std::wstring(kRuleName) + L" | " + kBrowser});
+  EXPECT_EQ(Lines(firewall_),
+            std::vector<std::wstring>{std::wstring(kRuleName) + L" | " +
+                                      kBrowserImage});
 }
 
 TEST_F(FirewallManagerTest, AnotherProgramsRuleOfTheSameNameIsLeftAlone) {
-  firewall_.AddRule(RuleFor(kRuleName, L"C:\\Other\\other.exe"));
+  firewall_.AddRule(BrowserRuleFor(kRuleName, L"C:\\Other\\other.exe"));
   EXPECT_TRUE(manager_->AddMdnsRule());
   EXPECT_EQ(Lines(firewall_),
             (std::vector<std::wstring>{
                 std::wstring(kRuleName) + L" | C:\\Other\\other.exe",
-                std::wstring(kRuleName) + L" | " + kBrowser}));
+                std::wstring(kRuleName) + L" | " + kBrowserImage}));
   manager_->RemoveRules();
   EXPECT_EQ(Lines(firewall_),
             std::vector<std::wstring>{std::wstring(kRuleName) +
@@ -101,13 +103,14 @@ TEST_F(FirewallManagerTest, AnotherProgramsRuleOfTheSameNameIsLeftAlone) {
 TEST_F(FirewallManagerTest, ARuleForThePathInOtherCaseIsTheBrowsers) {
   const std::wstring other_case =
       L"c:\\program files\\NIMBROOK\\kestrav\\application\\KESTRAV.exe";
-  firewall_.AddRule(RuleFor(kRuleName, other_case));
+  firewall_.AddRule(BrowserRuleFor(kRuleName, other_case));
   firewall_.set_current_profile_types(NET_FW_PROFILE2_PUBLIC);
   firewall_.set_firewall_enabled(NET_FW_PROFILE2_PUBLIC, true);
   EXPECT_TRUE(manager_->CanUseLocalPorts());
   EXPECT_TRUE(manager_->AddMdnsRule());
-  EXPECT_EQ(Lines(firewall_), std::vector<std::wstring>{
-                                  std::wstring(kRuleName) + L" | " + kBrowser});
+  EXPECT_EQ(Lines(firewall_),
+            std::vector<std::wstring>{std::wstring(kRuleName) + L" | " +
+                                      kBrowserImage});
 }
 
 TEST_F(FirewallManagerTest, LocalPortsAreUsableWhenTheFirewallIsOffOrHasARule) {
@@ -123,7 +126,7 @@ TEST_F(FirewallManagerTest, LocalPortsAreUsableWhenTheFirewallIsOffOrHasARule) {
       {"on without a rule", NET_FW_PROFILE2_PUBLIC, NET_FW_PROFILE2_PUBLIC,
        std::nullopt, false},
       {"on with the browser's rule", NET_FW_PROFILE2_PUBLIC,
-       NET_FW_PROFILE2_PUBLIC, kBrowser, true},
+       NET_FW_PROFILE2_PUBLIC, kBrowserImage, true},
       {"on in one of two current profiles",
        NET_FW_PROFILE2_PUBLIC | NET_FW_PROFILE2_PRIVATE,
        NET_FW_PROFILE2_PRIVATE, std::nullopt, false},
@@ -139,20 +142,22 @@ TEST_F(FirewallManagerTest, LocalPortsAreUsableWhenTheFirewallIsOffOrHasARule) {
       firewall.set_firewall_enabled(profile, (c.on & profile) != 0);
     }
     // A rule of that name for every program counts for none.
-    firewall.AddRule(RuleFor(kRuleName, std::nullopt));
-    if (c.rule_program) firewall.AddRule(RuleFor(L"Any", c.rule_program));
+    firewall.AddRule(BrowserRuleFor(kRuleName, std::nullopt));
+    if (c.rule_program)
+      firewall.AddRule(BrowserRuleFor(L"Any", c.rule_program));
     const std::unique_ptr<FirewallManager> manager = FirewallManager::Create(
-        kit::PathName(kBrowser), [&] { return firewall.CreatePolicy(); });
+        kit::PathName(kBrowserImage), [&] { return firewall.CreatePolicy(); });
     ASSERT_TRUE(manager);
     EXPECT_EQ(manager->CanUseLocalPorts(), c.expected) << c.what;
   }
 }
 
 TEST_F(FirewallManagerTest, RemoveRulesRemovesTheBrowsersRulesOfEveryName) {
-  firewall_.AddRule(RuleFor(kRuleName, std::wstring(kBrowser)));
-  firewall_.AddRule(RuleFor(L"An older name", std::wstring(kBrowser)));
-  firewall_.AddRule(RuleFor(L"Other", L"C:\\Other\\other.exe"));
-  firewall_.AddRule(RuleFor(kRuleName, std::nullopt));
+  firewall_.AddRule(BrowserRuleFor(kRuleName, std::wstring(kBrowserImage)));
+  firewall_.AddRule(
+      BrowserRuleFor(L"An older name", std::wstring(kBrowserImage)));
+  firewall_.AddRule(BrowserRuleFor(L"Other", L"C:\\Other\\other.exe"));
+  firewall_.AddRule(BrowserRuleFor(kRuleName, std::nullopt));
   manager_->RemoveRules();
   EXPECT_EQ(Lines(firewall_), (std::vector<std::wstring>{
                                   L"Other | C:\\Other\\other.exe",
@@ -163,16 +168,18 @@ TEST_F(FirewallManagerTest, AFailedRemovalKeepsTheRuleFindableByName) {
   EXPECT_TRUE(manager_->AddMdnsRule());
   firewall_.SetFailure("Remove", E_ACCESSDENIED);
   manager_->RemoveRules();
-  EXPECT_EQ(Lines(firewall_), std::vector<std::wstring>{
-                                  std::wstring(kRuleName) + L" | " + kBrowser});
+  EXPECT_EQ(Lines(firewall_),
+            std::vector<std::wstring>{std::wstring(kRuleName) + L" | " +
+                                      kBrowserImage});
   firewall_.SetFailure("Remove", S_OK);
   EXPECT_TRUE(manager_->AddMdnsRule());
-  EXPECT_EQ(Lines(firewall_), std::vector<std::wstring>{
-                                  std::wstring(kRuleName) + L" | " + kBrowser});
+  EXPECT_EQ(Lines(firewall_),
+            std::vector<std::wstring>{std::wstring(kRuleName) + L" | " +
+                                      kBrowserImage});
 }
 
 TEST_F(FirewallManagerTest, NoManagerWithoutAFirewall) {
-  EXPECT_FALSE(FirewallManager::Create(kit::PathName(kBrowser), [] {
+  EXPECT_FALSE(FirewallManager::Create(kit::PathName(kBrowserImage), [] {
     return std::unique_ptr<FirewallPolicy>();
   }));
 }
@@ -183,7 +190,7 @@ TEST_F(FirewallManagerTest, TheSystemFirewallIsReachedUnderWine) {
   kit::ComInitScope com(kit::ComInitScope::Apartment::kSingleThreaded);
   ASSERT_TRUE(com.Succeeded());
   const std::unique_ptr<FirewallManager> manager =
-      FirewallManager::Create(kit::PathName(kBrowser));
+      FirewallManager::Create(kit::PathName(kBrowserImage));
   ASSERT_TRUE(manager);
   EXPECT_TRUE(manager->CanUseLocalPorts());
 }

@@ -1,4 +1,4 @@
-#include "installer/util/firewall/firewall_policy.h"
+#include "installer/util/firewall/firewall_policy_win.h"
 
 // The firewall's class and interface ids are in no import library, so this
 // file defines them: initguid.h must come right before netfw.h.

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
+#include "installer/util/firewall/firewall_policy_win.h"
 
-#include "installer/util/firewall/firewall_policy.h"
+#include <gtest/gtest.h>
 // clang-format off
 #include <windows.h>
 #include <netfw.h>
@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "kit/com/com_init_scope.h"
+#include "kit/com/com_init_scope_win.h"
 
 namespace installer {
 namespace {

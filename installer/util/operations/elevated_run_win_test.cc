@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "kit/testing/fake_shell_execute.h"
+#include "kit/testing/fake_shell_execute_win.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/testing/test_programs_win.h"
 #include "kit/win/shell_execute.h"

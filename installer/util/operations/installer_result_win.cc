@@ -6,7 +6,7 @@
 #include "installer/util/operations/install_status.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/strings/localized_strings_win.h"
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/work_items/work_item_list_win.h"
 #include "kit/string_conversions.h"
 #include "kit/win/registry_key.h"
 

@@ -13,8 +13,8 @@
 #include "installer/util/strings/installer_strings.h"
 #include "installer/util/strings/localized_strings_win.h"
 #include "installer/util/testing/app_updater_keys_win.h"
-#include "installer/util/work_items/work_item.h"
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/work_items/work_item_list_win.h"
+#include "installer/util/work_items/work_item_win.h"
 #include "kit/string_conversions.h"
 #include "kit/win/registry_key.h"
 
@@ -23,7 +23,7 @@ namespace {
 
 using install_modes::test_support::WriteString;
 
-HKEY Root(bool system_level) {
+HKEY LevelRoot(bool system_level) {
   return system_level ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
 }
 
@@ -73,8 +73,9 @@ TEST_F(InstallerResultTest, ResultValuesFollowTheStatusMessageAndCommand) {
                    << "status " << c.status << " system " << system_level);
       test_support::DeleteAppUpdaterKeys();
       // Values of an earlier run are overwritten or stay as they were.
-      ASSERT_TRUE(WriteString(Root(system_level), KEY_WOW64_32KEY, key_path,
-                              L"InstallerResultUIString", L"earlier"));
+      ASSERT_TRUE(WriteString(LevelRoot(system_level), KEY_WOW64_32KEY,
+                              key_path, L"InstallerResultUIString",
+                              L"earlier"));
       std::unique_ptr<WorkItemList> list(WorkItem::CreateWorkItemList());
       list->set_best_effort(true);
       list->set_rollback_enabled(false);
@@ -82,7 +83,7 @@ TEST_F(InstallerResultTest, ResultValuesFollowTheStatusMessageAndCommand) {
                               c.launch_command, list.get());
       ASSERT_TRUE(list->Do());
 
-      const HKEY root = Root(system_level);
+      const HKEY root = LevelRoot(system_level);
       EXPECT_EQ(ReadDword(root, key_path, L"InstallerResult"), c.result);
       EXPECT_EQ(ReadDword(root, key_path, L"InstallerError"),
                 static_cast<DWORD>(c.status));
@@ -94,7 +95,7 @@ TEST_F(InstallerResultTest, ResultValuesFollowTheStatusMessageAndCommand) {
                 has_command ? c.launch_command : std::nullopt);
       // Nothing reaches the other level.
       EXPECT_FALSE(install_modes::test_support::KeyExists(
-          Root(!system_level), KEY_WOW64_32KEY, key_path));
+          LevelRoot(!system_level), KEY_WOW64_32KEY, key_path));
     }
   }
 }
@@ -149,7 +150,7 @@ TEST_F(InstallerResultTest, DowngradeVersionIsReadOnlyWhenValid) {
     for (const Case& c : cases) {
       test_support::DeleteAppUpdaterKeys();
       if (c.text) {
-        ASSERT_TRUE(WriteString(Root(system_level), KEY_WOW64_32KEY,
+        ASSERT_TRUE(WriteString(LevelRoot(system_level), KEY_WOW64_32KEY,
                                 GetClientStateKeyPath(), L"DowngradeVersion",
                                 *c.text));
       }

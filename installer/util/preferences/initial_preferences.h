@@ -30,11 +30,10 @@ class InitialPreferences {
   // Empty preferences: every accessor answers false.
   InitialPreferences();
 
-#if defined(_WIN32)
   // The process's preferences, read on first use from its own command line,
-  // its environment and the file named there (initial_preferences_win.cc).
+  // its environment and the file named there (Windows only:
+  // initial_preferences_win.cc).
   static const InitialPreferences& ForCurrentProcess();
-#endif
 
   // The file named by "installerdata" (when there is the switch), then the
   // switches in a fixed order, then "log-file", then the environment: each

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "installer/util/testing/test_file_tree.h"
+#include "installer/util/testing/test_file_tree_win.h"
 #include "kit/testing/scratch_dir.h"
 
 namespace installer {

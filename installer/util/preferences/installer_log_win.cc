@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 
-#include "installer/util/file_items/file_system.h"
+#include "installer/util/file_items/file_system_win.h"
 #include "kit/logging.h"
 #include "kit/path_lookup.h"
 #include "kit/string_conversions.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "installer/util/testing/fault_injecting_file_system.h"
-#include "installer/util/testing/test_file_tree.h"
+#include "installer/util/testing/fault_injecting_file_system_win.h"
+#include "installer/util/testing/test_file_tree_win.h"
 #include "kit/logging.h"
 #include "kit/path_lookup.h"
 #include "kit/string_conversions.h"
-#include "kit/testing/fake_event_trace.h"
+#include "kit/testing/fake_event_trace_win.h"
 #include "kit/testing/fake_user_rights.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kit/logging.h"
-#include "kit/testing/fake_shell_folders.h"
+#include "kit/testing/fake_shell_folders_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/win/shell_folders.h"
 #include "kit/win/windows_paths.h"

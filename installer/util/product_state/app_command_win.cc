@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "installer/util/product_paths/product_registry_paths.h"
-#include "installer/util/work_items/create_reg_key_work_item.h"
-#include "installer/util/work_items/set_reg_value_work_item.h"
+#include "installer/util/work_items/create_reg_key_work_item_win.h"
+#include "installer/util/work_items/set_reg_value_work_item_win.h"
 #include "kit/logging.h"
 
 namespace installer {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/work_items/work_item_list_win.h"
 #include "kit/win/registry_key.h"
 
 namespace installer {

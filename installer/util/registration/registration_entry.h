@@ -14,15 +14,7 @@
 
 #include "kit/path_name.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
 namespace installer {
-
-#if defined(_WIN32)
-class WorkItemList;
-#endif
 
 // Roots to examine, as bits.
 enum RegistryLookIn : uint32_t {
@@ -63,21 +55,6 @@ class RegistrationEntry {
 
   void MarkForRemoval(EntryRemoval removal) { removal_ = removal; }
   bool IsFlaggedForRemoval() const { return removal_ != EntryRemoval::None; }
-
-#if defined(_WIN32)
-  // Appends the items that make the entry true under `root`, in the default
-  // registry view.
-  void AddToWorkItemList(HKEY root, WorkItemList* list) const;
-
-  // How the value under `root` compares with the entry's data; strings of
-  // equal length compare ignoring case in the user's default locale. The
-  // removal flag plays no part. Never fails: unreadable is DoesNotExist.
-  EntryStatus StatusUnderRoot(HKEY root) const;
-
-  // Whether the registry holds the entry's data, the current user's hive
-  // deciding whenever it holds anything.
-  bool ExistsInRegistry(uint32_t look_in) const;
-#endif
 
  private:
   std::wstring key_path_;
@@ -159,18 +136,6 @@ void BuildProtocolEntries(std::wstring_view protocol,
 void BuildProtocolCapabilityEntries(std::wstring_view suffix,
                                     const ProtocolMap& protocols,
                                     RegistrationEntryList* list);
-
-#if defined(_WIN32)
-// Whether `root`'s registry already holds every entry as desired; an empty
-// list does.
-bool EntriesMatchRegistry(const RegistrationEntryList& list, uint32_t look_in);
-
-// Writes `list` under `root` as one transaction: without best effort a failed
-// item rolls every started one back and the result is false; with it the
-// failures are passed over and the result is true.
-bool AddRegistryEntries(HKEY root, const RegistrationEntryList& list,
-                        bool best_effort);
-#endif
 
 }  // namespace installer
 

@@ -1,14 +1,11 @@
-// The registry side of registration entries: writing a list as one
-// transaction and telling whether the registry already holds it.
-
-#include "installer/util/registration/registration_entry.h"
+#include "installer/util/registration/registration_entry_win.h"
 
 #include <windows.h>
 
 #include <memory>
 
-#include "installer/util/work_items/work_item.h"
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/work_items/work_item_list_win.h"
+#include "installer/util/work_items/work_item_win.h"
 #include "kit/win/registry_key.h"
 
 namespace installer {
@@ -25,59 +22,66 @@ bool SameStringIgnoringCase(const std::wstring& a, const std::wstring& b) {
                           static_cast<int>(b.size())) == CSTR_EQUAL;
 }
 
-}  // namespace
-
-void RegistrationEntry::AddToWorkItemList(HKEY root, WorkItemList* list) const {
-  switch (removal_) {
+// Appends the items that make `entry` true under `root`, in the default
+// registry view.
+void AddEntryToWorkItemList(const RegistrationEntry& entry, HKEY root,
+                            WorkItemList* list) {
+  switch (entry.removal()) {
     case EntryRemoval::Key:
-      list->AddDeleteRegKeyWorkItem(root, key_path_, kDefaultView);
+      list->AddDeleteRegKeyWorkItem(root, entry.key_path(), kDefaultView);
       return;
     case EntryRemoval::Value:
-      list->AddDeleteRegValueWorkItem(root, key_path_, kDefaultView,
-                                      value_name_);
+      list->AddDeleteRegValueWorkItem(root, entry.key_path(), kDefaultView,
+                                      entry.value_name());
       return;
     case EntryRemoval::None:
       break;
   }
-  list->AddCreateRegKeyWorkItem(root, key_path_, kDefaultView);
-  if (is_string_) {
-    list->AddSetRegStringValueWorkItem(root, key_path_, kDefaultView,
-                                       value_name_, string_data_, true);
+  list->AddCreateRegKeyWorkItem(root, entry.key_path(), kDefaultView);
+  if (entry.is_string()) {
+    list->AddSetRegStringValueWorkItem(root, entry.key_path(), kDefaultView,
+                                       entry.value_name(), entry.string_data(),
+                                       true);
   } else {
-    list->AddSetRegDwordValueWorkItem(root, key_path_, kDefaultView,
-                                      value_name_, dword_data_, true);
+    list->AddSetRegDwordValueWorkItem(root, entry.key_path(), kDefaultView,
+                                      entry.value_name(), entry.dword_data(),
+                                      true);
   }
 }
 
-EntryStatus RegistrationEntry::StatusUnderRoot(HKEY root) const {
-  const kit::RegistryKey key(root, key_path_, KEY_QUERY_VALUE | kDefaultView);
+}  // namespace
+
+EntryStatus EntryStatusUnderRoot(const RegistrationEntry& entry, HKEY root) {
+  const kit::RegistryKey key(root, entry.key_path(),
+                             KEY_QUERY_VALUE | kDefaultView);
   if (!key.Valid()) return EntryStatus::DoesNotExist;
-  if (is_string_) {
+  if (entry.is_string()) {
     std::wstring value;
-    if (key.ReadValue(value_name_, &value) != ERROR_SUCCESS) {
+    if (key.ReadValue(entry.value_name(), &value) != ERROR_SUCCESS) {
       return EntryStatus::DoesNotExist;
     }
-    return SameStringIgnoringCase(value, string_data_)
+    return SameStringIgnoringCase(value, entry.string_data())
                ? EntryStatus::SameValue
                : EntryStatus::DifferentValue;
   }
   DWORD value = 0;
-  if (key.ReadDwordValue(value_name_, &value) != ERROR_SUCCESS) {
+  if (key.ReadDwordValue(entry.value_name(), &value) != ERROR_SUCCESS) {
     return EntryStatus::DoesNotExist;
   }
-  return value == dword_data_ ? EntryStatus::SameValue
-                              : EntryStatus::DifferentValue;
+  return value == entry.dword_data() ? EntryStatus::SameValue
+                                     : EntryStatus::DifferentValue;
 }
 
-bool RegistrationEntry::ExistsInRegistry(uint32_t look_in) const {
+bool EntryExistsInRegistry(const RegistrationEntry& entry, uint32_t look_in) {
   if (look_in & kLookInCurrentUser) {
-    const EntryStatus status = StatusUnderRoot(HKEY_CURRENT_USER);
+    const EntryStatus status = EntryStatusUnderRoot(entry, HKEY_CURRENT_USER);
     if (status != EntryStatus::DoesNotExist) {
       return status == EntryStatus::SameValue;
     }
   }
   if (look_in & kLookInLocalMachine) {
-    return StatusUnderRoot(HKEY_LOCAL_MACHINE) == EntryStatus::SameValue;
+    return EntryStatusUnderRoot(entry, HKEY_LOCAL_MACHINE) ==
+           EntryStatus::SameValue;
   }
   return false;
 }
@@ -86,7 +90,8 @@ bool EntriesMatchRegistry(const RegistrationEntryList& list, uint32_t look_in) {
   for (const auto& entry : list) {
     // An entry flagged for removal is as desired when the registry does not
     // hold its data, whether the value is missing or holds something else.
-    if (entry->ExistsInRegistry(look_in) == entry->IsFlaggedForRemoval()) {
+    if (EntryExistsInRegistry(*entry, look_in) ==
+        entry->IsFlaggedForRemoval()) {
       return false;
     }
   }
@@ -98,7 +103,8 @@ bool AddRegistryEntries(HKEY root, const RegistrationEntryList& list,
   std::unique_ptr<WorkItemList> items = WorkItem::CreateWorkItemList();
   items->set_rollback_enabled(!best_effort);
   items->set_best_effort(best_effort);
-  for (const auto& entry : list) entry->AddToWorkItemList(root, items.get());
+  for (const auto& entry : list)
+    AddEntryToWorkItemList(*entry, root, items.get());
   if (!items->Do()) {
     items->Rollback();
     return false;

@@ -1,3 +1,5 @@
+#include "installer/util/registration/registration_entry_win.h"
+
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -5,8 +7,7 @@
 #include <string>
 
 #include "install_modes/testing/registry_writer_win.h"
-#include "installer/util/registration/registration_entry.h"
-#include "installer/util/testing/registry_test_util.h"
+#include "installer/util/testing/registry_test_util_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scoped_test_registry_key_win.h"
 
@@ -104,7 +105,7 @@ TEST_F(RegistrationEntryWinTest, StatusComparesStrings) {
     if (c.stored) {
       ASSERT_TRUE(WriteString(HKEY_CURRENT_USER, 0, Key(L"s"), L"v", c.stored));
     }
-    EXPECT_EQ(entry.StatusUnderRoot(HKEY_CURRENT_USER), c.status)
+    EXPECT_EQ(EntryStatusUnderRoot(entry, HKEY_CURRENT_USER), c.status)
         << (c.stored ? c.stored : L"(none)");
   }
 }
@@ -113,24 +114,26 @@ TEST_F(RegistrationEntryWinTest, NumberStoredAsStringCountsAsMissing) {
   const RegistrationEntry entry(Key(L"i"), L"IconsVisible", 1u);
   ASSERT_TRUE(
       WriteString(HKEY_CURRENT_USER, 0, Key(L"i"), L"IconsVisible", L"1"));
-  EXPECT_EQ(entry.StatusUnderRoot(HKEY_CURRENT_USER),
+  EXPECT_EQ(EntryStatusUnderRoot(entry, HKEY_CURRENT_USER),
             EntryStatus::DoesNotExist);
   ASSERT_TRUE(WriteDword(HKEY_CURRENT_USER, 0, Key(L"i"), L"IconsVisible", 2));
-  EXPECT_EQ(entry.StatusUnderRoot(HKEY_CURRENT_USER),
+  EXPECT_EQ(EntryStatusUnderRoot(entry, HKEY_CURRENT_USER),
             EntryStatus::DifferentValue);
   ASSERT_TRUE(WriteDword(HKEY_CURRENT_USER, 0, Key(L"i"), L"IconsVisible", 1));
-  EXPECT_EQ(entry.StatusUnderRoot(HKEY_CURRENT_USER), EntryStatus::SameValue);
+  EXPECT_EQ(EntryStatusUnderRoot(entry, HKEY_CURRENT_USER),
+            EntryStatus::SameValue);
 }
 
 TEST_F(RegistrationEntryWinTest, CurrentUserDecidesWhenItHoldsAnything) {
   const RegistrationEntry entry(Key(L"p"), L"v", L"right");
   ASSERT_TRUE(WriteString(HKEY_LOCAL_MACHINE, 0, Key(L"p"), L"v", L"right"));
-  EXPECT_TRUE(entry.ExistsInRegistry(kLookInCurrentUser | kLookInLocalMachine));
-  EXPECT_FALSE(entry.ExistsInRegistry(kLookInCurrentUser));
+  EXPECT_TRUE(
+      EntryExistsInRegistry(entry, kLookInCurrentUser | kLookInLocalMachine));
+  EXPECT_FALSE(EntryExistsInRegistry(entry, kLookInCurrentUser));
   ASSERT_TRUE(WriteString(HKEY_CURRENT_USER, 0, Key(L"p"), L"v", L"wrong"));
   EXPECT_FALSE(
-      entry.ExistsInRegistry(kLookInCurrentUser | kLookInLocalMachine));
-  EXPECT_TRUE(entry.ExistsInRegistry(kLookInLocalMachine));
+      EntryExistsInRegistry(entry, kLookInCurrentUser | kLookInLocalMachine));
+  EXPECT_TRUE(EntryExistsInRegistry(entry, kLookInLocalMachine));
 }
 
 TEST_F(RegistrationEntryWinTest,

@@ -6,7 +6,7 @@
 
 #include "install_modes/install_util.h"
 #include "installer/util/registration/registration_names.h"
-#include "installer/util/work_items/program_path_matcher.h"
+#include "installer/util/work_items/program_path_matcher_win.h"
 #include "kit/logging.h"
 #include "kit/win/registry_key.h"
 #include "kit/win/user_sid.h"

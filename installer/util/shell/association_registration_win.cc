@@ -1,4 +1,4 @@
-#include "installer/util/shell/association_registration.h"
+#include "installer/util/shell/association_registration_win.h"
 
 // shobjidl.h and objbase.h need the types of windows.h.
 #include <objbase.h>

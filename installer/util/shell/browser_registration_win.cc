@@ -17,7 +17,7 @@
 #include "installer/util/product_paths/mode_switches.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/registration/browser_shell_texts_win.h"
-#include "installer/util/registration/registration_entry.h"
+#include "installer/util/registration/registration_entry_win.h"
 #include "installer/util/registration/registration_names.h"
 #include "installer/util/registration/registration_suffix_win.h"
 #include "installer/util/shell/protocol_list.h"

@@ -13,14 +13,14 @@
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/registration/browser_shell_texts_win.h"
-#include "installer/util/registration/registration_entry.h"
+#include "installer/util/registration/registration_entry_win.h"
 #include "installer/util/registration/registration_names.h"
 #include "installer/util/registration/registration_suffix_win.h"
 #include "installer/util/shell/protocol_list.h"
 #include "installer/util/shell/testing/assoc_change_counter_win.h"
 #include "installer/util/shell/testing/scoped_shell_keys_win.h"
-#include "kit/testing/fake_registry_api.h"
-#include "kit/testing/fake_shell_execute.h"
+#include "kit/testing/fake_registry_api_win.h"
+#include "kit/testing/fake_shell_execute_win.h"
 #include "kit/testing/fake_user_rights.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scratch_dir.h"
@@ -149,7 +149,7 @@ TEST_F(BrowserRegistrationTest, InstallWritesWithBestEffort) {
   const RegistrationEntryList expected = Expected(new_style_);
   const int missing = static_cast<int>(
       std::count_if(expected.begin(), expected.end(), [](const auto& entry) {
-        return entry->ExistsInRegistry(kLookInCurrentUser) ==
+        return EntryExistsInRegistry(*entry, kLookInCurrentUser) ==
                entry->IsFlaggedForRemoval();
       }));
   EXPECT_EQ(missing, 2);

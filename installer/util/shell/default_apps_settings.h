@@ -28,18 +28,6 @@ std::wstring DefaultAppsSettingsUri(std::wstring_view registered_app_name,
 // "mailto", the list by protocol for any other.
 std::wstring DefaultAppsPageArgumentsFor(std::wstring_view protocol);
 
-#if defined(_WIN32)
-// Opens the default-apps settings of the registered application
-// `registered_app_name`, installed for the user or for the machine.
-bool OpenDefaultAppsSettingsForApp(std::wstring_view registered_app_name,
-                                   bool per_user);
-
-// Opens the settings' default-apps page; before Windows 11, whose page has no
-// such entries, a second activation aims it at `protocol`'s entry. The
-// result is that of the last activation.
-bool OpenDefaultAppsPageForProtocol(std::wstring_view protocol);
-#endif
-
 }  // namespace installer
 
 #endif  // INSTALLER_UTIL_SHELL_DEFAULT_APPS_SETTINGS_H_

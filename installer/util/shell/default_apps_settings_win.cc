@@ -1,7 +1,8 @@
-#include "installer/util/shell/default_apps_settings.h"
+#include "installer/util/shell/default_apps_settings_win.h"
 
 #include <string>
 
+#include "installer/util/shell/default_apps_settings.h"
 #include "installer/util/shell/settings_opener.h"
 #include "kit/win/windows_version.h"
 

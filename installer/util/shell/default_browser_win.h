@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "installer/util/shell/association_registration.h"
+#include "installer/util/shell/association_registration_win.h"
 #include "kit/path_name.h"
 
 namespace installer {

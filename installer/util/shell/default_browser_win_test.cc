@@ -20,10 +20,10 @@
 #include "installer/util/registration/registration_suffix_win.h"
 #include "installer/util/shell/install_beacon_win.h"
 #include "installer/util/shell/settings_opener.h"
-#include "installer/util/shell/testing/fake_association_registration.h"
+#include "installer/util/shell/testing/fake_association_registration_win.h"
 #include "installer/util/shell/testing/fake_settings_opener.h"
 #include "installer/util/shell/testing/scoped_shell_keys_win.h"
-#include "kit/testing/fake_registry_api.h"
+#include "kit/testing/fake_registry_api_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/win/registry_key.h"
 #include "kit/win/user_sid.h"
@@ -34,7 +34,8 @@ namespace {
 
 using test_support::FakeAssociationRegistrationApi;
 
-constexpr wchar_t kProgram[] = L"C:\\kestravtest\\Application\\kestrav.exe";
+constexpr wchar_t kBrowserProgram[] =
+    L"C:\\kestravtest\\Application\\kestrav.exe";
 constexpr const wchar_t* kHtmAndPdf[] = {L".htm", L".pdf"};
 
 // The beacon's value under `root`, or -1 when it has none.
@@ -71,7 +72,7 @@ class DefaultBrowserTest : public testing::Test {
   kit::test_support::ScopedLogCapture log_;
   FakeAssociationRegistrationApi shell_;
   ScopedAssociationRegistrationApiOverride use_shell_{&shell_};
-  const kit::PathName program_{kProgram};
+  const kit::PathName program_{kBrowserProgram};
   std::wstring own_html_;
   std::wstring own_pdf_;
 };

@@ -10,7 +10,7 @@
 #include "install_modes/testing/install_details_for_test.h"
 #include "installer/util/product_paths/product_registry_paths.h"
 #include "installer/util/shell/testing/scoped_shell_keys_win.h"
-#include "kit/testing/fake_registry_api.h"
+#include "kit/testing/fake_registry_api_win.h"
 #include "kit/win/registry_key.h"
 #include "kit/win/user_sid.h"
 

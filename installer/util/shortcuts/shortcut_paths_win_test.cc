@@ -10,7 +10,7 @@
 #include "installer/util/registration/registration_suffix_win.h"
 #include "installer/util/shortcuts/testing/shortcut_test_environment.h"
 #include "kit/path_lookup.h"
-#include "kit/testing/fake_shell_folders.h"
+#include "kit/testing/fake_shell_folders_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"

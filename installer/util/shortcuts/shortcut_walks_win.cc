@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "installer/util/file_items/file_system.h"
+#include "installer/util/file_items/file_system_win.h"
 #include "installer/util/shortcuts/shortcut_paths_win.h"
 #include "installer/util/shortcuts/taskbar_pins_win.h"
-#include "installer/util/work_items/program_path_matcher.h"
+#include "installer/util/work_items/program_path_matcher_win.h"
 #include "kit/logging.h"
 #include "kit/win/directory_walker.h"
 #include "kit/win/shortcut_link.h"

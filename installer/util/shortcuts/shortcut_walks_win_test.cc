@@ -9,10 +9,10 @@
 
 #include "install_modes/install_modes.h"
 #include "install_modes/testing/install_details_for_test.h"
-#include "installer/util/file_items/file_system.h"
+#include "installer/util/file_items/file_system_win.h"
 #include "installer/util/registration/registration_suffix_win.h"
 #include "installer/util/shortcuts/testing/shortcut_test_environment.h"
-#include "installer/util/testing/fault_injecting_file_system.h"
+#include "installer/util/testing/fault_injecting_file_system_win.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scratch_dir.h"

@@ -1,4 +1,4 @@
-#include "installer/util/shortcuts/taskbar_pin_list.h"
+#include "installer/util/shortcuts/taskbar_pin_list_win.h"
 
 #include <objbase.h>
 #include <shlobj.h>

@@ -1,7 +1,8 @@
+#include "installer/util/shortcuts/taskbar_pin_list_win.h"
+
 #include <gtest/gtest.h>
 
-#include "installer/util/shortcuts/taskbar_pin_list.h"
-#include "kit/com/com_init_scope.h"
+#include "kit/com/com_init_scope_win.h"
 #include "kit/testing/scratch_dir.h"
 
 namespace installer {

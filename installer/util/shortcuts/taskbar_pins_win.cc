@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "installer/util/product_paths/product_registry_paths.h"
-#include "installer/util/shortcuts/taskbar_pin_list.h"
+#include "installer/util/shortcuts/taskbar_pin_list_win.h"
 #include "kit/win/registry_key.h"
 #include "kit/win/windows_version.h"
 

@@ -13,7 +13,7 @@ namespace installer {
 bool CanPinToTaskbar();
 
 // Pins the shortcut at `path` to the taskbar through the shell's pin list
-// (taskbar_pin_list.h). False when the system cannot pin (CanPinToTaskbar)
+// (taskbar_pin_list_win.h). False when the system cannot pin (CanPinToTaskbar)
 // or the list cannot be reached or refuses.
 bool PinShortcutToTaskbar(const kit::PathName& path);
 

@@ -7,8 +7,8 @@
 #include "install_modes/testing/install_details_for_test.h"
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
-#include "installer/util/shortcuts/taskbar_pin_list.h"
-#include "installer/util/shortcuts/testing/fake_taskbar_pin_list.h"
+#include "installer/util/shortcuts/taskbar_pin_list_win.h"
+#include "installer/util/shortcuts/testing/fake_taskbar_pin_list_win.h"
 #include "kit/win/registry_key.h"
 #include "kit/win/windows_version.h"
 

@@ -1,4 +1,4 @@
-#include "installer/util/strings/html_dialog_library.h"
+#include "installer/util/strings/html_dialog_library_win.h"
 
 // mshtmhst.h needs the types of windows.h.
 #include <mshtmhst.h>

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "installer/util/strings/html_dialog_library.h"
+#include "installer/util/strings/html_dialog_library_win.h"
 
 namespace installer {
 

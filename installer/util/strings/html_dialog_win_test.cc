@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "installer/util/strings/html_dialog_library.h"
-#include "installer/util/strings/testing/fake_html_dialog_library.h"
+#include "installer/util/strings/html_dialog_library_win.h"
+#include "installer/util/strings/testing/fake_html_dialog_library_win.h"
 
 namespace installer {
 namespace {

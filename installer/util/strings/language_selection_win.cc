@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "installer/util/product_paths/client_state_strings_win.h"
-#include "installer/util/strings/ui_languages.h"
+#include "installer/util/strings/ui_languages_win.h"
 #include "kit/logging.h"
 
 namespace installer {

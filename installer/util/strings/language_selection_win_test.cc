@@ -10,8 +10,8 @@
 #include "install_modes/testing/install_details_for_test.h"
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/util/product_paths/product_registry_paths.h"
-#include "installer/util/strings/testing/fake_ui_languages.h"
-#include "installer/util/strings/ui_languages.h"
+#include "installer/util/strings/testing/fake_ui_languages_win.h"
+#include "installer/util/strings/ui_languages_win.h"
 
 namespace installer {
 namespace {

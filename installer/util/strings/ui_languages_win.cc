@@ -1,4 +1,4 @@
-#include "installer/util/strings/ui_languages.h"
+#include "installer/util/strings/ui_languages_win.h"
 
 #include <cwchar>
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "installer/util/testing/fault_injecting_file_system.h"
+#include "installer/util/testing/fault_injecting_file_system_win.h"
 #include "kit/logging.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/testing/scratch_dir.h"

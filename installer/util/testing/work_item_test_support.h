@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "installer/util/work_items/work_item.h"
 #include "installer/util/work_items/work_item_fault_point.h"
+#include "installer/util/work_items/work_item_win.h"
 
 namespace installer::test_support {
 

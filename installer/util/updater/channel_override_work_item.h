@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "installer/util/updater/additional_parameters.h"
-#include "installer/util/work_items/work_item.h"
+#include "installer/util/work_items/work_item_win.h"
 
 namespace installer {
 

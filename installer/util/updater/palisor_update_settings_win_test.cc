@@ -9,7 +9,7 @@
 #include "install_modes/install_util.h"
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/util/updater/testing/scoped_updater_keys_win.h"
-#include "kit/testing/fake_registry_api.h"
+#include "kit/testing/fake_registry_api_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/win/registry_api.h"
 

@@ -6,7 +6,7 @@
 #include "absl/strings/str_format.h"
 #include "install_modes/install_details.h"
 #include "install_modes/install_modes.h"
-#include "installer/util/file_items/file_system.h"
+#include "installer/util/file_items/file_system_win.h"
 #include "kit/logging.h"
 #include "kit/string_conversions.h"
 #include "kit/win/opened_file.h"

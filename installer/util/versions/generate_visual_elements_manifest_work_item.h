@@ -4,7 +4,7 @@
 // The work item that writes the browser's start-menu tile description beside
 // its executable.
 
-#include "installer/util/work_items/work_item.h"
+#include "installer/util/work_items/work_item_win.h"
 #include "kit/path_name.h"
 #include "kit/version_number.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "install_modes/testing/install_details_for_test.h"
-#include "installer/util/testing/test_file_tree.h"
+#include "installer/util/testing/test_file_tree_win.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/scoped_log_capture.h"

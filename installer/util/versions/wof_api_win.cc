@@ -1,4 +1,4 @@
-#include "installer/util/versions/wof_api.h"
+#include "installer/util/versions/wof_api_win.h"
 
 #include <windows.h>
 

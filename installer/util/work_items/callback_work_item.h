@@ -1,7 +1,7 @@
 #ifndef INSTALLER_UTIL_WORK_ITEMS_CALLBACK_WORK_ITEM_H_
 #define INSTALLER_UTIL_WORK_ITEMS_CALLBACK_WORK_ITEM_H_
 
-#include "installer/util/work_items/work_item.h"
+#include "installer/util/work_items/work_item_win.h"
 
 namespace installer {
 

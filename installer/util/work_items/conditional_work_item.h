@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "installer/util/work_items/work_item.h"
+#include "installer/util/work_items/work_item_win.h"
 
 namespace installer {
 

@@ -9,8 +9,8 @@
 
 #include "installer/util/testing/work_item_test_support.h"
 #include "installer/util/work_items/conditional_work_item.h"
-#include "installer/util/work_items/work_item.h"
-#include "installer/util/work_items/work_item_list.h"
+#include "installer/util/work_items/work_item_list_win.h"
+#include "installer/util/work_items/work_item_win.h"
 #include "kit/logging.h"
 #include "kit/testing/scoped_log_capture.h"
 

@@ -3,7 +3,7 @@
 #include "kit/logging.h"
 #include "kit/task/event_watcher.h"
 #include "kit/task/run_loop.h"
-#include "kit/task/waitable_event.h"
+#include "kit/task/waitable_event_win.h"
 
 namespace kit::test_support {
 

@@ -26,7 +26,7 @@
 #include "kit/path_lookup.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
-#include "kit/testing/fake_path_acl.h"
+#include "kit/testing/fake_path_acl_win.h"
 #include "kit/win/path_acl.h"
 #include "kit/win/windows_paths.h"
 #include "vpn/common/ras_api.h"

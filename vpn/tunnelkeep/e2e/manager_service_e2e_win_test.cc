@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "kit/com/com_init_scope.h"
+#include "kit/com/com_init_scope_win.h"
 #include "kit/testing/scratch_dir.h"
 #include "vpn/common/vpn_service_identity.h"
 #include "vpn/tunnelkeep/e2e/manager_service_win.h"

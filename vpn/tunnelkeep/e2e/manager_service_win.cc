@@ -8,7 +8,7 @@
 
 #include "install_modes/install_details.h"
 #include "install_modes/install_details_win.h"
-#include "installer/util/service_item/install_service_work_item.h"
+#include "installer/util/service_item/install_service_work_item_win.h"
 #include "kit/command_line_args.h"
 #include "kit/logging.h"
 #include "kit/win/registry_key.h"

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "vpn/tunnelkeep/notifications/toast_api.h"
+#include "vpn/tunnelkeep/notifications/toast_api_win.h"
 
 namespace vpn {
 

@@ -8,7 +8,7 @@
 
 #include "install_modes/testing/install_details_for_test.h"
 #include "kit/testing/scoped_log_capture.h"
-#include "vpn/tunnelkeep/testing/fake_toast_api.h"
+#include "vpn/tunnelkeep/testing/fake_toast_api_win.h"
 
 namespace vpn {
 namespace {

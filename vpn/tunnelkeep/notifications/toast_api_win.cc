@@ -1,4 +1,4 @@
-#include "vpn/tunnelkeep/notifications/toast_api.h"
+#include "vpn/tunnelkeep/notifications/toast_api_win.h"
 
 #include <inspectable.h>
 #include <roapi.h>

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "kit/com/com_server.h"
+#include "kit/com/com_server_win.h"
 
 namespace vpn {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "kit/com/testing/fake_com_server.h"
+#include "kit/com/testing/fake_com_server_win.h"
 
 namespace vpn {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "kit/com/com_server.h"
+#include "kit/com/com_server_win.h"
 
 namespace vpn {
 

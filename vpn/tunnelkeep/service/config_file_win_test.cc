@@ -9,7 +9,7 @@
 
 #include "kit/path_name.h"
 #include "kit/testing/directory_link_win.h"
-#include "kit/testing/fake_path_acl.h"
+#include "kit/testing/fake_path_acl_win.h"
 #include "kit/win/file_util.h"
 #include "vpn/common/vpn_service_storage_win.h"
 #include "vpn/common/wireguard_config.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vpn/common/filtering_platform.h"
+#include "vpn/common/filtering_platform_win.h"
 
 namespace vpn {
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "vpn/common/filtering_platform.h"
-#include "vpn/common/ip_helper.h"
+#include "vpn/common/filtering_platform_win.h"
+#include "vpn/common/ip_helper_win.h"
 
 namespace vpn {
 

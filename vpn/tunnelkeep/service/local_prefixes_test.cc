@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "vpn/common/testing/fake_ip_helper.h"
+#include "vpn/common/testing/fake_ip_helper_win.h"
 
 namespace vpn {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "kit/path_name.h"
-#include "vpn/common/filtering_platform.h"
-#include "vpn/common/ip_helper.h"
+#include "vpn/common/filtering_platform_win.h"
+#include "vpn/common/ip_helper_win.h"
 #include "vpn/tunnelkeep/service/firewall_filter.h"
 
 namespace vpn {

@@ -10,7 +10,7 @@
 
 #include "kit/once_callback.h"
 #include "kit/win/srw_lock.h"
-#include "vpn/common/ip_helper.h"
+#include "vpn/common/ip_helper_win.h"
 
 namespace vpn {
 

@@ -12,7 +12,7 @@
 
 #include "kit/logging.h"
 #include "kit/testing/scoped_log_capture.h"
-#include "vpn/common/testing/fake_ip_helper.h"
+#include "vpn/common/testing/fake_ip_helper_win.h"
 
 namespace vpn {
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "kit/path_name.h"
-#include "vpn/tunnelkeep/service/tunnel_library.h"
+#include "vpn/tunnelkeep/service/tunnel_library_seam_win.h"
 
 namespace vpn {
 

@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "kit/win/owned_handle.h"
-#include "vpn/tunnelkeep/service/tunnel_process_environment.h"
+#include "vpn/tunnelkeep/service/tunnel_process_environment_seam_win.h"
 
 namespace vpn {
 

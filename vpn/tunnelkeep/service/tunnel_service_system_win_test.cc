@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/testing/recording_service_control_manager.h"
+#include "kit/testing/recording_service_control_manager_win.h"
 #include "kit/testing/scoped_test_service_win.h"
 #include "kit/win/service_control_manager.h"
 #include "vpn/common/tunnel_service_removal_win.h"

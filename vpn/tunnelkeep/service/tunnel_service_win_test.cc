@@ -12,10 +12,10 @@
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/directory_link_win.h"
-#include "kit/testing/fake_path_acl.h"
-#include "kit/testing/fake_service_control_manager.h"
+#include "kit/testing/fake_path_acl_win.h"
+#include "kit/testing/fake_service_control_manager_win.h"
 #include "kit/win/file_util.h"
-#include "vpn/common/testing/fake_session_launch_api.h"
+#include "vpn/common/testing/fake_session_launch_api_win.h"
 #include "vpn/common/tunnel_service_removal_win.h"
 #include "vpn/common/vpn_service_identity.h"
 #include "vpn/common/vpn_service_storage_win.h"
@@ -32,8 +32,9 @@ using ::testing::Not;
 using Descriptor = FakePathAcl::Descriptor;
 using Operation = FakeServiceControlManager::Operation;
 
-constexpr wchar_t kDirectorySddl[] = L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
-constexpr wchar_t kFileSddl[] = L"D:P(A;;GRGWSD;;;SY)(A;;SD;;;BA)";
+constexpr wchar_t kServiceDirectorySddl[] =
+    L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
+constexpr wchar_t kServiceFileSddl[] = L"D:P(A;;GRGWSD;;;SY)(A;;SD;;;BA)";
 
 // The service manager is the fake; the poll between stop requests takes no
 // time.
@@ -103,12 +104,13 @@ TEST_F(TunnelServiceTest, ALaunchInstallsTheServiceAndTheLockedDownFile) {
           L"SetServiceSidType 1", L"SetFailureActions", L"StartService"}));
   EXPECT_EQ(scm_.open_handle_count(), 0u);
 
-  EXPECT_EQ(acl_.descriptors(),
-            (std::vector<Descriptor>{
-                {L"CreateDirectory", config_tree().value(), kDirectorySddl},
-                {L"CreateDirectory", dir.value(), kDirectorySddl},
-                {L"CreateFile", path->value(), kFileSddl},
-                {L"SetProtectedDacl", path->value(), kFileSddl}}));
+  EXPECT_EQ(
+      acl_.descriptors(),
+      (std::vector<Descriptor>{
+          {L"CreateDirectory", config_tree().value(), kServiceDirectorySddl},
+          {L"CreateDirectory", dir.value(), kServiceDirectorySddl},
+          {L"CreateFile", path->value(), kServiceFileSddl},
+          {L"SetProtectedDacl", path->value(), kServiceFileSddl}}));
   EXPECT_EQ(LaunchesCounter(), 1u);
   EXPECT_TRUE(sessions_.launches().empty());
   // Paths and results only: never the key, never the text.
@@ -141,12 +143,13 @@ TEST_F(TunnelServiceTest, ANewConfigReplacesTheOneBeforeIt) {
   // The tree that exists is taken over with its descriptor made anew.
   const std::vector<Descriptor> added(acl_.descriptors().begin() + recorded,
                                       acl_.descriptors().end());
-  EXPECT_EQ(added,
-            (std::vector<Descriptor>{
-                {L"SetProtectedDacl", config_tree().value(), kDirectorySddl},
-                {L"CreateDirectory", second.DirName().value(), kDirectorySddl},
-                {L"CreateFile", second.value(), kFileSddl},
-                {L"SetProtectedDacl", second.value(), kFileSddl}}));
+  EXPECT_EQ(
+      added,
+      (std::vector<Descriptor>{
+          {L"SetProtectedDacl", config_tree().value(), kServiceDirectorySddl},
+          {L"CreateDirectory", second.DirName().value(), kServiceDirectorySddl},
+          {L"CreateFile", second.value(), kServiceFileSddl},
+          {L"SetProtectedDacl", second.value(), kServiceFileSddl}}));
   EXPECT_EQ(LaunchesCounter(), 2u);
 
   // Stored paths whose directory is not inside the tree stay where they are.

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "kit/logging.h"
-#include "vpn/tunnelkeep/service/tunnel_service_control.h"
+#include "vpn/tunnelkeep/service/tunnel_service_control_win.h"
 
 namespace vpn {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-#include "vpn/tunnelkeep/service/tunnel_process_environment.h"
+#include "vpn/tunnelkeep/service/tunnel_process_environment_seam_win.h"
 
 namespace vpn {
 

@@ -15,8 +15,8 @@
 #include "kit/path_lookup.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "kit/win/windows_paths.h"
-#include "vpn/common/testing/fake_filtering_platform.h"
-#include "vpn/common/testing/fake_ip_helper.h"
+#include "vpn/common/testing/fake_filtering_platform_win.h"
+#include "vpn/common/testing/fake_ip_helper_win.h"
 
 namespace vpn {
 namespace {
@@ -27,7 +27,7 @@ using Lines = std::vector<std::string>;
 
 constexpr wchar_t kOwnProgram[] =
     L"C:\\Program Files\\Orvane\\Vpn\\tunnelkeep.exe";
-constexpr UINT64 kTunnelLuid = 0x0047000000010000;
+constexpr UINT64 kFirewallTunnelLuid = 0x0047000000010000;
 
 const char* const kAllLayers[] = {"ALE_AUTH_CONNECT_V4", "ALE_AUTH_CONNECT_V6",
                                   "ALE_AUTH_RECV_ACCEPT_V4",
@@ -181,7 +181,7 @@ class WireguardFirewallTest : public ::testing::Test {
 
   static NET_LUID TunnelLuid() {
     NET_LUID luid;
-    luid.Value = kTunnelLuid;
+    luid.Value = kFirewallTunnelLuid;
     return luid;
   }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/com/testing/fake_com_server.h"
+#include "kit/com/testing/fake_com_server_win.h"
 #include "kit/encoding/base64.h"
 #include "kit/logging.h"
 #include "kit/string_conversions.h"
@@ -19,7 +19,7 @@
 #include "vpn/common/vpn_service_identity.h"
 #include "vpn/common/wireguard_config.h"
 #include "vpn/tunnelkeep/service/com_server_module_win.h"
-#include "vpn/tunnelkeep/service/testing/fake_tunnel_service_operations.h"
+#include "vpn/tunnelkeep/service/testing/fake_tunnel_service_operations_win.h"
 #include "vpn/tunnelkeep/service/wireguard_manager_class_factory_win.h"
 
 namespace vpn {

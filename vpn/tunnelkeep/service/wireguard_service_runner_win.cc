@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "kit/com/com_init_scope.h"
+#include "kit/com/com_init_scope_win.h"
 #include "kit/logging.h"
 #include "kit/task/main_thread_executor.h"
 #include "kit/task/run_loop.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <mutex>
 
-#include "kit/com/com_server.h"
+#include "kit/com/com_server_win.h"
 #include "kit/task/task_runner.h"
 #include "kit/win/service_control_manager.h"
 #include "kit/win/service_process.h"

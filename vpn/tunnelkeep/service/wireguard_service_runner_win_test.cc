@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "install_modes/testing/install_details_for_test.h"
-#include "kit/com/com_library.h"
-#include "kit/com/testing/fake_com_library.h"
-#include "kit/com/testing/fake_com_server.h"
+#include "kit/com/com_library_win.h"
+#include "kit/com/testing/fake_com_library_win.h"
+#include "kit/com/testing/fake_com_server_win.h"
 #include "kit/logging.h"
-#include "kit/testing/fake_service_process.h"
+#include "kit/testing/fake_service_process_win.h"
 #include "kit/testing/scoped_log_capture.h"
 #include "vpn/common/vpn_service_identity.h"
-#include "vpn/tunnelkeep/service/testing/fake_tunnel_service_operations.h"
+#include "vpn/tunnelkeep/service/testing/fake_tunnel_service_operations_win.h"
 
 namespace vpn {
 namespace {

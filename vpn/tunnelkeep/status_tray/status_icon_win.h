@@ -14,7 +14,7 @@
 #include "kit/task/weak_ref.h"
 #include "vpn/tunnelkeep/status_tray/icon_resource_win.h"
 #include "vpn/tunnelkeep/status_tray/tray_menu_model.h"
-#include "vpn/tunnelkeep/status_tray/tray_shell.h"
+#include "vpn/tunnelkeep/status_tray/tray_shell_win.h"
 
 namespace vpn {
 

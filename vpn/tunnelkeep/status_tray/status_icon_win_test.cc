@@ -14,7 +14,7 @@
 #include "vpn/common/testing/scoped_test_window_win.h"
 #include "vpn/tunnelkeep/status_tray/icon_resource_win.h"
 #include "vpn/tunnelkeep/status_tray/status_tray_icons.h"
-#include "vpn/tunnelkeep/status_tray/testing/fake_tray_shell.h"
+#include "vpn/tunnelkeep/status_tray/testing/fake_tray_shell_win.h"
 #include "vpn/tunnelkeep/status_tray/testing/recording_menu_delegate.h"
 #include "vpn/tunnelkeep/status_tray/tray_menu_model.h"
 

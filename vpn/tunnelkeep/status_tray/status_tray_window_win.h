@@ -12,7 +12,7 @@
 
 #include "vpn/tunnelkeep/status_tray/icon_resource_win.h"
 #include "vpn/tunnelkeep/status_tray/status_icon_win.h"
-#include "vpn/tunnelkeep/status_tray/tray_shell.h"
+#include "vpn/tunnelkeep/status_tray/tray_shell_win.h"
 
 namespace vpn {
 

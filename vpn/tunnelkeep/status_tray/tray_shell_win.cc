@@ -2,7 +2,7 @@
 // shellapi.h needs the types of windows.h.
 #include <shellapi.h>
 
-#include "vpn/tunnelkeep/status_tray/tray_shell.h"
+#include "vpn/tunnelkeep/status_tray/tray_shell_win.h"
 
 namespace vpn {
 namespace {

@@ -18,7 +18,7 @@
 
 #include "kit/path_name.h"
 #include "kit/win/owned_handle.h"
-#include "vpn/common/testing/fake_ip_helper.h"
+#include "vpn/common/testing/fake_ip_helper_win.h"
 
 namespace vpn::test_support {
 

@@ -33,7 +33,7 @@
 #include "vpn/common/testing/fake_session_launch_api.h"
 #include "vpn/tunnelkeep/service/wireguard_service_runner_win.h"
 #include "vpn/tunnelkeep/testing/announced_adapter_ip_helper_win.h"
-#include "vpn/tunnelkeep/testing/fake_toast_api.h"
+#include "vpn/tunnelkeep/testing/fake_toast_api_win.h"
 #include "vpn/tunnelkeep/tunnel_role_win.h"
 #include "vpn/tunnelkeep/tunnelkeep_process_win.h"
 

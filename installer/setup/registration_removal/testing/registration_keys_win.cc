@@ -6,8 +6,8 @@
 #include "installer/util/operations/install_identity_win.h"
 #include "installer/util/registration/registration_entry.h"
 #include "installer/util/registration/registration_names.h"
-#include "installer/util/testing/registry_test_util.h"
-#include "installer/util/work_items/registry_util.h"
+#include "installer/util/testing/registry_test_util_win.h"
+#include "installer/util/work_items/registry_util_win.h"
 #include "kit/string_conversions.h"
 
 namespace installer::test_support {

@@ -11,7 +11,7 @@
 #include "installer/util/registration/registration_entry.h"
 #include "installer/util/registration/registration_names.h"
 #include "installer/util/registration/registration_suffix_win.h"
-#include "installer/util/testing/registry_test_util.h"
+#include "installer/util/testing/registry_test_util_win.h"
 #include "kit/string_conversions.h"
 #include "kit/win/registry_key.h"
 

@@ -13,7 +13,7 @@
 
 #include "install_modes/testing/registry_writer_win.h"
 #include "installer/util/testing/shell_keys_lock_win.h"
-#include "installer/util/work_items/registry_key_backup.h"
+#include "installer/util/work_items/registry_key_backup_win.h"
 
 namespace installer::test_support {
 

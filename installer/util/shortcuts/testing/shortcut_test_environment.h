@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "installer/util/shortcuts/taskbar_pin_list.h"
-#include "installer/util/shortcuts/testing/fake_taskbar_pin_list.h"
-#include "kit/com/com_init_scope.h"
+#include "installer/util/shortcuts/taskbar_pin_list_win.h"
+#include "installer/util/shortcuts/testing/fake_taskbar_pin_list_win.h"
+#include "kit/com/com_init_scope_win.h"
 #include "kit/path_lookup.h"
 #include "kit/path_name.h"
-#include "kit/testing/fake_link_property_store.h"
+#include "kit/testing/fake_link_property_store_win.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/link_property_store.h"
 
