@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "vpn/common/filtering_platform.h"
-#include "vpn/common/ip_helper.h"
+#include "vpn/common/filtering_platform_win.h"
+#include "vpn/common/ip_helper_win.h"
 #include "vpn/netwarden/netwarden_process_win.h"
 #include "vpn/netwarden/vpn_dns_handler_win.h"
 

@@ -5,7 +5,7 @@
 
 #include "installer/setup/vpn_services/service_open_win.h"
 #include "installer/setup/vpn_services/service_stop_win.h"
-#include "installer/util/service_item/install_service_work_item.h"
+#include "installer/util/service_item/install_service_work_item_win.h"
 #include "kit/command_line_args.h"
 #include "kit/logging.h"
 #include "kit/win/service_control_manager.h"

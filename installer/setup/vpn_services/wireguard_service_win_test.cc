@@ -7,7 +7,7 @@
 
 #include "install_modes/install_modes.h"
 #include "install_modes/testing/install_details_for_test.h"
-#include "kit/testing/fake_service_control_manager.h"
+#include "kit/testing/fake_service_control_manager_win.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/file_util.h"
 #include "kit/win/opened_file.h"

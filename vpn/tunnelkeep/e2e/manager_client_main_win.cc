@@ -35,7 +35,7 @@
 
 #include "install_modes/install_details.h"
 #include "install_modes/install_details_win.h"
-#include "kit/com/com_init_scope.h"
+#include "kit/com/com_init_scope_win.h"
 #include "kit/command_line_args.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/com/com_init_scope.h"
+#include "kit/com/com_init_scope_win.h"
 #include "kit/path_name.h"
 #include "kit/string_conversions.h"
 #include "kit/testing/scratch_dir.h"

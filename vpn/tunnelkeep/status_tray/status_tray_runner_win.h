@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "kit/once_callback.h"
-#include "kit/task/registry_key_watcher.h"
+#include "kit/task/registry_key_watcher_win.h"
 #include "kit/task/task_runner.h"
 #include "kit/task/weak_ref.h"
 #include "kit/win/registry_key.h"

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/com/com_init_scope.h"
+#include "kit/com/com_init_scope_win.h"
 #include "kit/path_name.h"
 #include "kit/testing/scoped_test_service_win.h"
 #include "kit/win/owned_handle.h"
