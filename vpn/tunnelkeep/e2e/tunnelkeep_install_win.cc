@@ -1,5 +1,6 @@
 #include "vpn/tunnelkeep/e2e/tunnelkeep_install_win.h"
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 
@@ -33,10 +34,16 @@ std::vector<JournalLine> TunnelkeepInstall::Journal() const {
   std::ifstream in(
       std::filesystem::path(program_dir_.Append(kCallJournalName).value()));
   for (std::string line; std::getline(in, line);) {
+    // Read while other processes append to it: a line that does not open
+    // with a process id is no record (a CI run once met one), so it is
+    // skipped rather than ending the test with an exception.
     const size_t blank = line.find(' ');
-    if (blank == std::string::npos) continue;
-    lines.push_back({static_cast<DWORD>(std::stoul(line.substr(0, blank))),
-                     line.substr(blank + 1)});
+    if (blank == std::string::npos || blank == 0) continue;
+    DWORD process_id = 0;
+    const auto [end, error] =
+        std::from_chars(line.data(), line.data() + blank, process_id);
+    if (error != std::errc() || end != line.data() + blank) continue;
+    lines.push_back({process_id, line.substr(blank + 1)});
   }
   return lines;
 }
