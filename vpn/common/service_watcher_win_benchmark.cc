@@ -16,6 +16,7 @@
 
 #include "kit/task/main_thread_executor.h"
 #include "kit/task/run_loop.h"
+#include "kit/testing/median.h"
 #include "kit/testing/scoped_test_service_win.h"
 #include "vpn/common/orvane_windows_service_watcher_win.h"
 
@@ -29,10 +30,7 @@ double Milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using kit::test_support::Median;
 
 // One stop heard through the watcher; a negative result is a failure.
 double WatcherRun(ScopedTestService& service) {

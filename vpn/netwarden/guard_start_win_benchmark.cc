@@ -24,6 +24,7 @@
 #include "install_modes/testing/registry_writer_win.h"
 #include "kit/command_line_args.h"
 #include "kit/path_name.h"
+#include "kit/testing/median.h"
 #include "kit/testing/scoped_test_service_win.h"
 #include "vpn/common/testing/call_journal_win.h"
 #include "vpn/common/testing/vpn_names_lock_win.h"
@@ -41,10 +42,7 @@ constexpr char kLastFilter[] =
     "| ALE_AUTH_CONNECT_V6 | IP_REMOTE_PORT == "
     "uint16 53 && IP_LOCAL_INTERFACE";
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using kit::test_support::Median;
 
 bool JournalHoldsTheLastFilter(const kit::PathName& journal) {
   std::ifstream in(std::filesystem::path(journal.value()));

@@ -20,6 +20,7 @@
 
 #include "kit/command_line_args.h"
 #include "kit/path_name.h"
+#include "kit/testing/median.h"
 #include "kit/testing/scratch_dir.h"
 #include "kit/win/launch_process.h"
 #include "kit/win/owned_handle.h"
@@ -32,10 +33,7 @@ namespace {
 
 constexpr double kGoalMilliseconds = 200;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using kit::test_support::Median;
 
 // The counter value the stand-in recorded when run `process_id`, started at
 // `started`, called it; 0 when it was not called. The journal keeps earlier

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "kit/path_name.h"
+#include "kit/testing/median.h"
 #include "vpn/common/testing/call_journal_win.h"
 #include "vpn/common/testing/vpn_program_run_win.h"
 
@@ -31,10 +32,7 @@ constexpr double kGoalMilliseconds = 300;
 // that does nothing.
 constexpr wchar_t kDoNothingSwitch[] = L"--do-nothing";
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using kit::test_support::Median;
 
 // The median of `runs` starts of this program doing nothing; negative when
 // one failed.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "kit/com/com_init_scope_win.h"
+#include "kit/testing/median.h"
 #include "vpn/common/vpn_service_identity.h"
 #include "vpn/tunnelkeep/e2e/manager_service_win.h"
 #include "vpn/tunnelkeep/service/wireguard_manager.h"
@@ -30,10 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kGoalMilliseconds = 20;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using kit::test_support::Median;
 
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start)

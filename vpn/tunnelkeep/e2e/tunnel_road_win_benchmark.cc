@@ -29,6 +29,7 @@
 
 #include "kit/com/com_init_scope_win.h"
 #include "kit/path_name.h"
+#include "kit/testing/median.h"
 #include "kit/testing/scoped_test_service_win.h"
 #include "kit/win/owned_handle.h"
 #include "vpn/common/vpn_service_identity.h"
@@ -53,10 +54,7 @@ double MillisecondsSince(Clock::time_point start) {
       .count();
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using kit::test_support::Median;
 
 bool Enable(IOrvaneVpnWireguardManager2* manager) {
   const BSTR strings[] = {
