@@ -37,14 +37,20 @@ function(kestrav_executable name)
   endif()
 endfunction()
 
-# kestrav_test(<name> SOURCES ... [DEPS ...] [ENVIRONMENT k=v ...] [RESOURCE_LOCK filter lock]): a
-# GoogleTest executable whose cases ctest lists one by one. Tests find their checked-in data
-# through KESTRAV_SOURCE_DIR (a path the program can open: under Wine the host root is drive Z:).
-# The cases that the GoogleTest filter of RESOURCE_LOCK selects carry ctest's resource lock of
-# that name: ctest starts none of them while another runs, so long holders of one named test lock
-# queue outside their time limits instead of inside them.
+# kestrav_test(<name> SOURCES ... [DEPS ...] [ENVIRONMENT k=v ...] [SHARDS n]
+#              [RESOURCE_LOCK filter lock] [OWN_PROCESS case ...]): a GoogleTest executable. Tests
+# find their checked-in data through KESTRAV_SOURCE_DIR (a path the program can open: under Wine
+# the host root is drive Z:).
+# On the host ctest lists the cases one by one. Under Wine a start costs about half a second of the
+# machine's time, more than most cases take, so a program runs whole in one process, or in SHARDS
+# processes (GoogleTest's own sharding) when its cases would keep one process for minutes; each
+# process leaves a GoogleTest report under gtest-results/, from which ./dev counts the cases. A case
+# of OWN_PROCESS checks what happens once per process and runs alone, in a process of its own.
+# The cases that the GoogleTest filter of RESOURCE_LOCK selects run apart and carry ctest's resource
+# lock of that name: ctest starts none of them while another runs, so long holders of one named
+# test lock queue outside their time limits instead of inside them.
 function(kestrav_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;ENVIRONMENT;RESOURCE_LOCK" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS" "SOURCES;DEPS;ENVIRONMENT;RESOURCE_LOCK;OWN_PROCESS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR})
   target_compile_options(${name} PRIVATE ${KESTRAV_WARNINGS})
@@ -58,28 +64,66 @@ function(kestrav_test name)
   target_compile_definitions(${name} PRIVATE ${KESTRAV_DEFINES}
                              KESTRAV_SOURCE_DIR="${source_dir}" KESTRAV_BINARY_DIR="${binary_dir}")
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
-  if(KESTRAV_WINDOWS)
-    # A Windows test file spends most of its compile in the Windows and GoogleTest headers, so a
-    # test's files compile a batch at a time, in a fifth of the time. The host keeps one object per
-    # file: clang-tidy reads its compile database file by file.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  if(NOT KESTRAV_WINDOWS)
+    set(discovery TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+    if(A_RESOURCE_LOCK)
+      list(GET A_RESOURCE_LOCK 0 filter)
+      list(GET A_RESOURCE_LOCK 1 lock)
+      # An empty value would vanish from the property list and take the next name as its value.
+      set(environment)
+      if(A_ENVIRONMENT)
+        set(environment ENVIRONMENT "${A_ENVIRONMENT}")
+      endif()
+      gtest_discover_tests(${name} ${discovery} TEST_FILTER "-${filter}"
+                           PROPERTIES ENVIRONMENT "${A_ENVIRONMENT}")
+      gtest_discover_tests(${name} ${discovery} TEST_FILTER "${filter}"
+                           PROPERTIES RESOURCE_LOCK "${lock}" ${environment})
+    else()
+      gtest_discover_tests(${name} ${discovery} PROPERTIES ENVIRONMENT "${A_ENVIRONMENT}")
+    endif()
+    return()
   endif()
-  set(discovery TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+  # A Windows test file spends most of its compile in the Windows and GoogleTest headers, so a
+  # test's files compile a batch at a time, in a fifth of the time. The host keeps one object per
+  # file: clang-tidy reads its compile database file by file.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  if(NOT A_SHARDS)
+    set(A_SHARDS 1)
+  endif()
+  set(apart)
+  foreach(case IN LISTS A_OWN_PROCESS)
+    kestrav_wine_test_run(${name} ${name}.${case} "${case}" 1 "" "${A_ENVIRONMENT}")
+  endforeach()
+  list(JOIN A_OWN_PROCESS ":" apart)
   if(A_RESOURCE_LOCK)
     list(GET A_RESOURCE_LOCK 0 filter)
     list(GET A_RESOURCE_LOCK 1 lock)
-    # An empty value would vanish from the property list and take the next name as its value.
-    set(environment)
-    if(A_ENVIRONMENT)
-      set(environment ENVIRONMENT "${A_ENVIRONMENT}")
-    endif()
-    gtest_discover_tests(${name} ${discovery} TEST_FILTER "-${filter}"
-                         PROPERTIES ENVIRONMENT "${A_ENVIRONMENT}")
-    gtest_discover_tests(${name} ${discovery} TEST_FILTER "${filter}"
-                         PROPERTIES RESOURCE_LOCK "${lock}" ${environment})
+    kestrav_wine_test_run(${name} ${name}.${lock} "${filter}-${apart}" ${A_SHARDS} "${lock}"
+                          "${A_ENVIRONMENT}")
+    kestrav_wine_test_run(${name} ${name} "-${filter}:${apart}" ${A_SHARDS} "" "${A_ENVIRONMENT}")
   else()
-    gtest_discover_tests(${name} ${discovery} PROPERTIES ENVIRONMENT "${A_ENVIRONMENT}")
+    kestrav_wine_test_run(${name} ${name} "*-${apart}" ${A_SHARDS} "" "${A_ENVIRONMENT}")
   endif()
+endfunction()
+
+# The ctest tests that run the cases of <target> selected by <filter> in <shards> processes,
+# named <test> or <test>.shard<k>, holding ctest's resource lock <lock> when one is named.
+function(kestrav_wine_test_run target test filter shards lock environment)
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    set(run ${test})
+    set(run_environment ${environment})
+    if(shards GREATER 1)
+      set(run ${test}.shard${index})
+      list(APPEND run_environment GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${index})
+    endif()
+    list(APPEND run_environment "GTEST_OUTPUT=xml:Z:${PROJECT_BINARY_DIR}/gtest-results/${run}.xml")
+    add_test(NAME ${run} COMMAND ${target} --gtest_filter=${filter})
+    set_tests_properties(${run} PROPERTIES ENVIRONMENT "${run_environment}")
+    if(lock)
+      set_tests_properties(${run} PROPERTIES RESOURCE_LOCK ${lock})
+    endif()
+  endforeach()
 endfunction()
 
 # kestrav_fuzzer(<name> SOURCES ... [DEPS ...] [CORPUS dir]): a libFuzzer target, host only.

@@ -273,12 +273,13 @@ TEST_F(NetwardenServiceTest, GuardsTheConnectedEntryAndStopsByItselfAfterIt) {
           "uint16 53 && IP_LOCAL_INTERFACE == uint64 " +
           luid + " | PERMIT | uint8 14",
   };
-  // The filters come right after the RUNNING report; the wait is bounded
-  // only so that a broken run ends.
+  // The filters come right after the RUNNING report, and the flag after the
+  // filters; the wait is bounded only so that a broken run ends.
   std::vector<std::string> lines;
   for (int i = 0; i < 2000; ++i) {
     lines = test_support::ReadCallJournal(journal_path_, process_id);
-    if (std::find(lines.begin(), lines.end(), filters.back()) != lines.end())
+    if (std::find(lines.begin(), lines.end(), filters.back()) != lines.end() &&
+        ReadFlag().has_value())
       break;
     ::Sleep(5);
   }
