@@ -10,11 +10,8 @@
 namespace kit {
 namespace {
 
-#if defined(_WIN32)
-constexpr char kTestModule[] = "kit_test.exe";
-#else
-constexpr char kTestModule[] = "kit_test";
-#endif
+// The program's file name as its configuration names it (kit/CMakeLists.txt).
+constexpr char kTestModule[] = KIT_TEST_PROGRAM_FILE;
 
 TEST(StackTraceTest, FramesAreNumberedModuleOffsetsFromTheCallerOut) {
   const std::string trace = CurrentStackTrace();

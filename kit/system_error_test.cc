@@ -16,13 +16,10 @@ TEST(SystemErrorTextTest, GivesTheSystemTextWithoutTrailingLineBreaks) {
   EXPECT_NE(text.back(), ' ');
 }
 
-TEST(SystemErrorTextTest, CodeWithoutTextIsNamedUnknown) {
-#if defined(_WIN32)
-  EXPECT_EQ(SystemErrorText(0x2ABCDEF0), "Unknown error");
-#else
-  // The C library names unknown values itself.
+// The C library names unknown values itself; where the system has no text, the
+// fallback names them (system_error_win_test.cc).
+TEST(SystemErrorTextTest, CodeUnknownToTheSystemStillHasText) {
   EXPECT_FALSE(SystemErrorText(123456).empty());
-#endif
 }
 
 TEST(SystemErrorTextTest, LoggingAppendsTheCodeToTheSameText) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Fails when a C++ file of ours includes a Windows-only header without being named for Windows.
+"""Fails when a C++ file of ours needs Windows without being named for Windows.
 
 docs/architecture.md promises that what needs Windows is named `_win` (`foo_win.cc`, `foo_win.h`,
 `foo_win_test.cc`) or sits in a `win/` folder, and builds only in the Windows configuration; the
-rest also builds on the host. A Windows header behind `#if defined(_WIN32)` in a shared file counts
-too: that branch belongs in a `_win` binding.
+rest also builds on the host. A file needs Windows when it includes a Windows-only header (behind
+`#if defined(_WIN32)` too) or branches on `_WIN32` or `_WIN64` at all: that branch belongs in a
+`_win` binding, with a host one beside it where the host needs its own form.
   check-win-names.py [file ...]   (no files: every tracked or new C++ file of the tree)
 """
 
@@ -50,6 +51,10 @@ WINDOWS_HEADERS = frozenset("""
 WINDOWS_PREFIXES = ("win", "ws2", "wrl/", "winrt/")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>', re.MULTILINE)
+# A preprocessor condition on the Windows target macros. Names that merely contain them
+# (HRESULT_FROM_WIN32, SERVICE_WIN32_OWN_PROCESS, a header guard ending in _WIN32_H_) do not count.
+WINDOWS_BRANCH = re.compile(r'^\s*#\s*(?:if|ifdef|ifndef|elif|elifdef|elifndef)\b.*\b(_WIN(?:32|64))\b',
+                            re.MULTILINE)
 
 
 def is_windows_header(name):
@@ -77,6 +82,12 @@ def windows_includes(text):
     return [name for name in INCLUDE.findall(text) if is_windows_header(name)]
 
 
+def windows_needs(text):
+    """What makes `text` need Windows: "<header>" for each Windows header, "_WIN32" and the like
+    for each condition on a Windows target macro."""
+    return [f"<{name}>" for name in windows_includes(text)] + WINDOWS_BRANCH.findall(text)
+
+
 def tree_files(root=ROOT):
     """Tracked files and new ones that are not ignored, relative to `root`."""
     out = subprocess.run(["git", "-C", str(root), "ls-files", "-z", "--cached", "--others",
@@ -85,22 +96,23 @@ def tree_files(root=ROOT):
 
 
 def offenders(root=ROOT, files=None):
-    """(path, [Windows headers]) of every file of ours that includes one without its name."""
+    """(path, [what needs Windows]) of every file of ours that needs it without its name."""
     found = []
     for path in files if files is not None else tree_files(root):
         if not is_ours(path) or is_win_named(path):
             continue
-        headers = windows_includes((root / path).read_text(errors="replace"))
-        if headers:
-            found.append((path, headers))
+        needs = windows_needs((root / path).read_text(errors="replace"))
+        if needs:
+            found.append((path, needs))
     return found
 
 
 def main(argv):
     files = [str(pathlib.Path(p).resolve().relative_to(ROOT)) for p in argv[1:]] or None
     found = offenders(ROOT, files)
-    for path, headers in found:
-        print(f"check-win-names: {path} includes <{headers[0]}> but its name has no `_win` "
+    for path, needs in found:
+        what = f"includes {needs[0]}" if needs[0].startswith("<") else f"branches on {needs[0]}"
+        print(f"check-win-names: {path} {what} but its name has no `_win` "
               "(rename it, or move the Windows branch into a `_win` file)", file=sys.stderr)
     return 1 if found else 0
 

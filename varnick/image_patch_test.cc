@@ -10,18 +10,13 @@
 
 #include "varnick/disassembler.h"
 #include "varnick/disassembler_factory.h"
-#include "varnick/element_apply.h"
-#include "varnick/patch_reader.h"
+#include "varnick/patch_status.h"
 #include "varnick/testing/image_fixtures.h"
 #include "varnick/testing/patch_builder.h"
+#include "varnick/testing/platform_apply_test.h"
 #include "varnick/testing/reference_lists.h"
 #include "varnick/testing/reference_patch_builder.h"
-#include "varnick/testing/scratch_files_test.h"
 #include "varnick/testing/testdata_file.h"
-
-#ifdef _WIN32
-#include "varnick/apply_patch.h"
-#endif
 
 namespace varnick {
 namespace {
@@ -31,30 +26,12 @@ using test_support::ImageFixture;
 using test_support::PatchSpec;
 using test_support::ReadTestData;
 
-class ImagePatchTest : public test_support::ScratchFilesTest,
+class ImagePatchTest : public test_support::PlatformApplyTest,
                        public ::testing::WithParamInterface<ImageFixture> {
  protected:
   void SetUp() override {
     old_image_ = ReadTestData(GetParam().old_path);
     new_image_ = ReadTestData(GetParam().new_path);
-  }
-
-  // Applies `patch` to the old image, through the files of the scratch
-  // directory where the file entry point exists, and returns the status and
-  // what was rebuilt.
-  PatchStatus Apply(const Bytes& patch, Bytes* rebuilt) {
-#ifdef _WIN32
-    const PatchStatus status =
-        ApplyPatchFromPaths(Write("old", old_image_), Write("patch", patch),
-                            Path("new"), /*keep_output=*/true);
-    *rebuilt = Read("new");
-    return status;
-#else
-    ParsedPatch parsed;
-    if (!ParsePatch(patch, &parsed)) return PatchStatus::kPatchReadError;
-    rebuilt->assign(new_image_.size(), 0);
-    return ApplyPatchToBuffers(old_image_, parsed, *rebuilt);
-#endif
   }
 
   Bytes old_image_;
@@ -66,7 +43,8 @@ TEST_P(ImagePatchTest, ReferenceCorrectionRebuildsTheNewVersion) {
       old_image_, new_image_, GetParam().type);
   ASSERT_TRUE(spec);
   Bytes rebuilt;
-  EXPECT_EQ(Apply(spec->Build(), &rebuilt), PatchStatus::kSuccess);
+  EXPECT_EQ(Apply(old_image_, spec->Build(), new_image_.size(), &rebuilt),
+            PatchStatus::kSuccess);
   EXPECT_EQ(rebuilt, new_image_);
 
   // The same copies and corrections of single bytes without the reference
@@ -76,7 +54,8 @@ TEST_P(ImagePatchTest, ReferenceCorrectionRebuildsTheNewVersion) {
   element.exe_type = static_cast<uint32_t>(ExecutableType::kNoOp);
   element.reference_deltas.clear();
   element.pools.clear();
-  EXPECT_EQ(Apply(spec->Build(), &rebuilt), PatchStatus::kInvalidNewImage);
+  EXPECT_EQ(Apply(old_image_, spec->Build(), new_image_.size(), &rebuilt),
+            PatchStatus::kInvalidNewImage);
   ASSERT_EQ(rebuilt.size(), new_image_.size());
   std::unique_ptr<Disassembler> disassembler =
       MakeDisassembler(new_image_, GetParam().type);

@@ -9,6 +9,7 @@
 
 #include "kit/scoped_blocking_call.h"
 #include "kit/task/main_thread_executor.h"
+#include "kit/task/testing/message_pump_types.h"
 #include "kit/task/thread_pool.h"
 
 namespace kit {
@@ -20,16 +21,8 @@ class RunLoopTest : public ::testing::TestWithParam<MessagePumpType> {
   MainThreadExecutor executor_{GetParam()};
 };
 
-std::vector<MessagePumpType> PumpTypes() {
-#if defined(_WIN32)
-  return {MessagePumpType::kDefault, MessagePumpType::kWindowsMessages};
-#else
-  return {MessagePumpType::kDefault};
-#endif
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Pumps, RunLoopTest, ::testing::ValuesIn(PumpTypes()),
+    Pumps, RunLoopTest, ::testing::ValuesIn(test_support::MessagePumpTypes()),
     [](const ::testing::TestParamInfo<MessagePumpType>& info) {
       return info.param == MessagePumpType::kDefault
                  ? std::string("Default")
