@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "kit/path_name.h"
 #include "kit/testing/median.h"
 #include "kit/testing/scoped_test_service_win.h"
+#include "kit/win/process_cleanup.h"
 #include "vpn/common/testing/call_journal_win.h"
 #include "vpn/common/testing/vpn_names_lock_win.h"
 #include "vpn/common/vpn_helper_service_names.h"
@@ -37,6 +39,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kGoalMilliseconds = 300;
+// How long a run's processes may take to end after its stop.
+constexpr DWORD kRunEndMs = 10 * 1000;
 // The last of the four filters, as the composition journals it.
 constexpr char kLastFilter[] =
     "| ALE_AUTH_CONNECT_V6 | IP_REMOTE_PORT == "
@@ -44,13 +48,28 @@ constexpr char kLastFilter[] =
 
 using kit::test_support::Median;
 
-bool JournalHoldsTheLastFilter(const kit::PathName& journal) {
+// The process that journaled the last filter, 0 while none has.
+DWORD WriterOfTheLastFilter(const kit::PathName& journal) {
   std::ifstream in(std::filesystem::path(journal.value()));
   for (std::string line; std::getline(in, line);) {
-    if (line.find(kLastFilter) != std::string::npos) return true;
+    if (line.find(kLastFilter) != std::string::npos)
+      return std::strtoul(line.c_str(), nullptr, 10);
   }
-  return false;
+  return 0;
 }
+
+// One run's processes: the service and what it started (its crash handler).
+class RunProcesses : public kit::ProcessFilter {
+ public:
+  explicit RunProcesses(DWORD service) : service_(service) {}
+  bool Accepts(const PROCESSENTRY32W& entry) const override {
+    return entry.th32ProcessID == service_ ||
+           entry.th32ParentProcessID == service_;
+  }
+
+ private:
+  const DWORD service_;
+};
 
 void WriteText(const kit::PathName& path, const char* text) {
   std::ofstream(std::filesystem::path(path.value()), std::ios::trunc) << text;
@@ -86,15 +105,22 @@ int Run(const kit::PathName& program, bool quick) {
         break;
       }
       // Bounded only so that a broken run ends.
-      bool guarded = false;
-      while (!(guarded = JournalHoldsTheLastFilter(journal)) &&
+      DWORD service_process = 0;
+      while (!(service_process = WriterOfTheLastFilter(journal)) &&
              Clock::now() - start < std::chrono::seconds(10)) {
         ::Sleep(1);
       }
+      const bool guarded = service_process != 0;
       milliseconds.push_back(
           std::chrono::duration<double, std::milli>(Clock::now() - start)
               .count());
-      if (!guarded || !service.Stop() || !service.WaitFor(SERVICE_STOPPED)) {
+      // The next run meets none of this one's processes, as a real start
+      // does: the crash handler may still be coming up when its service has
+      // stopped.
+      const RunProcesses ended(service_process);
+      if (!guarded || !service.Stop() || !service.WaitFor(SERVICE_STOPPED) ||
+          !kit::CleanupProcesses(program.BaseName().value(), kRunEndMs, 1,
+                                 &ended)) {
         failed_run = i;
       }
     }
@@ -103,7 +129,8 @@ int Run(const kit::PathName& program, bool quick) {
   install_modes::test_support::DeleteTree(HKEY_LOCAL_MACHINE,
                                           GetVpnHelperServiceStoragePath());
   if (failed_run >= 0) {
-    std::fprintf(stderr, "run %d: the service did not start, guard or stop\n",
+    std::fprintf(stderr,
+                 "run %d: the service did not start, guard, stop or end\n",
                  failed_run);
     return 1;
   }
