@@ -27,11 +27,11 @@
 #include "kit/path_name.h"
 #include "kit/testing/median.h"
 #include "kit/testing/scoped_test_service_win.h"
-#include "kit/win/process_cleanup.h"
 #include "vpn/common/testing/call_journal_win.h"
 #include "vpn/common/testing/vpn_names_lock_win.h"
 #include "vpn/common/vpn_helper_service_names.h"
 #include "vpn/netwarden/testing/netwarden_composition_files.h"
+#include "vpn/netwarden/testing/netwarden_run_end_win.h"
 
 namespace vpn {
 namespace {
@@ -39,8 +39,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kGoalMilliseconds = 300;
-// How long a run's processes may take to end after its stop.
-constexpr DWORD kRunEndMs = 10 * 1000;
 // The last of the four filters, as the composition journals it.
 constexpr char kLastFilter[] =
     "| ALE_AUTH_CONNECT_V6 | IP_REMOTE_PORT == "
@@ -57,19 +55,6 @@ DWORD WriterOfTheLastFilter(const kit::PathName& journal) {
   }
   return 0;
 }
-
-// One run's processes: the service and what it started (its crash handler).
-class RunProcesses : public kit::ProcessFilter {
- public:
-  explicit RunProcesses(DWORD service) : service_(service) {}
-  bool Accepts(const PROCESSENTRY32W& entry) const override {
-    return entry.th32ProcessID == service_ ||
-           entry.th32ParentProcessID == service_;
-  }
-
- private:
-  const DWORD service_;
-};
 
 void WriteText(const kit::PathName& path, const char* text) {
   std::ofstream(std::filesystem::path(path.value()), std::ios::trunc) << text;
@@ -117,10 +102,8 @@ int Run(const kit::PathName& program, bool quick) {
       // The next run meets none of this one's processes, as a real start
       // does: the crash handler may still be coming up when its service has
       // stopped.
-      const RunProcesses ended(service_process);
       if (!guarded || !service.Stop() || !service.WaitFor(SERVICE_STOPPED) ||
-          !kit::CleanupProcesses(program.BaseName().value(), kRunEndMs, 1,
-                                 &ended)) {
+          !test_support::WaitForTheRunToEnd(program, service_process)) {
         failed_run = i;
       }
     }
