@@ -242,9 +242,8 @@ TEST_F(NetwardenServiceTest,
   EXPECT_THAT(ReadLog(log_), HasSubstr("refused: crash reporting stays off"));
   // Nothing was made through the link.
   EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(target.value())));
-  // Windows removes the link; Wine leaves its host link behind, and each
-  // test run starts from a prefix of its own.
-  ::RemoveDirectoryW(profile.value().c_str());
+  // Gone, so that a later run in this prefix finds no link there.
+  EXPECT_TRUE(kit::test_support::RemoveDirectoryLink(profile));
 }
 
 // The composition guarding a connected entry under the service manager, with
