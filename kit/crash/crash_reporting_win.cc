@@ -34,7 +34,10 @@ constexpr DWORD kHandlerStartTimeoutMs = 30 * 1000;
 
 struct ClientState {
   std::unique_ptr<CrashChannel> channel;
+  // Written by the starter, when there is one, before it ends.
   OwnedHandle handler;
+  // The thread that starts the handler in the background, or none.
+  OwnedHandle starter;
   PathName dump_dir;
   // The thread whose request is being served, 0 when none: the block holds
   // one request at a time.
@@ -56,6 +59,16 @@ bool RequestReport(EXCEPTION_POINTERS* pointers, bool lives_on) {
     // A crash inside this thread's own request cannot be reported.
     if (owner == self) return false;
     ::Sleep(10);
+  }
+  // A handler started in the background may still be on its way; the
+  // starter itself cannot wait for itself.
+  const HANDLE starter = g_state->starter.get();
+  if (starter && (::GetThreadId(starter) == ::GetCurrentThreadId() ||
+                  ::WaitForSingleObject(starter, kHandlerStartTimeoutMs) !=
+                      WAIT_OBJECT_0 ||
+                  !g_state->handler)) {
+    ::InterlockedExchange(&g_state->requesting_thread, 0);
+    return false;
   }
   CrashChannel& channel = *g_state->channel;
   CrashChannelBlock& block = *channel.block();
@@ -124,7 +137,8 @@ HandlerSettings SettingsFromClient(const CrashReportingOptions& options,
   return settings;
 }
 
-// Starts the handler and waits until it serves this process.
+// Starts the handler and, unless it starts in the background, waits until it
+// serves this process.
 OwnedHandle StartHandler(const CrashReportingOptions& options,
                          const PathName& program, const CrashChannel& channel) {
   const PathName handler_program =
@@ -157,6 +171,11 @@ OwnedHandle StartHandler(const CrashReportingOptions& options,
   }
   ::CloseHandle(process.hThread);
   OwnedHandle handler(process.hProcess);
+  // In the background there is no wait: a request made early stays set (the
+  // event resets only when the handler takes it) and its answer is waited
+  // for together with the handler's end, so it is served once the handler
+  // comes up, or fails.
+  if (options.start_in_background) return handler;
   const HANDLE waits[] = {channel.ready(), handler.get()};
   if (::WaitForMultipleObjects(2, waits, FALSE, kHandlerStartTimeoutMs) !=
       WAIT_OBJECT_0) {
@@ -165,6 +184,21 @@ OwnedHandle StartHandler(const CrashReportingOptions& options,
     return OwnedHandle();
   }
   return handler;
+}
+
+// What a start in the background needs; the starter owns it.
+struct BackgroundStart {
+  CrashReportingOptions options;
+  PathName program;
+  ClientState* state;
+};
+
+DWORD WINAPI StartHandlerInBackground(void* parameter) {
+  const std::unique_ptr<BackgroundStart> start(
+      static_cast<BackgroundStart*>(parameter));
+  start->state->handler =
+      StartHandler(start->options, start->program, *start->state->channel);
+  return 0;
 }
 
 }  // namespace
@@ -206,13 +240,25 @@ bool StartCrashReporting(const CrashReportingOptions& options) {
   }
   std::memcpy(channel->block()->settings, text.data(), text.size());
   channel->block()->settings_size = static_cast<uint32_t>(text.size());
-  OwnedHandle handler = StartHandler(options, program, *channel);
-  if (!handler) return false;
-
-  g_state = new ClientState;
-  g_state->channel = std::move(channel);
-  g_state->handler = std::move(handler);
-  g_state->dump_dir = settings.dump_dir;
+  auto state = std::make_unique<ClientState>();
+  state->channel = std::move(channel);
+  state->dump_dir = settings.dump_dir;
+  if (options.start_in_background) {
+    auto start = std::make_unique<BackgroundStart>(
+        BackgroundStart{options, program, state.get()});
+    state->starter.reset(::CreateThread(nullptr, 0, &StartHandlerInBackground,
+                                        start.get(), 0, nullptr));
+    if (state->starter) {
+      start.release();
+    } else {
+      PLOG(WARNING) << "No thread to start the crash handler on";
+    }
+  }
+  if (!state->starter) {
+    state->handler = StartHandler(options, program, *state->channel);
+    if (!state->handler) return false;
+  }
+  g_state = state.release();
   ::SetUnhandledExceptionFilter(&OnUnhandledException);
   std::set_terminate(&OnTerminate);
   std::signal(SIGABRT, &OnAbortSignal);

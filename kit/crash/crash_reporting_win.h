@@ -53,16 +53,23 @@ struct CrashReportingOptions {
   PathName handler_path;
   // Copied into each report, in order; a missing file is left out.
   std::vector<PathName> attachments;
+  // For a program whose own start is timed: the handler is started on a
+  // thread of its own and the start returns without waiting for it. A crash
+  // or dump asked for before the handler serves waits until it does; one
+  // whose handler could not be started, or ended without serving, is a
+  // failed report (the failure logged by the thread).
+  bool start_in_background = false;
 };
 
 // Asks the installed client (kit/crash/crash_reporter_client.h) where
-// reports go, starts the handler and waits until it serves this process,
-// then routes every crash to it: unhandled exceptions, abort() and
-// std::terminate. The dump location is made protected when the client names
-// a protected root. False, with nothing changed, when the switch
-// kDisableCrashReportingSwitch is present, when reporting already runs, when
-// the client has no dump location that can be created (or refuses it), or
-// when the handler does not start (each logged).
+// reports go, starts the handler and waits until it serves this process
+// (unless it starts in the background), then routes every crash to it:
+// unhandled exceptions, abort() and std::terminate. The dump location is
+// made protected when the client names a protected root. False, with nothing
+// changed, when the switch kDisableCrashReportingSwitch is present, when
+// reporting already runs, when the client has no dump location that can be
+// created (or refuses it), or when the handler does not start in the
+// foreground (each logged).
 bool StartCrashReporting(const CrashReportingOptions& options);
 
 // The handler's whole life, for a process whose switch `process_type_switch`

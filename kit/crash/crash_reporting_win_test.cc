@@ -160,10 +160,14 @@ void ExpectValidMinidump(const std::string& dump, uint32_t exception_code) {
 struct CrashCase {
   const char* mode;
   DWORD exit_code;
+  // Started in the background, the crash comes before the handler serves.
+  bool in_background = false;
 };
 
 // Names the case in test listings.
-void PrintTo(const CrashCase& c, std::ostream* os) { *os << c.mode; }
+void PrintTo(const CrashCase& c, std::ostream* os) {
+  *os << c.mode << (c.in_background ? " in the background" : "");
+}
 
 class CrashReportingCrashTest
     : public CrashReportingTest,
@@ -172,10 +176,13 @@ class CrashReportingCrashTest
 TEST_P(CrashReportingCrashTest, LeavesOneWholeReportAndNoHandler) {
   const PathName attachment = scratch_.path().Append(L"setup.log");
   ASSERT_TRUE(WriteWholeFile(attachment, "the log so far\n"));
-  const DWORD exit_code =
-      RunCrashProgram({{"crash", ASCIIToWide(GetParam().mode)},
-                       {"attachment", attachment.value()},
-                       {"key-value", L"a value longer than sixteen bytes"}});
+  std::vector<std::pair<std::string, std::wstring>> switches = {
+      {"crash", ASCIIToWide(GetParam().mode)},
+      {"attachment", attachment.value()},
+      {"key-value", L"a value longer than sixteen bytes"}};
+  if (GetParam().in_background)
+    switches.emplace_back("start-in-background", L"");
+  const DWORD exit_code = RunCrashProgram(switches);
   EXPECT_EQ(exit_code, GetParam().exit_code);
   EXPECT_NE(exit_code, 0u);
 
@@ -198,13 +205,15 @@ INSTANTIATE_TEST_SUITE_P(
     Crashes, CrashReportingCrashTest,
     ::testing::Values(CrashCase{"access-violation", EXCEPTION_ACCESS_VIOLATION},
                       CrashCase{"abort", kAbortExceptionCode},
-                      CrashCase{"throw", kTerminateExceptionCode}),
+                      CrashCase{"throw", kTerminateExceptionCode},
+                      CrashCase{"access-violation", EXCEPTION_ACCESS_VIOLATION,
+                                /*in_background=*/true}),
     [](const auto& info) {
       std::string name = info.param.mode;
       for (char& c : name) {
         if (c == '-') c = '_';
       }
-      return name;
+      return info.param.in_background ? name + "_in_background" : name;
     });
 
 TEST_F(CrashReportingTest, LargerDumpsAreWholeMinidumpsToo) {
@@ -254,6 +263,28 @@ TEST_F(CrashReportingTest, TheHandlerHoldsNoFolderOfItsClient) {
   ASSERT_TRUE(CreateDirectoryAndGetError(start, nullptr));
   EXPECT_EQ(RunCrashProgram({{"crash", L"remove-start-folder"}}, start), 30u);
   EXPECT_FALSE(PathExists(start));
+}
+
+// Asked for at once, before a handler started in the background serves, a
+// dump is taken once it does.
+TEST_F(CrashReportingTest, ADumpBeforeABackgroundHandlerServesIsTaken) {
+  EXPECT_EQ(RunCrashProgram({{"crash", L"dump"}, {"start-in-background", L""}}),
+            20u);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Describe(Reports()[0], "lives-on"), "1");
+  ExpectValidMinidump(Read(Reports()[0].Append(kMinidumpFileName)), 0x60000001);
+}
+
+// A handler that cannot start refuses the start in the foreground; in the
+// background the start goes on and the report fails.
+TEST_F(CrashReportingTest, AHandlerThatCannotStartFailsTheStartOrTheReport) {
+  const std::wstring missing = scratch_.path().Append(L"missing.exe").value();
+  EXPECT_EQ(RunCrashProgram({{"crash", L"dump"}, {"handler", missing}}), 90u);
+  EXPECT_EQ(RunCrashProgram({{"crash", L"dump"},
+                             {"handler", missing},
+                             {"start-in-background", L""}}),
+            21u);
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(CrashReportingTest, TheDisableSwitchKeepsReportingOff) {

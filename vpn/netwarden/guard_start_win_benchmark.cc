@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include "vpn/common/testing/vpn_names_lock_win.h"
 #include "vpn/common/vpn_helper_service_names.h"
 #include "vpn/netwarden/testing/netwarden_composition_files.h"
+#include "vpn/netwarden/testing/netwarden_run_end_win.h"
 
 namespace vpn {
 namespace {
@@ -44,12 +46,14 @@ constexpr char kLastFilter[] =
 
 using kit::test_support::Median;
 
-bool JournalHoldsTheLastFilter(const kit::PathName& journal) {
+// The process that journaled the last filter, 0 while none has.
+DWORD WriterOfTheLastFilter(const kit::PathName& journal) {
   std::ifstream in(std::filesystem::path(journal.value()));
   for (std::string line; std::getline(in, line);) {
-    if (line.find(kLastFilter) != std::string::npos) return true;
+    if (line.find(kLastFilter) != std::string::npos)
+      return std::strtoul(line.c_str(), nullptr, 10);
   }
-  return false;
+  return 0;
 }
 
 void WriteText(const kit::PathName& path, const char* text) {
@@ -86,15 +90,20 @@ int Run(const kit::PathName& program, bool quick) {
         break;
       }
       // Bounded only so that a broken run ends.
-      bool guarded = false;
-      while (!(guarded = JournalHoldsTheLastFilter(journal)) &&
+      DWORD service_process = 0;
+      while (!(service_process = WriterOfTheLastFilter(journal)) &&
              Clock::now() - start < std::chrono::seconds(10)) {
         ::Sleep(1);
       }
+      const bool guarded = service_process != 0;
       milliseconds.push_back(
           std::chrono::duration<double, std::milli>(Clock::now() - start)
               .count());
-      if (!guarded || !service.Stop() || !service.WaitFor(SERVICE_STOPPED)) {
+      // The next run meets none of this one's processes, as a real start
+      // does: the crash handler may still be coming up when its service has
+      // stopped.
+      if (!guarded || !service.Stop() || !service.WaitFor(SERVICE_STOPPED) ||
+          !test_support::WaitForTheRunToEnd(program, service_process)) {
         failed_run = i;
       }
     }
@@ -103,7 +112,8 @@ int Run(const kit::PathName& program, bool quick) {
   install_modes::test_support::DeleteTree(HKEY_LOCAL_MACHINE,
                                           GetVpnHelperServiceStoragePath());
   if (failed_run >= 0) {
-    std::fprintf(stderr, "run %d: the service did not start, guard or stop\n",
+    std::fprintf(stderr,
+                 "run %d: the service did not start, guard, stop or end\n",
                  failed_run);
     return 1;
   }

@@ -31,10 +31,16 @@ int RunNetwardenProcess(const std::vector<std::wstring>& argv,
   kit::AtExitManager exit_manager;
 
   // Every role reports its crashes, the service and the console too; the
-  // set-up builds the install details that the names read.
+  // set-up builds the install details that the names read. DNS can leak
+  // until the service's filters are in, so it does not wait for its handler
+  // to come up: a crash before then waits for it instead.
   const std::string type = command_line.GetSwitchValueASCII("type");
   SetUpCrashReporting(type, NetwardenCrashNames(),
-                      bindings.start_crash_reporting);
+                      [&bindings](const kit::CrashReportingOptions& options) {
+                        kit::CrashReportingOptions in_background = options;
+                        in_background.start_in_background = true;
+                        return bindings.start_crash_reporting(in_background);
+                      });
   if (type == kit::kCrashHandlerProcessType)
     return RunVpnCrashHandler(command_line);
 

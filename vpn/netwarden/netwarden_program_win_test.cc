@@ -39,6 +39,7 @@
 #include "vpn/common/vpn_helper_service_names.h"
 #include "vpn/netwarden/dns_filters_win.h"
 #include "vpn/netwarden/testing/netwarden_composition_files.h"
+#include "vpn/netwarden/testing/netwarden_run_end_win.h"
 
 namespace vpn {
 namespace {
@@ -139,8 +140,9 @@ class NetwardenServiceTest : public ::testing::Test {
     std::ofstream(std::filesystem::path(path.value()), std::ios::trunc) << text;
   }
 
-  // Runs the service until it reports RUNNING, then stops it; the
-  // process's journal. The service's exit code must be 0.
+  // Runs the service until it reports RUNNING, then stops it and waits for
+  // the run's processes to end; the process's journal. The service's exit
+  // code must be 0.
   std::vector<std::string> StartAndStop(
       kit::test_support::ScopedTestService& service) {
     EXPECT_TRUE(service.installed());
@@ -149,6 +151,7 @@ class NetwardenServiceTest : public ::testing::Test {
     EXPECT_TRUE(service.Stop());
     EXPECT_TRUE(service.WaitFor(SERVICE_STOPPED));
     EXPECT_EQ(Status(service).dwWin32ExitCode, 0u);
+    EXPECT_TRUE(test_support::WaitForTheRunToEnd(composition_, process_id));
     return test_support::ReadCallJournal(journal_path_, process_id);
   }
 
@@ -239,9 +242,8 @@ TEST_F(NetwardenServiceTest,
   EXPECT_THAT(ReadLog(log_), HasSubstr("refused: crash reporting stays off"));
   // Nothing was made through the link.
   EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(target.value())));
-  // Windows removes the link; Wine leaves its host link behind, and each
-  // test run starts from a prefix of its own.
-  ::RemoveDirectoryW(profile.value().c_str());
+  // Gone, so that a later run in this prefix finds no link there.
+  EXPECT_TRUE(kit::test_support::RemoveDirectoryLink(profile));
 }
 
 // The composition guarding a connected entry under the service manager, with

@@ -2,7 +2,8 @@
 // folder its command line names, sets a crash key, and then crashes, or
 // dumps without crashing, as told:
 //   --dump-dir=<dir> [--metrics-dir=<dir>] [--attachment=<file>]
-//   [--key-value=<text>] [--larger-dumps]
+//   [--key-value=<text>] [--larger-dumps] [--start-in-background]
+//   [--handler=<program>]
 //   --crash=access-violation|abort|throw|dump [--hours-later=<n>]
 //   --crash=remove-start-folder
 // A dump ends with exit code 20 when it was taken and 21 when it was not;
@@ -113,6 +114,8 @@ int wmain() {
   if (command_line.HasSwitch("attachment")) {
     options.attachments.emplace_back(command_line.GetSwitchValue("attachment"));
   }
+  options.handler_path = kit::PathName(command_line.GetSwitchValue("handler"));
+  options.start_in_background = command_line.HasSwitch("start-in-background");
   if (!kit::StartCrashReporting(options)) return 90;
 
   const std::string crash = command_line.GetSwitchValueASCII("crash");
