@@ -14,6 +14,22 @@ else()
   add_link_options(${KESTRAV_SANITIZE})
 endif()
 
+# A Windows object spends most of its compile in the Windows, standard library and kit headers, so
+# on Windows a target's files compile a batch at a time, in a fraction of the time. The host keeps
+# one object per file: clang-tidy reads its compile database file by file.
+function(kestrav_compile_in_batches name)
+  if(KESTRAV_WINDOWS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  endif()
+endfunction()
+
+# kestrav_batch_includes_first(<name> <header>): for a target whose files need a header ahead of
+# <windows.h> (winsock2.h, or BoringSSL's, some of whose names wincrypt.h takes as macros), each
+# batch includes it before any file of the batch can bring in <windows.h>.
+function(kestrav_batch_includes_first name header)
+  set_property(TARGET ${name} PROPERTY UNITY_BUILD_CODE_BEFORE_INCLUDE "#include <${header}>")
+endfunction()
+
 # kestrav_library(<name> [SOURCES ...] [DEPS ...] [PUBLIC_DEPS ...])
 function(kestrav_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
@@ -22,6 +38,7 @@ function(kestrav_library name)
   target_compile_options(${name} PRIVATE ${KESTRAV_WARNINGS})
   target_compile_definitions(${name} PUBLIC ${KESTRAV_DEFINES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} PUBLIC ${A_PUBLIC_DEPS})
+  kestrav_compile_in_batches(${name})
 endfunction()
 
 # kestrav_executable(<name> [SOURCES ...] [DEPS ...]): one of the shipped Windows programs.
@@ -32,6 +49,7 @@ function(kestrav_executable name)
   target_compile_options(${name} PRIVATE ${KESTRAV_WARNINGS})
   target_compile_definitions(${name} PRIVATE ${KESTRAV_DEFINES})
   target_link_libraries(${name} PRIVATE ${A_DEPS})
+  kestrav_compile_in_batches(${name})
   if(KESTRAV_WINDOWS)
     target_link_options(${name} PRIVATE -municode)  # The programs start at wmain.
   endif()
@@ -64,6 +82,7 @@ function(kestrav_test name)
   target_compile_definitions(${name} PRIVATE ${KESTRAV_DEFINES}
                              KESTRAV_SOURCE_DIR="${source_dir}" KESTRAV_BINARY_DIR="${binary_dir}")
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest_main)
+  kestrav_compile_in_batches(${name})
   if(NOT KESTRAV_WINDOWS)
     set(discovery TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
     if(A_RESOURCE_LOCK)
@@ -83,10 +102,6 @@ function(kestrav_test name)
     endif()
     return()
   endif()
-  # A Windows test file spends most of its compile in the Windows and GoogleTest headers, so a
-  # test's files compile a batch at a time, in a fifth of the time. The host keeps one object per
-  # file: clang-tidy reads its compile database file by file.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
   if(NOT A_SHARDS)
     set(A_SHARDS 1)
   endif()

@@ -8,7 +8,7 @@ namespace install_modes {
 
 namespace {
 
-const InstallDetails& Details() {
+const InstallDetails& RecordedDetails() {
   const InstallDetails* details = GetInstallDetails();
   CHECK(details) << "install details read before they were set";
   return *details;
@@ -16,7 +16,7 @@ const InstallDetails& Details() {
 
 // The record, which must hold its mode.
 const InstallDetails& SetUpDetails() {
-  const InstallDetails& details = Details();
+  const InstallDetails& details = RecordedDetails();
   CHECK(details.mode()) << "install details hold no install mode";
   return details;
 }
@@ -30,13 +30,15 @@ const wchar_t* GetBaseAppId() { return Mode().base_app_id; }
 std::wstring GetBaseAppName() { return Mode().base_app_name; }
 
 std::wstring GetChannelName(bool include_extended) {
-  const InstallDetails& details = Details();
+  const InstallDetails& details = RecordedDetails();
   if (include_extended && details.is_extended_stable_channel())
     return L"extended";
   return std::wstring(details.channel());
 }
 
-Channel GetChannel() { return ChannelForChannelText(Details().channel()); }
+Channel GetChannel() {
+  return ChannelForChannelText(RecordedDetails().channel());
+}
 
 const InstallMode& GetInstallMode() { return Mode(); }
 

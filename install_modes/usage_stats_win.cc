@@ -14,7 +14,7 @@ namespace {
 
 constexpr wchar_t kUsageStatsValue[] = L"usagestats";
 
-const InstallDetails& Details() {
+const InstallDetails& DetailsWithMode() {
   const InstallDetails* details = GetInstallDetails();
   CHECK(details && details->mode())
       << "install details read before they were set";
@@ -33,7 +33,7 @@ bool HasValueOne(RegistryRoot root, const std::wstring& key_path,
 
 bool ReportingIsEnforcedByPolicy(bool* enabled) {
   std::wstring policy_key = L"SOFTWARE\\Policies\\";
-  AppendProductSubdirectory(*Details().mode(), /*include_suffix=*/false,
+  AppendProductSubdirectory(*DetailsWithMode().mode(), /*include_suffix=*/false,
                             &policy_key);
   for (RegistryRoot root :
        {RegistryRoot::MACHINE, RegistryRoot::CURRENT_USER}) {
@@ -51,7 +51,7 @@ bool GetCollectStatsConsent() {
   bool enabled = false;
   if (ReportingIsEnforcedByPolicy(&enabled)) return enabled;
 
-  const InstallDetails& details = Details();
+  const InstallDetails& details = DetailsWithMode();
   if (details.system_level()) {
     uint32_t medium = 0;
     if (QueryRegValueDWORD(RegistryRoot::MACHINE, KEY_WOW64_32KEY,
@@ -67,7 +67,7 @@ bool GetCollectStatsConsent() {
 
 bool GetCollectStatsInSample() {
   std::wstring product_key = L"Software\\";
-  AppendProductSubdirectory(*Details().mode(), /*include_suffix=*/true,
+  AppendProductSubdirectory(*DetailsWithMode().mode(), /*include_suffix=*/true,
                             &product_key);
   uint32_t value = 0;
   if (!QueryRegValueDWORD(RegistryRoot::CURRENT_USER, KEY_WOW64_32KEY,

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "kit/logging.h"
+#include "varnick/image_fields.h"
 #include "varnick/rel32_x86.h"
 
 namespace varnick {
@@ -20,13 +21,6 @@ constexpr uint32_t kEVersion32 = 20;
 constexpr uint32_t kShType32 = 4;
 constexpr uint16_t kTypeExec = 2;
 constexpr uint16_t kTypeDyn = 3;
-
-uint16_t Load16(kit::ConstByteRange bytes, uint32_t at) {
-  return kit::LoadLittleEndian<uint16_t>(&bytes[at]);
-}
-uint32_t Load32(kit::ConstByteRange bytes, uint32_t at) {
-  return kit::LoadLittleEndian<uint32_t>(&bytes[at]);
-}
 
 // A field of the layout's word size; `bytes` holds the whole structure.
 template <typename Layout>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/logging.h"
+#include "varnick/image_fields.h"
 #include "varnick/rel32_x86.h"
 
 namespace varnick {
@@ -15,13 +16,6 @@ constexpr uint32_t kCoffHeaderSize = 20;
 constexpr uint32_t kSectionHeaderSize = 40;
 constexpr uint32_t kCodeCharacteristics = 0x20000000 | 0x40000000;
 constexpr uint32_t kMaxSizeOfImage = 0x7FFFFFFE;
-
-uint16_t Load16(kit::ConstByteRange bytes, size_t at) {
-  return kit::LoadLittleEndian<uint16_t>(&bytes[at]);
-}
-uint32_t Load32(kit::ConstByteRange bytes, size_t at) {
-  return kit::LoadLittleEndian<uint32_t>(&bytes[at]);
-}
 
 }  // namespace
 

@@ -20,22 +20,22 @@ class SystemEventTrace : public EventTrace {
   }
 };
 
-EventTrace* g_override = nullptr;
+EventTrace* g_event_trace_override = nullptr;
 
 }  // namespace
 
 EventTrace& GetEventTrace() {
   static SystemEventTrace* trace = new SystemEventTrace();
-  return g_override ? *g_override : *trace;
+  return g_event_trace_override ? *g_event_trace_override : *trace;
 }
 
 ScopedEventTraceOverride::ScopedEventTraceOverride(EventTrace* trace)
-    : previous_(g_override) {
-  g_override = trace;
+    : previous_(g_event_trace_override) {
+  g_event_trace_override = trace;
 }
 
 ScopedEventTraceOverride::~ScopedEventTraceOverride() {
-  g_override = previous_;
+  g_event_trace_override = previous_;
 }
 
 }  // namespace kit

@@ -45,23 +45,24 @@ class ShellLinkPropertyStore : public LinkPropertyStore {
   }
 };
 
-LinkPropertyStore* g_override = nullptr;
+LinkPropertyStore* g_link_property_store_override = nullptr;
 
 }  // namespace
 
 LinkPropertyStore& GetLinkPropertyStore() {
   static ShellLinkPropertyStore* store = new ShellLinkPropertyStore();
-  return g_override ? *g_override : *store;
+  return g_link_property_store_override ? *g_link_property_store_override
+                                        : *store;
 }
 
 ScopedLinkPropertyStoreOverride::ScopedLinkPropertyStoreOverride(
     LinkPropertyStore* store)
-    : previous_(g_override) {
-  g_override = store;
+    : previous_(g_link_property_store_override) {
+  g_link_property_store_override = store;
 }
 
 ScopedLinkPropertyStoreOverride::~ScopedLinkPropertyStoreOverride() {
-  g_override = previous_;
+  g_link_property_store_override = previous_;
 }
 
 }  // namespace kit

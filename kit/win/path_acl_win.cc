@@ -6,15 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "kit/win/last_error.h"
 #include "kit/win/path_acl.h"
 
 namespace kit {
 namespace {
-
-bool Fail(DWORD error) {
-  ::SetLastError(error);
-  return false;
-}
 
 // A security descriptor made from SDDL text, freed with its owner.
 class Descriptor {
@@ -55,7 +51,7 @@ class SystemPathAcl : public PathAcl {
     DWORD error = ::GetNamedSecurityInfoW(
         name.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
         nullptr, &old_dacl, nullptr, &descriptor);
-    if (error != ERROR_SUCCESS) return Fail(error);
+    if (error != ERROR_SUCCESS) return FailWithLastError(error);
     std::vector<EXPLICIT_ACCESSW> entries(sids.size());
     for (size_t i = 0; i < sids.size(); ++i) {
       entries[i].grfAccessPermissions = access_mask;
@@ -75,7 +71,7 @@ class SystemPathAcl : public PathAcl {
       ::LocalFree(new_dacl);
     }
     ::LocalFree(descriptor);
-    return error == ERROR_SUCCESS || Fail(error);
+    return error == ERROR_SUCCESS || FailWithLastError(error);
   }
 
   bool CreateDirectoryWithDescriptor(const PathName& path,
@@ -114,7 +110,7 @@ class SystemPathAcl : public PathAcl {
         object, SE_KERNEL_OBJECT,
         DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
         nullptr, nullptr, dacl, nullptr);
-    return error == ERROR_SUCCESS || Fail(error);
+    return error == ERROR_SUCCESS || FailWithLastError(error);
   }
 
   bool GetPathOwner(const PathName& path, PathOwner* owner) override {
@@ -133,12 +129,12 @@ class SystemPathAcl : public PathAcl {
     const DWORD error = ::GetSecurityInfo(
         file.get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner_sid,
         nullptr, nullptr, nullptr, &descriptor);
-    if (error != ERROR_SUCCESS) return Fail(error);
+    if (error != ERROR_SUCCESS) return FailWithLastError(error);
     wchar_t* text = nullptr;
     if (!::ConvertSidToStringSidW(owner_sid, &text)) {
       const DWORD conversion_error = ::GetLastError();
       ::LocalFree(descriptor);
-      return Fail(conversion_error);
+      return FailWithLastError(conversion_error);
     }
     owner->owner_sid = text;
     owner->attributes = attributes;
@@ -148,20 +144,22 @@ class SystemPathAcl : public PathAcl {
   }
 };
 
-PathAcl* g_override = nullptr;
+PathAcl* g_path_acl_override = nullptr;
 
 }  // namespace
 
 PathAcl& GetPathAcl() {
   static SystemPathAcl* acl = new SystemPathAcl();
-  return g_override ? *g_override : *acl;
+  return g_path_acl_override ? *g_path_acl_override : *acl;
 }
 
 ScopedPathAclOverride::ScopedPathAclOverride(PathAcl* acl)
-    : previous_(g_override) {
-  g_override = acl;
+    : previous_(g_path_acl_override) {
+  g_path_acl_override = acl;
 }
 
-ScopedPathAclOverride::~ScopedPathAclOverride() { g_override = previous_; }
+ScopedPathAclOverride::~ScopedPathAclOverride() {
+  g_path_acl_override = previous_;
+}
 
 }  // namespace kit

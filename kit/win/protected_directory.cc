@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "kit/logging.h"
+#include "kit/win/last_error.h"
 #include "kit/win/owned_handle.h"
 #include "kit/win/path_acl.h"
 
@@ -11,11 +12,6 @@ namespace {
 
 constexpr wchar_t kLocalSystemSid[] = L"S-1-5-18";
 constexpr wchar_t kAdministratorsSid[] = L"S-1-5-32-544";
-
-bool Fail(DWORD error) {
-  ::SetLastError(error);
-  return false;
-}
 
 }  // namespace
 
@@ -36,17 +32,17 @@ bool PrepareProtectedDirectory(const PathName& dir, const wchar_t* sddl,
   }
   if (owner.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
     VLOG(1) << "Refusing " << what << " that is a link: " << dir.value();
-    return Fail(ERROR_ACCESS_DENIED);
+    return FailWithLastError(ERROR_ACCESS_DENIED);
   }
   if (!(owner.attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     VLOG(1) << "Refusing " << what << " that is a file: " << dir.value();
-    return Fail(ERROR_DIRECTORY);
+    return FailWithLastError(ERROR_DIRECTORY);
   }
   if (owner.owner_sid != kLocalSystemSid &&
       owner.owner_sid != kAdministratorsSid) {
     VLOG(1) << "Refusing " << what << " owned by " << owner.owner_sid << ": "
             << dir.value();
-    return Fail(ERROR_INVALID_OWNER);
+    return FailWithLastError(ERROR_INVALID_OWNER);
   }
   OwnedHandle handle = acl.OpenForDaclChange(dir);
   if (!handle || !acl.SetProtectedDacl(handle.get(), sddl)) {

@@ -57,7 +57,7 @@ class SystemRegistryApi : public RegistryApi {
   }
 };
 
-RegistryApi* g_override = nullptr;
+RegistryApi* g_registry_api_override = nullptr;
 
 }  // namespace
 
@@ -67,16 +67,17 @@ RegistryApi& GetSystemRegistryApi() {
 }
 
 RegistryApi& GetRegistryApi() {
-  return g_override ? *g_override : GetSystemRegistryApi();
+  return g_registry_api_override ? *g_registry_api_override
+                                 : GetSystemRegistryApi();
 }
 
 ScopedRegistryApiOverride::ScopedRegistryApiOverride(RegistryApi* api)
-    : previous_(g_override) {
-  g_override = api;
+    : previous_(g_registry_api_override) {
+  g_registry_api_override = api;
 }
 
 ScopedRegistryApiOverride::~ScopedRegistryApiOverride() {
-  g_override = previous_;
+  g_registry_api_override = previous_;
 }
 
 }  // namespace kit

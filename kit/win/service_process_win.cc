@@ -18,23 +18,23 @@ class SystemServiceProcess : public ServiceProcess {
   }
 };
 
-ServiceProcess* g_override = nullptr;
+ServiceProcess* g_service_process_override = nullptr;
 
 }  // namespace
 
 ServiceProcess& GetServiceProcess() {
   static SystemServiceProcess* const system = new SystemServiceProcess;
-  return g_override ? *g_override : *system;
+  return g_service_process_override ? *g_service_process_override : *system;
 }
 
 ScopedServiceProcessOverride::ScopedServiceProcessOverride(
     ServiceProcess* process)
-    : previous_(g_override) {
-  g_override = process;
+    : previous_(g_service_process_override) {
+  g_service_process_override = process;
 }
 
 ScopedServiceProcessOverride::~ScopedServiceProcessOverride() {
-  g_override = previous_;
+  g_service_process_override = previous_;
 }
 
 }  // namespace kit

@@ -14,7 +14,7 @@ class SystemShellExecute : public ShellExecute {
   }
 };
 
-ShellExecute* g_override = nullptr;
+ShellExecute* g_shell_execute_override = nullptr;
 
 }  // namespace
 
@@ -24,17 +24,18 @@ ShellExecute& GetRealShellExecute() {
 }
 
 ShellExecute& GetShellExecute() {
-  return g_override ? *g_override : GetRealShellExecute();
+  return g_shell_execute_override ? *g_shell_execute_override
+                                  : GetRealShellExecute();
 }
 
 ScopedShellExecuteOverride::ScopedShellExecuteOverride(
     ShellExecute* shell_execute)
-    : previous_(g_override) {
-  g_override = shell_execute;
+    : previous_(g_shell_execute_override) {
+  g_shell_execute_override = shell_execute;
 }
 
 ScopedShellExecuteOverride::~ScopedShellExecuteOverride() {
-  g_override = previous_;
+  g_shell_execute_override = previous_;
 }
 
 }  // namespace kit

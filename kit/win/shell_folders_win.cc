@@ -25,7 +25,7 @@ class SystemShellFolders : public ShellFolders {
   }
 };
 
-ShellFolders* g_override = nullptr;
+ShellFolders* g_shell_folders_override = nullptr;
 
 }  // namespace
 
@@ -35,17 +35,18 @@ ShellFolders& GetRealShellFolders() {
 }
 
 ShellFolders& GetShellFolders() {
-  return g_override ? *g_override : GetRealShellFolders();
+  return g_shell_folders_override ? *g_shell_folders_override
+                                  : GetRealShellFolders();
 }
 
 ScopedShellFoldersOverride::ScopedShellFoldersOverride(ShellFolders* folders)
-    : previous_(g_override) {
-  g_override = folders;
+    : previous_(g_shell_folders_override) {
+  g_shell_folders_override = folders;
   GetPathLookup().ClearCache();
 }
 
 ScopedShellFoldersOverride::~ScopedShellFoldersOverride() {
-  g_override = previous_;
+  g_shell_folders_override = previous_;
   GetPathLookup().ClearCache();
 }
 

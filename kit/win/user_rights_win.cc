@@ -76,22 +76,22 @@ class SystemUserRights : public UserRights {
   }
 };
 
-UserRights* g_override = nullptr;
+UserRights* g_user_rights_override = nullptr;
 
 }  // namespace
 
 UserRights& GetUserRights() {
   static SystemUserRights* rights = new SystemUserRights();
-  return g_override ? *g_override : *rights;
+  return g_user_rights_override ? *g_user_rights_override : *rights;
 }
 
 ScopedUserRightsOverride::ScopedUserRightsOverride(UserRights* rights)
-    : previous_(g_override) {
-  g_override = rights;
+    : previous_(g_user_rights_override) {
+  g_user_rights_override = rights;
 }
 
 ScopedUserRightsOverride::~ScopedUserRightsOverride() {
-  g_override = previous_;
+  g_user_rights_override = previous_;
 }
 
 }  // namespace kit

@@ -7,7 +7,7 @@ extern "C" NTSYSAPI NTSTATUS NTAPI RtlGetVersion(PRTL_OSVERSIONINFOW info);
 namespace kit {
 namespace {
 
-const WindowsVersionNumber* g_override = nullptr;
+const WindowsVersionNumber* g_windows_version_number_override = nullptr;
 
 struct Windows10Release {
   uint32_t first_build;
@@ -43,7 +43,8 @@ WindowsVersion Windows6Release(uint32_t minor) {
 }  // namespace
 
 WindowsVersionNumber GetWindowsVersionNumber() {
-  if (g_override) return *g_override;
+  if (g_windows_version_number_override)
+    return *g_windows_version_number_override;
   RTL_OSVERSIONINFOW info = {};
   info.dwOSVersionInfoSize = sizeof(info);
   // Documented never to fail for this structure.
@@ -73,12 +74,12 @@ WindowsVersion WindowsVersionFromNumber(const WindowsVersionNumber& number) {
 
 ScopedWindowsVersionOverride::ScopedWindowsVersionOverride(
     const WindowsVersionNumber& number)
-    : number_(number), previous_(g_override) {
-  g_override = &number_;
+    : number_(number), previous_(g_windows_version_number_override) {
+  g_windows_version_number_override = &number_;
 }
 
 ScopedWindowsVersionOverride::~ScopedWindowsVersionOverride() {
-  g_override = previous_;
+  g_windows_version_number_override = previous_;
 }
 
 }  // namespace kit

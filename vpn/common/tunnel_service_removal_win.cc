@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "kit/logging.h"
+#include "kit/win/last_error.h"
 #include "vpn/common/vpn_service_identity.h"
 #include "vpn/common/windows_service_utils_win.h"
 
@@ -23,11 +24,6 @@ std::mutex& TunnelServiceMutex() {
 std::function<void(DWORD)>& StopPollSleep() {
   static auto* sleep = new std::function<void(DWORD)>(&::Sleep);
   return *sleep;
-}
-
-bool Fail(DWORD error) {
-  ::SetLastError(error);
-  return false;
 }
 
 // How the stop of a service that is not STOPPED ended.
@@ -119,7 +115,7 @@ bool RemoveExistingWireguardService(const ScopedTunnelServiceLock& /*lock*/,
     VLOG(1) << "status: " << status.dwCurrentState;
     if (status.dwCurrentState != SERVICE_STOPPED) {
       const StopOutcome stop = StopWithinPoll(scm, service.get());
-      if (stop.request_failed) return Fail(stop.error);
+      if (stop.request_failed) return kit::FailWithLastError(stop.error);
       stop_error = stop.error;
       if (stop_error != ERROR_SUCCESS) {
         VLOG(1) << "Stopping service timed out";
@@ -137,10 +133,11 @@ bool RemoveExistingWireguardService(const ScopedTunnelServiceLock& /*lock*/,
     if (delete_error != ERROR_SERVICE_MARKED_FOR_DELETE) {
       VLOG(1) << "DeleteService failed, error: "
               << kit::SystemErrorCodeToString(delete_error);
-      return Fail(stop_error != ERROR_SUCCESS ? stop_error : delete_error);
+      return kit::FailWithLastError(stop_error != ERROR_SUCCESS ? stop_error
+                                                                : delete_error);
     }
   }
-  return stop_error == ERROR_SUCCESS || Fail(stop_error);
+  return stop_error == ERROR_SUCCESS || kit::FailWithLastError(stop_error);
 }
 
 ScopedStopPollSleepOverride::ScopedStopPollSleepOverride(

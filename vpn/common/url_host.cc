@@ -26,7 +26,7 @@ bool IsValidScheme(std::string_view scheme) {
 }
 
 // An empty port is allowed, as in "https://host:/".
-bool IsValidPort(std::string_view port) {
+bool IsValidUrlPort(std::string_view port) {
   unsigned value = 0;
   for (char c : port) {
     if (!IsAsciiDigit(c)) return false;
@@ -100,7 +100,7 @@ std::optional<std::string> ParseUrlHost(std::string_view url) {
   if (port_colon != std::string_view::npos) {
     if (authority.starts_with('[')) ++port_colon;
     host = authority.substr(0, port_colon);
-    if (!IsValidPort(authority.substr(port_colon + 1))) return std::nullopt;
+    if (!IsValidUrlPort(authority.substr(port_colon + 1))) return std::nullopt;
   }
   return CanonicalHost(host);
 }

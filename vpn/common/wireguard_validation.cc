@@ -27,7 +27,7 @@ bool IsInRange(uint32_t address, uint32_t network, int prefix_length) {
 
 // A port is one or more decimal digits worth at most 65535; leading zeros are
 // allowed.
-bool IsValidPort(std::string_view text) {
+bool IsValidEndpointPort(std::string_view text) {
   if (text.empty()) return false;
   uint32_t value = 0;
   for (char c : text) {
@@ -101,7 +101,7 @@ std::optional<std::string> ValidateEndpointForDomains(
   size_t colon = value.find(':');
   if (colon != std::string_view::npos) {
     host = value.substr(0, colon);
-    if (!IsValidPort(value.substr(colon + 1))) host = {};
+    if (!IsValidEndpointPort(value.substr(colon + 1))) host = {};
   }
   if (host.empty()) {
     VLOG(1) << "failed parsing endpoint";

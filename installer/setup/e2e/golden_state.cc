@@ -17,8 +17,6 @@ void ReplaceAll(std::string* text, const std::string& from,
   }
 }
 
-constexpr std::string_view kSeparator = " = ";
-
 // Values whose data is a date, a time or a size of the build's payload,
 // whatever key holds them.
 struct VolatileValue {
@@ -107,18 +105,19 @@ std::string NormaliseLine(const std::string& line, const RunTexts& texts) {
   FixGeneratedNames(&out);
   if (out.substr(0, 5) == "file ") {
     // "file <name> = size=.. attr=.. sha256=.." keeps "attr=..".
-    const size_t attr = out.find(" attr=", out.find(kSeparator));
+    const size_t attr = out.find(" attr=", out.find(kSnapshotSeparator));
     const size_t hash = out.find(" sha256=", attr);
     if (attr != std::string::npos && hash != std::string::npos) {
-      out = out.substr(0, out.find(kSeparator) + kSeparator.size()) +
+      out = out.substr(
+                0, out.find(kSnapshotSeparator) + kSnapshotSeparator.size()) +
             out.substr(attr + 1, hash - attr - 1);
     }
     return out;
   }
   const std::string_view name = ValueName(out);
   if (name.empty()) return out;
-  const size_t data =
-      out.find(kSeparator, out.find("] = ")) + kSeparator.size();
+  const size_t data = out.find(kSnapshotSeparator, out.find("] = ")) +
+                      kSnapshotSeparator.size();
   for (const VolatileValue& value : kVolatileValues) {
     if (name == value.name)
       return out.substr(0, data) + std::string(value.placeholder);

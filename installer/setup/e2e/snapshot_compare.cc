@@ -6,8 +6,6 @@
 namespace installer::e2e {
 namespace {
 
-constexpr std::string_view kSeparator = " = ";
-
 bool Allowed(std::string_view line,
              const std::vector<AllowedDifference>& allowed) {
   const std::string_view identity = LineIdentity(line);
@@ -20,7 +18,7 @@ bool Allowed(std::string_view line,
 }  // namespace
 
 std::string_view LineIdentity(std::string_view line) {
-  const size_t separator = line.find(kSeparator);
+  const size_t separator = line.find(kSnapshotSeparator);
   return separator == std::string_view::npos ? line : line.substr(0, separator);
 }
 

@@ -10,6 +10,9 @@
 
 namespace installer::e2e {
 
+// What parts a snapshot line's name from its data.
+inline constexpr std::string_view kSnapshotSeparator = " = ";
+
 // One row of the table: what a single value, key, file or directory is
 // called in a snapshot (its line up to " = "), and why it may differ. A "*"
 // in the pattern stands for any text without a backslash, for names that

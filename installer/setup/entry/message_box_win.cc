@@ -11,22 +11,22 @@ class SystemMessageBoxes : public MessageBoxes {
   }
 };
 
-MessageBoxes* g_override = nullptr;
+MessageBoxes* g_message_boxes_override = nullptr;
 
 }  // namespace
 
 MessageBoxes& GetMessageBoxes() {
   static SystemMessageBoxes* boxes = new SystemMessageBoxes();
-  return g_override ? *g_override : *boxes;
+  return g_message_boxes_override ? *g_message_boxes_override : *boxes;
 }
 
 ScopedMessageBoxesOverride::ScopedMessageBoxesOverride(MessageBoxes* boxes)
-    : previous_(g_override) {
-  g_override = boxes;
+    : previous_(g_message_boxes_override) {
+  g_message_boxes_override = boxes;
 }
 
 ScopedMessageBoxesOverride::~ScopedMessageBoxesOverride() {
-  g_override = previous_;
+  g_message_boxes_override = previous_;
 }
 
 }  // namespace installer

@@ -14,22 +14,22 @@ class CpuidProcessorInfo : public ProcessorInfo {
   }
 };
 
-ProcessorInfo* g_override = nullptr;
+ProcessorInfo* g_processor_info_override = nullptr;
 
 }  // namespace
 
 ProcessorInfo& GetProcessorInfo() {
   static CpuidProcessorInfo* info = new CpuidProcessorInfo();
-  return g_override ? *g_override : *info;
+  return g_processor_info_override ? *g_processor_info_override : *info;
 }
 
 ScopedProcessorInfoOverride::ScopedProcessorInfoOverride(ProcessorInfo* info)
-    : previous_(g_override) {
-  g_override = info;
+    : previous_(g_processor_info_override) {
+  g_processor_info_override = info;
 }
 
 ScopedProcessorInfoOverride::~ScopedProcessorInfoOverride() {
-  g_override = previous_;
+  g_processor_info_override = previous_;
 }
 
 bool IsProcessorSupported() { return GetProcessorInfo().HasSse3(); }

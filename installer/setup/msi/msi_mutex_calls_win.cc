@@ -18,22 +18,22 @@ class SystemMsiMutexCalls : public MsiMutexCalls {
   void Sleep(DWORD milliseconds) override { ::Sleep(milliseconds); }
 };
 
-MsiMutexCalls* g_override = nullptr;
+MsiMutexCalls* g_msi_mutex_calls_override = nullptr;
 
 }  // namespace
 
 MsiMutexCalls& GetMsiMutexCalls() {
   static SystemMsiMutexCalls* calls = new SystemMsiMutexCalls();
-  return g_override ? *g_override : *calls;
+  return g_msi_mutex_calls_override ? *g_msi_mutex_calls_override : *calls;
 }
 
 ScopedMsiMutexCallsOverride::ScopedMsiMutexCallsOverride(MsiMutexCalls* calls)
-    : previous_(g_override) {
-  g_override = calls;
+    : previous_(g_msi_mutex_calls_override) {
+  g_msi_mutex_calls_override = calls;
 }
 
 ScopedMsiMutexCallsOverride::~ScopedMsiMutexCallsOverride() {
-  g_override = previous_;
+  g_msi_mutex_calls_override = previous_;
 }
 
 }  // namespace installer

@@ -21,23 +21,24 @@ class SystemPropertiesChildCalls : public PropertiesChildCalls {
   }
 };
 
-PropertiesChildCalls* g_override = nullptr;
+PropertiesChildCalls* g_properties_child_calls_override = nullptr;
 
 }  // namespace
 
 PropertiesChildCalls& GetPropertiesChildCalls() {
   static SystemPropertiesChildCalls* calls = new SystemPropertiesChildCalls();
-  return g_override ? *g_override : *calls;
+  return g_properties_child_calls_override ? *g_properties_child_calls_override
+                                           : *calls;
 }
 
 ScopedPropertiesChildCallsOverride::ScopedPropertiesChildCallsOverride(
     PropertiesChildCalls* calls)
-    : previous_(g_override) {
-  g_override = calls;
+    : previous_(g_properties_child_calls_override) {
+  g_properties_child_calls_override = calls;
 }
 
 ScopedPropertiesChildCallsOverride::~ScopedPropertiesChildCallsOverride() {
-  g_override = previous_;
+  g_properties_child_calls_override = previous_;
 }
 
 }  // namespace installer

@@ -24,10 +24,6 @@ constexpr GUID kRasConnectionEventProvider = {
     0x419F,
     {0x8E, 0x48, 0x1F, 0x0B, 0x49, 0xCD, 0xB8, 0x5E}};
 
-uint32_t LastErrorHResult() {
-  return static_cast<uint32_t>(vpn::HResultFromLastError());
-}
-
 }  // namespace
 
 kit::PathName GetVpnHelperServiceExecutablePath(
@@ -70,7 +66,7 @@ bool InstallVpnHelperService(const kit::PathName& version_dir) {
   }
   if (!vpn::SetServiceFailActions(*scm, service.get())) {
     VLOG(1) << "SetServiceFailureActions failed:" << std::hex
-            << LastErrorHResult();
+            << static_cast<uint32_t>(vpn::HResultFromLastError());
     return false;
   }
   GUID subtype = kRasConnectionEventProvider;
@@ -83,7 +79,7 @@ bool InstallVpnHelperService(const kit::PathName& version_dir) {
   const kit::ServiceTriggerInfo info = {1, &trigger, nullptr};
   if (!scm->SetTriggerInfo(service.get(), info)) {
     VLOG(1) << "SetServiceTriggerForVPNConnection failed:" << std::hex
-            << LastErrorHResult();
+            << static_cast<uint32_t>(vpn::HResultFromLastError());
     return false;
   }
   return true;

@@ -41,10 +41,6 @@ bool EqualsIgnoringCase(const std::wstring& a, const std::wstring& b) {
   return true;
 }
 
-uint32_t LastErrorHResult() {
-  return static_cast<uint32_t>(vpn::HResultFromLastError());
-}
-
 }  // namespace
 
 std::wstring GetWireguardServiceDescription() {
@@ -93,7 +89,8 @@ bool SetServiceSidTypeUnrestricted(const std::wstring& service_name) {
     return false;
   }
   if (!scm->SetServiceSidType(service.get(), SERVICE_SID_TYPE_UNRESTRICTED)) {
-    VLOG(1) << "ChangeServiceConfig2 failed:" << std::hex << LastErrorHResult();
+    VLOG(1) << "ChangeServiceConfig2 failed:" << std::hex
+            << static_cast<uint32_t>(vpn::HResultFromLastError());
     return false;
   }
   return true;

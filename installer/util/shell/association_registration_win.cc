@@ -48,25 +48,27 @@ class ShellAssociationRegistrationApi : public AssociationRegistrationApi {
   }
 };
 
-AssociationRegistrationApi* g_override = nullptr;
+AssociationRegistrationApi* g_association_registration_api_override = nullptr;
 
 }  // namespace
 
 AssociationRegistrationApi& GetAssociationRegistrationApi() {
   static ShellAssociationRegistrationApi* shell =
       new ShellAssociationRegistrationApi();
-  return g_override ? *g_override : *shell;
+  return g_association_registration_api_override
+             ? *g_association_registration_api_override
+             : *shell;
 }
 
 ScopedAssociationRegistrationApiOverride::
     ScopedAssociationRegistrationApiOverride(AssociationRegistrationApi* api)
-    : previous_(g_override) {
-  g_override = api;
+    : previous_(g_association_registration_api_override) {
+  g_association_registration_api_override = api;
 }
 
 ScopedAssociationRegistrationApiOverride::
     ~ScopedAssociationRegistrationApiOverride() {
-  g_override = previous_;
+  g_association_registration_api_override = previous_;
 }
 
 }  // namespace installer

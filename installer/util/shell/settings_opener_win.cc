@@ -37,23 +37,23 @@ class SystemSettingsOpener : public SettingsOpener {
   }
 };
 
-SettingsOpener* g_override = nullptr;
+SettingsOpener* g_settings_opener_override = nullptr;
 
 }  // namespace
 
 SettingsOpener& GetSettingsOpener() {
   static SystemSettingsOpener* system = new SystemSettingsOpener();
-  return g_override ? *g_override : *system;
+  return g_settings_opener_override ? *g_settings_opener_override : *system;
 }
 
 ScopedSettingsOpenerOverride::ScopedSettingsOpenerOverride(
     SettingsOpener* opener)
-    : previous_(g_override) {
-  g_override = opener;
+    : previous_(g_settings_opener_override) {
+  g_settings_opener_override = opener;
 }
 
 ScopedSettingsOpenerOverride::~ScopedSettingsOpenerOverride() {
-  g_override = previous_;
+  g_settings_opener_override = previous_;
 }
 
 }  // namespace installer

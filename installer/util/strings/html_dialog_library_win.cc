@@ -37,7 +37,7 @@ class SystemHtmlDialogLibrary : public HtmlDialogLibrary {
   SHOWHTMLDIALOGFN* show_ = nullptr;
 };
 
-HtmlDialogLibrary* g_override = nullptr;
+HtmlDialogLibrary* g_html_dialog_library_override = nullptr;
 
 }  // namespace
 
@@ -47,17 +47,18 @@ HtmlDialogLibrary& GetRealHtmlDialogLibrary() {
 }
 
 HtmlDialogLibrary& GetHtmlDialogLibrary() {
-  return g_override ? *g_override : GetRealHtmlDialogLibrary();
+  return g_html_dialog_library_override ? *g_html_dialog_library_override
+                                        : GetRealHtmlDialogLibrary();
 }
 
 ScopedHtmlDialogLibraryOverride::ScopedHtmlDialogLibraryOverride(
     HtmlDialogLibrary* library)
-    : previous_(g_override) {
-  g_override = library;
+    : previous_(g_html_dialog_library_override) {
+  g_html_dialog_library_override = library;
 }
 
 ScopedHtmlDialogLibraryOverride::~ScopedHtmlDialogLibraryOverride() {
-  g_override = previous_;
+  g_html_dialog_library_override = previous_;
 }
 
 }  // namespace installer

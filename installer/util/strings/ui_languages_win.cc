@@ -28,7 +28,7 @@ class SystemUiLanguages : public UiLanguages {
   }
 };
 
-UiLanguages* g_override = nullptr;
+UiLanguages* g_ui_languages_override = nullptr;
 
 }  // namespace
 
@@ -38,16 +38,17 @@ UiLanguages& GetRealUiLanguages() {
 }
 
 UiLanguages& GetUiLanguages() {
-  return g_override ? *g_override : GetRealUiLanguages();
+  return g_ui_languages_override ? *g_ui_languages_override
+                                 : GetRealUiLanguages();
 }
 
 ScopedUiLanguagesOverride::ScopedUiLanguagesOverride(UiLanguages* languages)
-    : previous_(g_override) {
-  g_override = languages;
+    : previous_(g_ui_languages_override) {
+  g_ui_languages_override = languages;
 }
 
 ScopedUiLanguagesOverride::~ScopedUiLanguagesOverride() {
-  g_override = previous_;
+  g_ui_languages_override = previous_;
 }
 
 }  // namespace installer

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kit/logging.h"
+#include "kit/win/last_error.h"
 #include "kit/win/opened_file.h"
 #include "kit/win/owned_handle.h"
 #include "kit/win/path_acl.h"
@@ -17,11 +18,6 @@ namespace vpn {
 namespace {
 
 constexpr wchar_t kConfigExtension[] = L".orvane.conf";
-
-bool Fail(DWORD error) {
-  ::SetLastError(error);
-  return false;
-}
 
 }  // namespace
 
@@ -35,7 +31,8 @@ bool PrepareConfigDirectory(const kit::PathName& dir) {
 }
 
 bool WriteConfigFile(const kit::PathName& path, std::string_view text) {
-  if (text.size() > UINT32_MAX) return Fail(ERROR_FILE_TOO_LARGE);
+  if (text.size() > UINT32_MAX)
+    return kit::FailWithLastError(ERROR_FILE_TOO_LARGE);
   kit::OwnedHandle file =
       kit::GetPathAcl().CreateFileWithDescriptor(path, kConfigFileSddl);
   if (!file) return false;
@@ -44,7 +41,7 @@ bool WriteConfigFile(const kit::PathName& path, std::string_view text) {
   if (!::WriteFile(file.get(), text.data(), size, &written, nullptr)) {
     return false;
   }
-  return written == size || Fail(ERROR_WRITE_FAULT);
+  return written == size || kit::FailWithLastError(ERROR_WRITE_FAULT);
 }
 
 bool SetConfigFilePermissions(const kit::PathName& path) {
